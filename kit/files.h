@@ -1,0 +1,85 @@
+// Shared opens of files that other programs may hold open at the same time
+// (a DOS share mode and a bounded retry), the small file queries built on
+// them, and the program's own directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_file.h"
+
+namespace kit {
+
+// Retries after the first attempt: an open makes at most 31 attempts.
+inline constexpr std::uint16_t RetryCount = 30;
+// The first attempts that follow one another without a pause.
+inline constexpr int kAttemptsWithoutPause = 5;
+inline constexpr int kRetryPauseMs = 500;
+
+// Share modes in the DOS open-mode layout.
+inline constexpr std::uint8_t ShareReadDenyNone = 0x40;
+inline constexpr std::uint8_t ShareReadWriteDenyNone = 0x42;
+inline constexpr std::uint8_t ShareReadWriteDenyAll = 0x12;
+inline constexpr std::uint8_t ShareReadDenyWrite = 0x20;
+
+// The process-wide current file mode, set by every open.
+extern std::uint8_t FileMode;
+
+// A record file: the record size is fixed when it is opened.
+struct SharedFile {
+  platform::DosFile file;
+  std::uint16_t record_size = 1;
+};
+
+// mode: first letter R, W, A, N or X (the open kind), optional second
+// letter E or F (the read-only rule); case is ignored.
+bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
+                std::uint16_t record_size, std::uint8_t share_mode);
+// True when the close reported no error. For a file opened with "W" this is
+// where the new content replaces the old file; false leaves the old file.
+bool CloseShared(SharedFile& f);
+
+// Reads up to count whole records; records_read tells how many came. A
+// trailing part shorter than a record is not delivered. False on an I/O error.
+bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read);
+// Writes count records; false on an I/O error (the file is then not
+// replaced when it is closed).
+bool WriteRecords(SharedFile& f, const void* buffer, std::size_t count);
+
+// A line-oriented text file.
+struct SharedTextFile {
+  platform::DosFile file;
+  char kind = 0;
+  std::string buffer;
+  std::size_t position = 0;
+  bool at_end = false;  // end of the file, or a Ctrl-Z was read
+  bool error = false;
+};
+
+// mode: R (read), W (create or truncate), A (append), X (make sure it
+// exists, then append).
+bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::uint8_t share_mode);
+bool CloseSharedText(SharedTextFile& f);
+
+// The next line, without its line end (LF, with an optional CR before it).
+// At most max_chars characters are kept; the rest of a longer line is
+// skipped. A Ctrl-Z byte ends the text. False at the end of the text or on
+// a read error (f.error tells which).
+bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars);
+// Writes text and a CR LF line end; false on an I/O error.
+bool WriteLine(SharedTextFile& f, std::string_view text);
+
+// True for an existing file or directory, a file held by another program,
+// and a pattern with ? or * that matches any entry.
+bool FileExists(std::string_view name);
+bool CreateEmptyFile(std::string_view name);
+// Size in bytes; 0 when the file cannot be opened.
+std::int32_t FileSizeOf(std::string_view name);
+
+// Directory of the running program (host path, ending in "/"); the current
+// directory when the program's path has none.
+std::string ProgramDir();
+
+}  // namespace kit

@@ -1,0 +1,149 @@
+#include "kit/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/crc32.h"
+
+namespace kit {
+namespace {
+
+TEST(NumStr, PadsTruncatesNeverAndPlacesTheSign) {
+  struct Case { std::int32_t value; std::int16_t width; const char* text; };
+  const Case cases[] = {
+      {7, 3, "007"},      {-7, 3, "-07"},     {7, -3, "  7"},      {1234, 2, "1234"},
+      {-5, 3, "-05"},     {0, 0, "0"},        {-1234, 3, "-1234"}, {42, 0, "42"},
+      {-42, -5, "  -42"}, {-2147483647 - 1, 0, "-2147483648"},     {5, 1, "5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumStr(c.value, c.width), c.text) << c.value << " " << c.width;
+}
+
+TEST(PadStr, CutsAndPadsOnEitherSide) {
+  EXPECT_EQ(PadStr("ABCDEF", 4), "ABCD");
+  EXPECT_EQ(PadStr("AB", 4), "AB  ");
+  EXPECT_EQ(PadStr("AB", -4), "  AB");
+  EXPECT_EQ(PadStr("ABCDEF", -4), "ABCD");
+  EXPECT_EQ(PadStr("AB", 0), "");
+  EXPECT_EQ(PadStr("", 3), "   ");
+}
+
+TEST(StrToNum, TakesTheLeadingNumber) {
+  struct Case { const char* text; std::int32_t value; };
+  const Case cases[] = {
+      {"12abc", 12},        {" 7 days", 7},        {"-", 0},          {"abc", 0},
+      {"", 0},              {"42", 42},            {"  -15", -15},    {"+8", 8},
+      {"$FF", 255},         {"$ff", 255},          {"$1g", 1},        {"$", 0},
+      {"-$10", -16},        {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},            {"21474836470", 2147483647},
+      {"99999999999", 999999999},                  {"\t5", 0},        {"12 ", 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(MinMaxLong, PickTheRightOne) {
+  EXPECT_EQ(MinLong(-3, 2), -3);
+  EXPECT_EQ(MaxLong(-3, 2), 2);
+}
+
+TEST(CenterStr, LeadsWithBlanksAndCutsLongText) {
+  EXPECT_EQ(CenterStr("Hi", 60), std::string(28, ' ') + "Hi");
+  EXPECT_EQ(CenterStr("ABCDE", 5), "ABCD");
+  EXPECT_EQ(CenterStr("ABC", 5), "ABC");
+  EXPECT_EQ(CenterStr("AB", 5), " AB");
+  EXPECT_EQ(CenterStr("Norvane Setup 3.0", 80), std::string(31, ' ') + "Norvane Setup 3.0");
+  EXPECT_EQ(CenterStr("x", 0), "");
+}
+
+TEST(UpperStr, UsesTheCodePageTable) {
+  EXPECT_EQ(UpperStr("\x84" "bc"), "\x8E" "BC");  // äbc -> ÄBC
+  EXPECT_EQ(UpperStr("\x87"), "\x80");            // ç -> Ç
+  EXPECT_EQ(UpperStr("\x85"), "A");               // à -> A
+  EXPECT_EQ(UpperStr("\x82"), "\x90");            // é -> É
+  EXPECT_EQ(UpperStr("joe user{}"), "JOE USER{}");
+  // Outside a-z and 128..167 nothing changes.
+  std::string others;
+  for (int c = 168; c < 256; ++c) others.push_back(static_cast<char>(c));
+  EXPECT_EQ(UpperStr(others), others);
+  EXPECT_EQ(UpperTable[0], 128);
+  EXPECT_EQ(UpperTable[39], 79);
+}
+
+TEST(LowerStr, OnlyAsciiLetters) {
+  EXPECT_EQ(LowerStr("Mixed.Case\x8E"), "mixed.case\x8E");
+}
+
+TEST(TrimStr, BlanksAndTabsAtBothEnds) {
+  EXPECT_EQ(TrimStr(" \t \t"), "");
+  EXPECT_EQ(TrimStr("\t a b \t"), "a b");
+  EXPECT_EQ(TrimStr("a\tb"), "a\tb");
+}
+
+TEST(SplitWord, SplitsAtTheFirstBlankOnly) {
+  struct Case { const char* text; const char* first; const char* rest; };
+  const Case cases[] = {
+      {"  KEY   some value ", "KEY", "some value"},
+      {"KEY\tvalue", "KEY\tvalue", ""},
+      {"single", "single", ""},
+      {"", "", ""},
+      {"A B C", "A", "B C"},
+      {"\tKEY  \t value", "KEY", "value"},
+  };
+  for (const Case& c : cases) {
+    std::string first, rest;
+    SplitWord(c.text, first, rest);
+    EXPECT_EQ(first, c.first) << c.text;
+    EXPECT_EQ(rest, c.rest) << c.text;
+  }
+  // The parts may be the very strings that were split.
+  std::string line = "ONE TWO THREE", rest;
+  SplitWord(line, line, rest);
+  EXPECT_EQ(line, "ONE");
+  EXPECT_EQ(rest, "TWO THREE");
+}
+
+TEST(AddBackslash, TrimsInPlaceAndReturnsThePath) {
+  std::string path = "  C:\\WORK ";
+  EXPECT_EQ(AddBackslash(path), "C:\\WORK\\");
+  EXPECT_EQ(path, "C:\\WORK\\");
+  std::string root = "C:\\";
+  EXPECT_EQ(AddBackslash(root), "C:\\");
+  std::string blank = "   ";
+  EXPECT_EQ(AddBackslash(blank), "\\");
+  std::string host = " /srv/bbs";
+  EXPECT_EQ(AddSlash(host), "/srv/bbs/");
+}
+
+TEST(DirOf, UpToTheLastBackslash) {
+  EXPECT_EQ(DirOf("C:\\A\\B\\PROG.EXE"), "C:\\A\\B\\");
+  EXPECT_EQ(DirOf("PROG.EXE"), "");
+  EXPECT_EQ(DirOf("\\"), "\\");
+}
+
+TEST(Crc32, MatchesTheReflectedCrcWithoutFinalInversion) {
+  EXPECT_EQ(Crc32("123456789", 9, 0xFFFFFFFF), 0x340BC6D9u);
+  EXPECT_EQ(Crc32("", 0, 0xFFFFFFFF), 0xFFFFFFFFu);
+  EXPECT_EQ(Crc32("", 0, 0x12345678), 0x12345678u);
+}
+
+TEST(Crc32, AnyLengthAndSplitGiveTheBytewiseValue) {
+  // Every length through the eight-byte loop and its tail, against the
+  // plain bit-by-bit definition; and a value carried over a split.
+  std::string data;
+  for (int i = 0; i < 300; ++i) data.push_back(static_cast<char>(i * 37 + 11));
+  auto reference = [](const std::string& s, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < n; ++i) {
+      crc ^= static_cast<std::uint8_t>(s[i]);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+  };
+  for (std::size_t n = 0; n <= data.size(); ++n)
+    ASSERT_EQ(Crc32(data.data(), n, 0xFFFFFFFF), reference(data, n)) << n;
+  const std::uint32_t head = Crc32(data.data(), 13, 0xFFFFFFFF);
+  EXPECT_EQ(Crc32(data.data() + 13, data.size() - 13, head), reference(data, data.size()));
+}
+
+}  // namespace
+}  // namespace kit
