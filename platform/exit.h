@@ -1,0 +1,32 @@
+// Every end of a program passes through here: a normal exit(), a fatal
+// error, an I/O error and the termination signals. Clean-ups (such as
+// restoring the terminal) run once, before any message is written, so a
+// message written on the way out stays visible on the restored terminal.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+using Cleanup = void (*)();
+
+// Adds a clean-up; they run last-added first, each once, at the first end
+// of the program (they are also registered with atexit).
+void AddCleanup(Cleanup cleanup);
+// Runs the clean-ups now (idempotent).
+void RunCleanups();
+
+// Runs the clean-ups, writes message and a line end to standard error
+// (nothing when it is empty) and ends the program with code.
+[[noreturn]] void Terminate(int code, std::string_view message);
+
+// Installs handlers for SIGTERM, SIGHUP and SIGINT that only record the
+// signal; the program acts on it where it waits (see TerminationSignal).
+void InstallTerminationHandlers();
+// The signal recorded by those handlers, 0 when none.
+int TerminationSignal();
+// Ends the program (clean-ups, exit code 128 + signal) when a termination
+// signal was recorded; otherwise returns.
+void HonourTerminationSignal();
+
+}  // namespace platform
