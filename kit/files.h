@@ -27,6 +27,12 @@ inline constexpr std::uint8_t ShareReadDenyWrite = 0x20;
 // The process-wide current file mode, set by every open.
 extern std::uint8_t FileMode;
 
+// What the last OpenShared or OpenSharedText did: the attempts it made (0
+// when it failed before the first) and the I/O result of the last one, for
+// tests and for messages that give a reason.
+extern int LastOpenAttempts;
+extern int LastOpenResult;
+
 // A record file: the record size is fixed when it is opened.
 struct SharedFile {
   platform::DosFile file;

@@ -1,0 +1,288 @@
+#include "kit/files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "kit/text.h"
+#include "platform/clock.h"
+
+namespace kit {
+
+std::uint8_t FileMode = ShareReadWriteDenyNone;
+int LastOpenAttempts = 0;
+int LastOpenResult = platform::kIoOk;
+
+namespace {
+
+using platform::DosFile;
+using platform::OpenKind;
+
+constexpr std::size_t kTextBlock = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+
+enum class Kind { Read, Write, Append, New };
+enum class AttributeRule { None, FallBackToDenyWrite, Fail };
+
+struct KindLetter {
+  char letter;
+  Kind kind;
+  std::uint8_t text_access;  // the fixed access of a text open of this kind
+};
+constexpr KindLetter kRecordKinds[] = {
+    {'R', Kind::Read, 0}, {'W', Kind::Write, 1}, {'A', Kind::Append, 1}, {'N', Kind::New, 1}};
+constexpr KindLetter kTextKinds[] = {
+    {'R', Kind::Read, 0}, {'W', Kind::Write, 1}, {'A', Kind::Append, 1}};
+
+// The kind of letter; "X" makes sure the file exists first and is then "A".
+template <std::size_t N>
+const KindLetter* FindKind(const KindLetter (&kinds)[N], char letter, std::string_view name) {
+  if (letter == 'X') {
+    if (!FileExists(name)) CreateEmptyFile(name);
+    letter = 'A';
+  }
+  for (const KindLetter& k : kinds)
+    if (k.letter == letter) return &k;
+  return nullptr;
+}
+
+int Attempt(DosFile& file, const std::string& name, Kind kind, std::uint8_t share_mode) {
+  switch (kind) {
+    case Kind::Read:
+      return file.Open(name, OpenKind::Existing, share_mode);
+    case Kind::Write:
+      return file.Open(name, OpenKind::Replace, share_mode);
+    case Kind::Append:
+      return file.Open(name, OpenKind::Append, share_mode);
+    case Kind::New: {
+      const int test = file.Open(name, OpenKind::Existing, share_mode);
+      if (test == platform::kIoFileNotFound)
+        return file.Open(name, OpenKind::CreateNew, share_mode);
+      file.Discard();
+      return platform::kIoFileNotFound;
+    }
+  }
+  return platform::kIoInvalidAccess;
+}
+
+// The attempt loop shared by record and text opens, with share_mode the mode
+// each attempt opens with (rule E may change it). Text opens make the
+// attribute read of attempt 2 too, but only for what can never turn into a
+// file (a directory, FIFO or device), so that they do not spend thirteen
+// seconds retrying one; the read-only rules are the record opens' alone.
+bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& share_mode,
+               AttributeRule rule, bool check_read_only) {
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > kAttemptsWithoutPause) platform::TheClock().PauseMs(kRetryPauseMs);
+    LastOpenAttempts = attempt;
+    if (attempt == 2) {
+      const platform::FileAttributes a = platform::GetAttributes(name);
+      if (a.directory || (a.exists && !a.regular)) {
+        LastOpenResult = platform::kIoAccessDenied;
+        return false;
+      }
+      if (check_read_only && a.read_only) {
+        if (rule == AttributeRule::Fail) {
+          LastOpenResult = platform::kIoAccessDenied;
+          return false;
+        }
+        if (rule == AttributeRule::FallBackToDenyWrite) share_mode = ShareReadDenyWrite;
+      }
+    }
+    const int result = Attempt(file, name, kind, share_mode);
+    LastOpenResult = result;
+    if (result == platform::kIoOk) return true;
+    if (result == platform::kIoFileNotFound || result == platform::kIoPathNotFound) return false;
+    if (attempt > RetryCount) return false;
+  }
+}
+
+void StartOpen() {
+  LastOpenAttempts = 0;
+  LastOpenResult = platform::kIoFileNotFound;
+}
+
+}  // namespace
+
+bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
+                std::uint16_t record_size, std::uint8_t share_mode) {
+  StartOpen();
+  f.file.Discard();
+  if (name.empty() || mode.empty()) return false;
+  const std::string letters = UpperStr(mode.substr(0, 2));
+  const KindLetter* kind = FindKind(kRecordKinds, letters[0], name);
+  StartOpen();
+  if (!kind) return false;
+  AttributeRule rule = AttributeRule::None;
+  if (letters.size() > 1 && letters[1] == 'E') rule = AttributeRule::FallBackToDenyWrite;
+  if (letters.size() > 1 && letters[1] == 'F') rule = AttributeRule::Fail;
+  FileMode = share_mode;
+  f.record_size = record_size;
+  return RetryLoop(f.file, std::string(name), kind->kind, FileMode, rule, true);
+}
+
+bool CloseShared(SharedFile& f) { return f.file.Close() == platform::kIoOk; }
+
+bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read) {
+  records_read = 0;
+  if (f.record_size == 0 || count > std::numeric_limits<std::size_t>::max() / f.record_size)
+    return false;
+  std::size_t got = 0;
+  if (f.file.Read(buffer, count * f.record_size, got) != platform::kIoOk) return false;
+  // A short read happens only at the end of the file: a part of a record
+  // left there is no record.
+  records_read = got / f.record_size;
+  return true;
+}
+
+bool WriteRecords(SharedFile& f, const void* buffer, std::size_t count) {
+  if (f.record_size == 0 || count > std::numeric_limits<std::size_t>::max() / f.record_size)
+    return false;
+  return f.file.Write(buffer, count * f.record_size) == platform::kIoOk;
+}
+
+bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::uint8_t share_mode) {
+  StartOpen();
+  f.file.Discard();
+  f.kind = 0;
+  f.buffer.clear();
+  f.position = 0;
+  f.at_end = false;
+  f.error = false;
+  if (name.empty()) return false;
+  const char letter = static_cast<char>(UpperChar(static_cast<std::uint8_t>(mode)));
+  const KindLetter* kind = FindKind(kTextKinds, letter, name);
+  StartOpen();
+  if (!kind) return false;
+  FileMode = share_mode;
+  // The text open has a fixed access per kind; the share mode gives the sharing.
+  std::uint8_t text_mode = (share_mode & 0x70) | kind->text_access;
+  const bool opened =
+      RetryLoop(f.file, std::string(name), kind->kind, text_mode, AttributeRule::None, false);
+  if (opened) f.kind = kind->letter;
+  return opened;
+}
+
+namespace {
+
+bool FlushText(SharedTextFile& f) {
+  if (f.buffer.empty() || f.error) return !f.error;
+  if (f.file.Write(f.buffer.data(), f.buffer.size()) != platform::kIoOk) f.error = true;
+  f.buffer.clear();
+  return !f.error;
+}
+
+// Reads the next block once the buffer is used up; false at the end or on
+// an error.
+bool FillText(SharedTextFile& f) {
+  f.buffer.resize(kTextBlock);
+  f.position = 0;
+  std::size_t got = 0;
+  if (f.file.Read(f.buffer.data(), f.buffer.size(), got) != platform::kIoOk) {
+    f.error = true;
+    got = 0;
+  }
+  f.buffer.resize(got);
+  if (got == 0) f.at_end = true;
+  return got > 0;
+}
+
+}  // namespace
+
+bool CloseSharedText(SharedTextFile& f) {
+  const bool writer = f.kind == 'W' || f.kind == 'A';
+  const bool flushed = !writer || FlushText(f);
+  const bool closed = f.file.Close() == platform::kIoOk;
+  f.kind = 0;
+  f.buffer.clear();
+  f.position = 0;
+  return flushed && closed && !f.error;
+}
+
+bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars) {
+  line.clear();
+  if (f.kind != 'R') return false;
+  bool found_line = false;
+  bool ended_by_line_feed = false;
+  std::size_t raw_length = 0;
+  char last_raw = 0;
+  for (;;) {
+    if (f.position >= f.buffer.size()) {
+      if (f.at_end || !FillText(f)) break;
+    }
+    const char* begin = f.buffer.data() + f.position;
+    const char* end = f.buffer.data() + f.buffer.size();
+    const char* stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == kCtrlZ; });
+    const std::size_t chunk = static_cast<std::size_t>(stop - begin);
+    if (line.size() < max_chars) line.append(begin, std::min(chunk, max_chars - line.size()));
+    if (chunk > 0) {
+      raw_length += chunk;
+      last_raw = stop[-1];
+      found_line = true;
+    }
+    f.position += chunk;
+    if (stop == end) continue;
+    if (*stop == '\n') {
+      ++f.position;
+      found_line = true;
+      ended_by_line_feed = true;
+      break;
+    }
+    // Ctrl-Z: nothing after it is text.
+    f.at_end = true;
+    f.buffer.clear();
+    f.position = 0;
+    break;
+  }
+  if (f.error) return false;
+  // The CR of a CR LF pair is part of the line end, not of the line.
+  if (ended_by_line_feed && last_raw == '\r' && raw_length <= max_chars) line.pop_back();
+  return found_line;
+}
+
+bool WriteLine(SharedTextFile& f, std::string_view text) {
+  if ((f.kind != 'W' && f.kind != 'A') || f.error) return false;
+  f.buffer.append(text);
+  f.buffer.append("\r\n");
+  if (f.buffer.size() >= kTextBlock) return FlushText(f);
+  return true;
+}
+
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path(name);
+  if (path.find_first_of("?*") != std::string::npos) return platform::AnyEntryMatches(path);
+  FileMode = ShareReadDenyNone;
+  DosFile file;
+  const int result = file.Open(path, OpenKind::Existing, FileMode);
+  file.Discard();
+  return result == platform::kIoOk || result == platform::kIoAccessDenied ||
+         result == platform::kIoSharingViolation;
+}
+
+bool CreateEmptyFile(std::string_view name) {
+  SharedFile f;
+  if (!OpenShared(f, name, "W", 1, ShareReadWriteDenyAll)) return false;
+  return CloseShared(f);
+}
+
+std::int32_t FileSizeOf(std::string_view name) {
+  SharedFile f;
+  if (!OpenShared(f, name, "R", 1, ShareReadDenyNone)) return 0;
+  std::int64_t size = 0;
+  const bool known = f.file.Size(size) == platform::kIoOk;
+  CloseShared(f);
+  if (!known) return 0;
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string ProgramDir() {
+  const std::string program = platform::ProgramPath();
+  const std::size_t slash = program.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+  if (directory.empty()) directory = platform::CurrentDirectory();
+  return AddSlash(directory);
+}
+
+}  // namespace kit

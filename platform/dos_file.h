@@ -1,0 +1,144 @@
+// The DOS file services on a POSIX system: opens with a DOS share-mode byte
+// honoured between processes, the DOS I/O result categories, file attributes,
+// atomic replacement, case-insensitive lookup of fixed file names, wildcard
+// search and the program's own path.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// I/O results. Every other failure is kIoErrnoBase + errno, so it can never
+// be taken for one of the categories the retry loops decide on.
+inline constexpr int kIoOk = 0;
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoPathNotFound = 3;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoInvalidAccess = 12;  // share-mode access bits other than 0, 1, 2
+inline constexpr int kIoSharingViolation = 163;
+inline constexpr int kIoErrnoBase = 1000;
+
+int IoResultFromErrno(int error);
+// Words for a result, for messages ("access denied", strerror for the rest).
+std::string IoResultText(int result);
+
+// Share-mode byte in the DOS layout: bits 0-2 access (0 read, 1 write,
+// 2 read/write), bits 4-6 sharing (1 deny all, 2 deny write, 3 deny read,
+// 4 deny none; 0, compatibility mode, is taken as deny none).
+struct ShareMode {
+  bool read = false;
+  bool write = false;
+  bool deny_read = false;
+  bool deny_write = false;
+};
+// False when the access bits are not 0, 1 or 2.
+bool DecodeShareMode(std::uint8_t mode, ShareMode& out);
+
+enum class OpenKind {
+  Existing,  // open an existing file
+  Append,    // open an existing file, positioned at its end
+  Replace,   // create the file or replace it whole (atomically, on Close)
+  CreateNew  // create a file that must not exist yet
+};
+
+// One open file. Replace writes a temporary file beside the old one; Close
+// flushes it to disk and renames it over the old file (the target, when the
+// name is a symbolic link), keeping the old file's permission bits and,
+// where it can, its owner. After any write error, or when the handle is
+// destroyed or Discard()ed without Close, the old file stays as it was and
+// nothing is left behind. Only regular files are opened: a directory, FIFO
+// or device under the name gives kIoAccessDenied without blocking.
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Returns an I/O result; kIoOk leaves the handle open. Replace and
+  // CreateNew always have write access, whatever the access bits say.
+  int Open(const std::string& path, OpenKind kind, std::uint8_t share_mode);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads until size bytes came or the end of the file; got tells how many.
+  int Read(void* buffer, std::size_t size, std::size_t& got);
+  // Writes all size bytes. A failure poisons a replace: Close then keeps
+  // the old file.
+  int Write(const void* buffer, std::size_t size);
+  int SeekToEnd();
+  int Size(std::int64_t& size);
+
+  // Closes; for Replace this is where the new content takes the old file's
+  // place. Returns the first error met since the open, if any.
+  int Close();
+  // Closes without committing a replace.
+  void Discard();
+
+  // The path the handle was opened with.
+  const std::string& Path() const { return path_; }
+  // The result of the last operation that failed since the last Open (the
+  // open itself included); kept after Close, for messages.
+  int LastError() const { return last_error_; }
+
+ private:
+  int OpenExisting(const ShareMode& mode, bool at_end);
+  int OpenReplace(const ShareMode& mode);
+  int LockOldFile(const ShareMode& mode, bool& have_old, mode_t& old_mode, uid_t& old_uid,
+                  gid_t& old_gid);
+  int OpenCreateNew(const ShareMode& mode);
+  int Commit();
+  int Note(int result);
+  void StartWriteBack(std::size_t written);
+
+  int fd_ = -1;       // the data
+  int lock_fd_ = -1;  // holds the share locks when it is not fd_ (the old file of a replace)
+  int dir_fd_ = -1;   // directory of a replace
+  bool replacing_ = false;
+  bool anonymous_temp_ = false;  // an unnamed O_TMPFILE, linked in at commit
+  bool can_read_ = false;
+  bool can_write_ = false;
+  int first_error_ = kIoOk;
+  int last_error_ = kIoOk;
+  std::size_t pending_write_back_ = 0;
+  std::string path_;
+  std::string final_name_;  // of a replace, relative to dir_fd_
+  std::string temp_name_;   // of a replace with a named temporary file
+};
+
+// Tests: false forces the named temporary file that file systems without
+// O_TMPFILE get. Returns the previous setting.
+bool UseAnonymousTempFiles(bool use);
+
+// DOS file attributes of a name; a missing name has none.
+struct FileAttributes {
+  bool exists = false;
+  bool directory = false;
+  bool read_only = false;  // a mode without any write bit
+  bool regular = false;
+};
+FileAttributes GetAttributes(const std::string& path);
+
+// directory + name when that exists; otherwise directory + the first entry
+// of directory whose name equals name ignoring ASCII case; otherwise
+// directory + name. directory ends in "/" or is empty (the current one).
+std::string ResolveFixedName(const std::string& directory, const std::string& name);
+
+// True when the last path component, which may hold "?" and "*", matches an
+// entry of its directory (ASCII case ignored, "." and ".." excluded).
+bool AnyEntryMatches(const std::string& pattern);
+// The matcher itself: "?" one byte, "*" any run, ASCII case ignored.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Full path of the running program (/proc/self/exe); empty when unknown.
+std::string ProgramPath();
+// The current directory; empty when unknown.
+std::string CurrentDirectory();
+
+}  // namespace platform

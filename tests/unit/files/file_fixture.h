@@ -1,0 +1,169 @@
+// Scratch directories, whole-file helpers, a clock that counts pauses and a
+// child process that holds a file open, for the file tests.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
+namespace files_test {
+
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "norvane-files-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern + "/";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+  // Names in the directory, sorted.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline mode_t ModeBits(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
+  return st.st_mode & 07777;
+}
+
+inline int OpenDescriptorCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// Counts pauses without waiting; a hook may act on each one.
+class CountingClock : public platform::FakeClock {
+ public:
+  std::function<void(int pause_number)> on_pause;
+  void PauseMs(int milliseconds) override {
+    FakeClock::PauseMs(milliseconds);
+    if (on_pause) on_pause(static_cast<int>(Pauses().size()));
+  }
+  int PauseCount() const { return static_cast<int>(Pauses().size()); }
+  bool AllPausesAre(int ms) const {
+    return std::all_of(Pauses().begin(), Pauses().end(), [ms](int p) { return p == ms; });
+  }
+};
+
+// A child process that opens path and holds it until Release().
+class HoldingChild {
+ public:
+  HoldingChild(const std::string& path, platform::OpenKind kind, std::uint8_t share_mode) {
+    int to_child[2], to_parent[2];
+    if (pipe(to_child) != 0 || pipe(to_parent) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(to_child[1]);
+      close(to_parent[0]);
+      platform::DosFile file;
+      const char opened = file.Open(path, kind, share_mode) == platform::kIoOk ? 'o' : 'f';
+      (void)!write(to_parent[1], &opened, 1);
+      char go;
+      (void)!read(to_child[0], &go, 1);
+      file.Close();
+      const char released = 'r';
+      (void)!write(to_parent[1], &released, 1);
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(to_parent[1]);
+    command_ = to_child[1];
+    reply_ = to_parent[0];
+    char opened = 0;
+    holding_ = read(reply_, &opened, 1) == 1 && opened == 'o';
+  }
+  ~HoldingChild() {
+    Release();
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (command_ >= 0) close(command_);
+    if (reply_ >= 0) close(reply_);
+  }
+  bool holding() const { return holding_; }
+  // Lets go of the file and waits until the child has closed it.
+  void Release() {
+    if (!holding_) return;
+    holding_ = false;
+    const char go = 'g';
+    (void)!write(command_, &go, 1);
+    char released;
+    (void)!read(reply_, &released, 1);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int command_ = -1;
+  int reply_ = -1;
+  bool holding_ = false;
+};
+
+// Runs body in a child process and returns its exit status (or -1 when it
+// did not exit normally). The child's file-size limit is limit bytes with
+// SIGXFSZ ignored, so an oversized write fails with EFBIG instead of
+// killing it.
+inline int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace files_test

@@ -1,0 +1,197 @@
+// The open kinds, the read-only rules and the retry loop of OpenShared, on a
+// clock that counts the pauses instead of waiting them out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "file_fixture.h"
+#include "kit/files.h"
+
+namespace {
+
+using files_test::CountingClock;
+using files_test::ReadFile;
+using files_test::TempDir;
+using files_test::WriteFile;
+
+enum class Setup { Nothing, File, ReadOnlyFile, Directory, Fifo, DeviceLink };
+
+void Prepare(Setup setup, const std::string& path) {
+  switch (setup) {
+    case Setup::Nothing:
+      break;
+    case Setup::File:
+      WriteFile(path, "12345678");
+      break;
+    case Setup::ReadOnlyFile:
+      WriteFile(path, "12345678");
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+      break;
+    case Setup::Directory:
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      break;
+    case Setup::Fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Setup::DeviceLink:
+      ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+      break;
+  }
+}
+
+struct OpenCase {
+  const char* label;
+  Setup setup;
+  const char* mode;
+  std::uint8_t share;
+  bool opens;
+  int attempts;
+  int pauses;
+  std::uint8_t file_mode_after;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.label; }
+
+const OpenCase kOpenCases[] = {
+    {"missing_R", Setup::Nothing, "R", 0x40, false, 1, 0, 0x40},
+    {"missing_A", Setup::Nothing, "A", 0x42, false, 1, 0, 0x42},
+    {"missing_RE", Setup::Nothing, "RE", 0x42, false, 1, 0, 0x42},
+    {"file_R", Setup::File, "R", 0x42, true, 1, 0, 0x42},
+    {"file_W", Setup::File, "W", 0x12, true, 1, 0, 0x12},
+    {"missing_W", Setup::Nothing, "W", 0x12, true, 1, 0, 0x12},
+    {"directory_R", Setup::Directory, "R", 0x40, false, 2, 0, 0x40},
+    {"directory_W", Setup::Directory, "W", 0x12, false, 2, 0, 0x12},
+    {"directory_A", Setup::Directory, "A", 0x42, false, 2, 0, 0x42},
+    {"fifo_R", Setup::Fifo, "R", 0x40, false, 2, 0, 0x40},
+    {"fifo_W", Setup::Fifo, "W", 0x12, false, 2, 0, 0x12},
+    {"device_R", Setup::DeviceLink, "R", 0x42, false, 2, 0, 0x42},
+    {"read_only_RE", Setup::ReadOnlyFile, "RE", 0x42, true, 2, 0, 0x20},
+    {"read_only_re_lower_case", Setup::ReadOnlyFile, "re", 0x42, true, 2, 0, 0x20},
+    {"read_only_RF", Setup::ReadOnlyFile, "RF", 0x42, false, 2, 0, 0x42},
+    {"read_only_R", Setup::ReadOnlyFile, "R", 0x42, false, 31, 26, 0x42},
+    {"read_only_R_read_access", Setup::ReadOnlyFile, "R", 0x40, true, 1, 0, 0x40},
+    {"read_only_W", Setup::ReadOnlyFile, "W", 0x12, false, 31, 26, 0x12},
+    {"N_existing", Setup::File, "N", 0x42, false, 1, 0, 0x42},
+    {"N_missing", Setup::Nothing, "N", 0x42, true, 1, 0, 0x42},
+    {"X_missing", Setup::Nothing, "X", 0x42, true, 1, 0, 0x42},
+    {"X_existing", Setup::File, "X", 0x42, true, 1, 0, 0x42},
+    {"unknown_kind", Setup::File, "Q", 0x42, false, 0, 0, 0x55},
+    {"empty_mode", Setup::File, "", 0x42, false, 0, 0, 0x55},
+};
+
+class OpenSharedCases : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenSharedCases, AttemptsPausesAndResult) {
+  const OpenCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir / "FILE.DAT";
+  Prepare(c.setup, path);
+  CountingClock clock;
+  platform::ScopedClock use(&clock);
+  kit::FileMode = 0x55;  // whatever an earlier open left
+
+  kit::SharedFile f;
+  EXPECT_EQ(kit::OpenShared(f, path, c.mode, 8, c.share), c.opens);
+  EXPECT_EQ(f.file.IsOpen(), c.opens);
+  EXPECT_EQ(kit::LastOpenAttempts, c.attempts);
+  EXPECT_EQ(clock.PauseCount(), c.pauses);
+  EXPECT_TRUE(clock.AllPausesAre(500));
+  EXPECT_EQ(kit::FileMode, c.file_mode_after);
+  if (c.opens) {
+    EXPECT_TRUE(kit::CloseShared(f));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OpenSharedCases, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class OpenSharedTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir / "FILE.DAT";
+  CountingClock clock;
+  platform::ScopedClock use{&clock};
+};
+
+TEST_F(OpenSharedTest, EmptyNameFailsWithoutAnAttempt) {
+  kit::SharedFile f;
+  EXPECT_FALSE(kit::OpenShared(f, "", "R", 1, 0x40));
+  EXPECT_EQ(kit::LastOpenAttempts, 0);
+  EXPECT_EQ(clock.PauseCount(), 0);
+  EXPECT_FALSE(f.file.IsOpen());
+}
+
+TEST_F(OpenSharedTest, NewOnExistingFileLeavesNoHandleOpen) {
+  WriteFile(path, "old");
+  const int before = files_test::OpenDescriptorCount();
+  kit::SharedFile f;
+  EXPECT_FALSE(kit::OpenShared(f, path, "N", 1, 0x42));
+  EXPECT_EQ(files_test::OpenDescriptorCount(), before);
+  EXPECT_EQ(ReadFile(path), "old");
+}
+
+TEST_F(OpenSharedTest, NewOnMissingFileCreatesIt) {
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, path, "N", 2, 0x42));
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(kit::WriteRecords(f, "abcd", 2));
+  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_EQ(ReadFile(path), "abcd");
+}
+
+TEST_F(OpenSharedTest, ExtendOnMissingFileCreatesItEmptyAndOpensAtItsEnd) {
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, path, "X", 1, 0x42));
+  std::int64_t size = -1;
+  EXPECT_EQ(f.file.Size(size), platform::kIoOk);
+  EXPECT_EQ(size, 0);
+  EXPECT_TRUE(kit::WriteRecords(f, "AB", 2));
+  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_EQ(ReadFile(path), "AB");
+}
+
+TEST_F(OpenSharedTest, ExtendAndAppendOnExistingFileWriteAtItsEnd) {
+  for (const char* mode : {"X", "A"}) {
+    WriteFile(path, "old");
+    kit::SharedFile f;
+    ASSERT_TRUE(kit::OpenShared(f, path, mode, 3, 0x42)) << mode;
+    EXPECT_TRUE(kit::WriteRecords(f, "new", 1));
+    EXPECT_TRUE(kit::CloseShared(f));
+    EXPECT_EQ(ReadFile(path), "oldnew") << mode;
+  }
+}
+
+TEST_F(OpenSharedTest, ReadRecordsDeliversWholeRecordsOnly) {
+  WriteFile(path, "0123456789abcdefghijKLMNO");  // two records of 10 and 5 bytes over
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, path, "R", 10, 0x40));
+  char buffer[40] = {};
+  std::size_t got = 99;
+  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got));
+  EXPECT_EQ(got, 2u);
+  EXPECT_EQ(std::string(buffer, 20), "0123456789abcdefghij");
+  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got));
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(kit::CloseShared(f));
+}
+
+TEST_F(OpenSharedTest, WriteReplacesOnlyWhenClosed) {
+  WriteFile(path, "old content");
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, path, "W", 4, 0x42));
+  ASSERT_TRUE(kit::WriteRecords(f, "new!", 1));
+  EXPECT_EQ(ReadFile(path), "old content");
+  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_EQ(ReadFile(path), "new!");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"FILE.DAT"});
+}
+
+TEST_F(OpenSharedTest, ReadAccessHandleRefusesWrites) {
+  WriteFile(path, "data");
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, path, "R", 4, 0x40));
+  EXPECT_FALSE(kit::WriteRecords(f, "xxxx", 1));
+  kit::CloseShared(f);
+  EXPECT_EQ(ReadFile(path), "data");
+}
+
+}  // namespace
