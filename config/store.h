@@ -35,7 +35,8 @@ using Notify = std::function<void(std::string_view text)>;
 void LoadConfiguration(const Notify& notify);
 
 // Builds a new record in the zeroed TheConfig from the keyword text at the
-// configuration path, or from the built-in defaults when it cannot be opened.
+// configuration path, or from the built-in defaults when it cannot be opened
+// or a read fails part-way.
 void ImportLegacyText();
 
 // Asked "Save changes? "; true means yes.
@@ -44,7 +45,8 @@ enum class SaveOutcome { NothingToSave, Declined, Written, Failed };
 SaveOutcome SaveConfiguration(const Confirm& confirm);
 // The writing step of a save: recounts every count byte and replaces the
 // file with the record. False when it could not be written; the old file is
-// then unchanged. The editor calls it again when the operator retries.
+// then unchanged. The editor calls it again when the operator retries. A
+// record written is the new snapshot.
 bool WriteConfiguration();
 
 void ForceSavePrompt();
