@@ -1,0 +1,150 @@
+// The run over real directories: paths, opens, the index and the lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "kestrel_fixture.h"
+#include "kit/files.h"
+
+namespace {
+
+using kestrel_test::CapturedConsole;
+using kestrel_test::Exists;
+using kestrel_test::OutputRecord;
+using kestrel_test::ReadFile;
+using kestrel_test::Record;
+using kestrel_test::ReferenceHash;
+using kestrel_test::TempDir;
+using kestrel_test::WriteFile;
+
+const std::string kBlock = "\xE2\x96\xA0";
+
+class RunTest : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string_view> arguments) {
+    const int code = kestrel::Run(arguments, out.console(), err.console());
+    stdout_text = out.Text();
+    stderr_text = err.Text();
+    return code;
+  }
+  std::string LinesAfterBanner() const {
+    std::size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; ++i) at = stdout_text.find('\n', at) + 1;
+    return stdout_text.substr(at);
+  }
+
+  TempDir tg, gate;
+  CapturedConsole out, err;
+  std::string stdout_text, stderr_text;
+  platform::FakeClock clock;
+  platform::ScopedClock use{&clock};
+};
+
+TEST_F(RunTest, EmptyIndexGivesAnEmptyIndex) {
+  WriteFile(tg / "USERS.IDX", "");
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), "");
+  EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n " + kBlock +
+                                    " Completed (0 names indexed)\n");
+  EXPECT_EQ(stderr_text, "");
+}
+
+TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {
+  const std::vector<std::string> names = {"joe user", " JOE USER", "", "ren\x82", "Sysop"};
+  std::string input, expected;
+  for (const std::string& name : names) {
+    input += Record(name);
+    expected += OutputRecord(ReferenceHash(name));
+  }
+  WriteFile(tg / "USERS.IDX", input + "partial record");
+  WriteFile(gate / "USERSIDX.BBS", "an old index that is longer than the new one, to be sure");
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), expected);
+  EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n" + " " + kBlock +
+                                    " Indexed JOE USER\n" + " " + kBlock + " Indexed JOE USER\n" +
+                                    " " + kBlock + " Indexed \n" + " " + kBlock +
+                                    " Indexed REN\xC3\x89\n" + " " + kBlock + " Indexed SYSOP\n" +
+                                    " " + kBlock + " Completed (5 names indexed)\n");
+  EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+}
+
+TEST_F(RunTest, FixedNamesAreFoundIgnoringCase) {
+  WriteFile(tg / "users.idx", Record("a"));
+  WriteFile(gate / "UsersIdx.Bbs", "old");
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  EXPECT_EQ(ReadFile(gate / "UsersIdx.Bbs"), OutputRecord(ReferenceHash("A")));
+  EXPECT_EQ(gate.Entries(), std::set<std::string>{"UsersIdx.Bbs"});
+}
+
+TEST_F(RunTest, PathForms) {
+  ASSERT_EQ(mkdir((tg / "Tg").c_str(), 0755), 0);
+  struct Case {
+    std::string argument;
+    std::string directory;
+  };
+  const std::string base = tg / "Tg";
+  const Case cases[] = {
+      {base, base + "/"}, {base + "/", base + "/"},          {"  " + base + " \t", base + "/"},
+      {"", "/"},          {"relative/dir", "relative/dir/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kestrel::HostDirectory(c.argument), c.directory) << c.argument;
+    const kestrel::Paths paths = kestrel::MakePaths(c.argument, c.argument);
+    EXPECT_EQ(paths.input, c.directory + "USERS.IDX");
+    EXPECT_EQ(paths.output, c.directory + "USERSIDX.BBS");
+  }
+  // The case of the directory is kept: another spelling is another directory.
+  EXPECT_EQ(kestrel::MakePaths(tg / "tg", "x").input, tg / "tg/USERS.IDX");
+}
+
+TEST_F(RunTest, MissingInputCreatesNothing) {
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitFailure);
+  EXPECT_TRUE(gate.Entries().empty());
+  EXPECT_EQ(stderr_text,
+            " " + kBlock + " Cannot open " + tg.path() + "USERS.IDX (file not found)\n");
+  EXPECT_EQ(LinesAfterBanner(), "");
+  EXPECT_TRUE(clock.Pauses().empty());
+}
+
+TEST_F(RunTest, OutputThatCannotBeCreatedClosesTheInput) {
+  WriteFile(tg / "USERS.IDX", Record("a"));
+  const int descriptors = files_test::OpenDescriptorCount();
+  EXPECT_EQ(Run({tg.path(), gate / "missing"}), kestrel::kExitFailure);
+  EXPECT_EQ(files_test::OpenDescriptorCount(), descriptors);
+  EXPECT_EQ(stderr_text, " " + kBlock + " Cannot create " + gate.path() +
+                             "missing/USERSIDX.BBS (path not found)\n");
+}
+
+TEST_F(RunTest, IndexHeldByTheGatewayIsRetriedThenReported) {
+  WriteFile(tg / "USERS.IDX", Record("a"));
+  WriteFile(gate / "USERSIDX.BBS", "old");
+  files_test::HoldingChild gateway(gate / "USERSIDX.BBS", platform::OpenKind::Existing, 0x40);
+  ASSERT_TRUE(gateway.holding());
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitFailure);
+  EXPECT_EQ(clock.Pauses().size(), 26u);
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), "old");
+  EXPECT_NE(stderr_text.find("Cannot create"), std::string::npos);
+  EXPECT_NE(stderr_text.find("sharing violation"), std::string::npos);
+}
+
+TEST_F(RunTest, WrongArgumentCountShowsTheUsage) {
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{}, {"one"}, {"one", "two", "three"}}) {
+    CapturedConsole o, e;
+    EXPECT_EQ(kestrel::Run(arguments, o.console(), e.console()), kestrel::kExitUsage);
+    const std::string text = o.Text();
+    EXPECT_NE(text.find(" Usage   : KESTREL.EXE <path_to_USERS.IDX> <norvane_path>\n"),
+              std::string::npos);
+    EXPECT_EQ(e.Text(), "");
+  }
+}
+
+TEST_F(RunTest, ScreenIsClearedOnlyOnATerminal) {
+  CapturedConsole terminal(true), plain(false), e;
+  kestrel::Run({}, terminal.console(), e.console());
+  kestrel::Run({}, plain.console(), e.console());
+  EXPECT_EQ(terminal.Text().rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(plain.Text().find('\x1b'), std::string::npos);
+  EXPECT_EQ(terminal.Text().substr(11), plain.Text());
+}
+
+}  // namespace
