@@ -50,7 +50,8 @@ void WriteCoded(std::string_view text);
 // What FatalError does after writing: by default it ends the program
 // through the platform's exit path (terminal restored, message on standard
 // error, non-zero exit code). Tests install a handler that throws. A
-// handler must not return. Returns the previous handler.
+// handler must not return (if it does, the program still ends). An empty
+// handler puts the default back. Returns the previous handler.
 using FatalHandler = std::function<void(std::string_view message)>;
 FatalHandler SetFatalHandler(FatalHandler handler);
 

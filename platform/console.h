@@ -34,7 +34,8 @@ class Console {
   ScreenModel& Screen() { return screen_; }
 
   // Sets the backends; nullptr detaches (then there is nothing to present
-  // and no key ever arrives).
+  // and no key ever arrives: a blocking read ends the program with a
+  // message instead of hanging, a timed wait just lets the time pass).
   void Attach(ScreenSink* sink, KeySource* keys);
 
   // Presents the model now, whatever the program does next.

@@ -28,16 +28,20 @@ class ScreenModel {
   std::uint8_t* Memory() { return memory_; }
   const std::uint8_t* Memory() const { return memory_; }
 
-  // Absolute, 1-based.
+  // Absolute, 1-based; 0 for a cell off the screen.
   std::uint8_t CharAt(int column, int row) const;
   std::uint8_t AttrAt(int column, int row) const;
   // Direct store into screen memory, past the window, cursor and scrolling.
   void Store(int column, int row, std::uint8_t character, std::uint8_t attr);
+  // Replaces all 4000 bytes at once (a screen slot put back); counts every cell.
+  void LoadMemory(const std::uint8_t* bytes);
 
   // Makes the corners the text window and puts the cursor at its top-left.
   // Corners outside the screen, or left > right, top > bottom, are ignored.
   void SetWindow(int left, int top, int right, int bottom);
   TextWindow Window() const { return window_; }
+  int WindowWidth() const { return window_.right - window_.left + 1; }
+  int WindowHeight() const { return window_.bottom - window_.top + 1; }
 
   // Window-relative cursor, 1-based; a position outside the window is ignored.
   void GotoXY(int column, int row);

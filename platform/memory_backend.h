@@ -1,0 +1,101 @@
+// The console backend for tests: a sink that remembers what it was shown and
+// a key source that plays a script.
+//
+// Scripted keys model an operator who types each key when the program waits
+// for one: a blocking or timed wait takes the next scripted key, a look
+// (timeout 0) does not see it. Keys "typed ahead" are already waiting: a
+// look sees them, and StuffKey keeps them in front of the stuffed keys.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/screen_model.h"
+
+namespace platform {
+
+// Thrown by a blocking read when the script has run out, so a test that
+// waits for a key that never comes fails at once instead of hanging.
+class KeyScriptExhausted : public std::logic_error {
+ public:
+  KeyScriptExhausted();
+};
+
+class MemorySink : public ScreenSink {
+ public:
+  struct Shown {
+    ScreenModel screen;
+    CursorShape cursor;
+  };
+
+  void Present(const ScreenModel& screen, CursorShape cursor) override;
+
+  int Presents() const { return presents_; }
+  // The cursor shape and the screen of the last Present (Line and a blank
+  // screen before the first).
+  CursorShape LastCursor() const { return last_.cursor; }
+  const ScreenModel& LastScreen() const { return last_.screen; }
+
+  // Keeps every Present from now on (what the operator saw at each wait).
+  void KeepHistory(bool keep) { keep_history_ = keep; }
+  const std::vector<Shown>& History() const { return history_; }
+
+ private:
+  int presents_ = 0;
+  Shown last_{ScreenModel(), CursorShape::Line};
+  bool keep_history_ = false;
+  std::vector<Shown> history_;
+};
+
+class MemoryKeys : public KeySource {
+ public:
+  // Timed waits and key delays advance the attached clock; without one they
+  // pass real time through TheClock().
+  explicit MemoryKeys(FakeClock* clock = nullptr) : clock_(clock) {}
+  void AttachClock(FakeClock* clock) { clock_ = clock; }
+
+  // Appends a key typed during the next wait, after delay_ms of it.
+  void Type(std::uint16_t keystroke, int delay_ms = 0);
+  void Type(std::initializer_list<std::uint16_t> keystrokes);
+  // Appends plain code page 437 text, one keystroke a byte (see KeysOfText).
+  void TypeText(std::string_view text);
+  // Appends a key that is already waiting before the program next looks.
+  void TypeAhead(std::uint16_t keystroke);
+
+  std::optional<std::uint16_t> NextKey(int timeout_ms) override;
+
+  // Keys not yet delivered (typed ahead and scripted).
+  std::size_t Remaining() const { return ahead_.size() + script_.size(); }
+  // Calls of NextKey that waited (timeout not 0) and that only looked.
+  int Waits() const { return waits_; }
+  int Looks() const { return looks_; }
+  void Clear();
+
+ private:
+  struct Scripted {
+    std::uint16_t keystroke;
+    int delay_ms;
+  };
+  void PassTime(int milliseconds);
+
+  FakeClock* clock_;
+  std::deque<std::uint16_t> ahead_;
+  std::deque<Scripted> script_;
+  int waits_ = 0;
+  int looks_ = 0;
+};
+
+// The keystrokes of plain code page 437 text: each byte as key::OfChar,
+// except carriage return, Esc, backspace and tab, which become the Enter,
+// Esc, Backspace and Tab keystrokes with their scan codes.
+std::vector<std::uint16_t> KeysOfText(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/exit.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+void First() { std::fputs("first\n", stderr); }
+void Second() { std::fputs("second\n", stderr); }
+
+TEST(ExitDeathTest, TerminateRunsTheCleanupsLastAddedFirstThenWritesTheMessage) {
+  EXPECT_EXIT(
+      {
+        AddCleanup(First);
+        AddCleanup(Second);
+        Terminate(3, "LIB: Range error in DrawWindow");
+      },
+      ::testing::ExitedWithCode(3), "^second\nfirst\nLIB: Range error in DrawWindow\n$");
+}
+
+TEST(ExitDeathTest, CleanupsRunOnceWhateverCallsThem) {
+  EXPECT_EXIT(
+      {
+        AddCleanup(First);
+        RunCleanups();
+        RunCleanups();
+        Terminate(0, "");
+      },
+      ::testing::ExitedWithCode(0), "^first\n$");
+}
+
+TEST(ExitDeathTest, ANormalExitRunsTheCleanups) {
+  EXPECT_EXIT(
+      {
+        AddCleanup(First);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^first\n$");
+}
+
+TEST(ExitDeathTest, ARecordedSignalEndsTheProgramWithItsCode) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        AddCleanup(First);
+        std::raise(SIGHUP);
+        if (TerminationSignal() != SIGHUP) std::exit(99);
+        HonourTerminationSignal();
+        std::exit(98);
+      },
+      ::testing::ExitedWithCode(128 + SIGHUP), "^first\n$");
+}
+
+TEST(ExitDeathTest, TheHandlersOnlyRecord) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        std::raise(SIGINT);
+        std::raise(SIGTERM);  // the first signal is the one acted on
+        std::fputs("still running\n", stderr);
+        HonourTerminationSignal();
+      },
+      ::testing::ExitedWithCode(128 + SIGINT), "^still running\n$");
+}
+
+TEST(ExitTest, WithoutASignalHonouringReturns) {
+  ASSERT_EQ(TerminationSignal(), 0);
+  HonourTerminationSignal();
+}
+
+}  // namespace
+}  // namespace platform
