@@ -1,0 +1,81 @@
+#include "editor/help.h"
+
+#include <string>
+
+#include "config/store.h"
+#include "kit/files.h"
+#include "kit/picklist.h"
+#include "kit/screen.h"
+#include "kit/text.h"
+#include "platform/dos_file.h"
+
+namespace editor {
+
+namespace {
+
+constexpr std::uint8_t kHelpSlot = 5;
+constexpr std::uint16_t kMaxLines = 200;
+constexpr std::uint16_t kLineWidth = 100;
+constexpr std::size_t kReadWidth = 160;
+constexpr std::string_view kIndent = "  ";
+// Two blanks, colour code 14 (yellow), the message.
+constexpr std::string_view kCannotOpen = "  \x0E" "Cannot open help file...";
+constexpr std::string_view kTopicNotFound = "  \x0E" "Topic not found...";
+
+void BuildViewer(kit::PickList& viewer) {
+  viewer.Init(kMaxLines, kLineWidth);
+  viewer.SetMargin(1);
+  viewer.SetTitles(" Help ", 11, " \x18\x19 ", 11, 4);
+  viewer.SetWindow(1, 2, 80, 24, 1, 15, 7, 7);
+  viewer.SetScrollMode(true);
+}
+
+enum class Lookup { Found, NotFound, Unreadable };
+
+// Adds the lines of the topic's first section to the viewer. A section runs
+// from its header ("[]" and the key, trimmed, any case) to the next line
+// that begins with "[]", other than a repeated header of the same key.
+Lookup AddSection(kit::SharedTextFile& file, const std::string& header, kit::PickList& viewer) {
+  bool in_section = false;
+  std::string line;
+  while (kit::ReadLine(file, line, kReadWidth)) {
+    const std::string trimmed = kit::TrimStr(line);
+    if (kit::UpperStr(trimmed) == header) {
+      in_section = true;
+    } else if (in_section && trimmed.starts_with("[]")) {
+      break;
+    } else if (in_section) {
+      viewer.AddItem(std::string(kIndent) + line);
+    }
+  }
+  if (in_section) return Lookup::Found;
+  // A file that fails while being read is reported as unreadable rather than
+  // ending the editor with the operator's unsaved changes.
+  return file.error ? Lookup::Unreadable : Lookup::NotFound;
+}
+
+}  // namespace
+
+void ShowHelp(std::string_view topic) {
+  kit::SaveScreen(kHelpSlot);
+  kit::PickList viewer;
+  BuildViewer(viewer);
+
+  kit::SharedTextFile file;
+  const std::string path =
+      platform::ResolveFixedName(config::ConfigDirectory, std::string(kHelpFileName));
+  if (!kit::OpenSharedText(file, path, 'R', kit::ShareReadWriteDenyNone)) {
+    viewer.AddItem(kCannotOpen);
+  } else {
+    const Lookup lookup = AddSection(file, "[]" + kit::UpperStr(topic), viewer);
+    kit::CloseSharedText(file);
+    if (lookup == Lookup::NotFound) viewer.AddItem(kTopicNotFound);
+    if (lookup == Lookup::Unreadable) viewer.AddItem(kCannotOpen);
+  }
+
+  viewer.Run();
+  viewer.Done();
+  kit::RestoreScreen(kHelpSlot);
+}
+
+}  // namespace editor
