@@ -1,0 +1,527 @@
+#include "platform/key_decoder.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace platform {
+namespace {
+
+constexpr int kEsc = 0x1B;
+// A CSI or SS3 sequence longer than this is noise, not a key.
+constexpr std::size_t kMaxSequence = 32;
+
+// The BIOS codes of each named key: plain, Shift, Ctrl, Alt (0: none).
+struct Codes {
+  std::uint16_t plain, shift, ctrl, alt;
+};
+constexpr Codes kNamedCodes[] = {
+    {0x48E0, 0x48E0, 0x8DE0, 0x9800},  // Up
+    {0x50E0, 0x50E0, 0x91E0, 0xA000},  // Down
+    {0x4DE0, 0x4DE0, 0x74E0, 0x9D00},  // Right
+    {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},  // Left
+    {0x47E0, 0x47E0, 0x77E0, 0x9700},  // Home
+    {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},  // End
+    {0x49E0, 0x49E0, 0x84E0, 0x9900},  // PgUp
+    {0x51E0, 0x51E0, 0x76E0, 0xA100},  // PgDn
+    {0x52E0, 0x52E0, 0x92E0, 0xA200},  // Ins
+    {0x53E0, 0x53E0, 0x93E0, 0xA300},  // Del
+    {0x4C00, 0x4C35, 0x8F00, 0x0000},  // Center
+    {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
+    {0x3C00, 0x5500, 0x5F00, 0x6900},  // F2
+    {0x3D00, 0x5600, 0x6000, 0x6A00},  // F3
+    {0x3E00, 0x5700, 0x6100, 0x6B00},  // F4
+    {0x3F00, 0x5800, 0x6200, 0x6C00},  // F5
+    {0x4000, 0x5900, 0x6300, 0x6D00},  // F6
+    {0x4100, 0x5A00, 0x6400, 0x6E00},  // F7
+    {0x4200, 0x5B00, 0x6500, 0x6F00},  // F8
+    {0x4300, 0x5C00, 0x6600, 0x7000},  // F9
+    {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
+    {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
+    {0x0F00, 0x0F00, 0x9400, 0xA500},  // BackTab (Shift+Tab)
+};
+static_assert(std::size(kNamedCodes) == static_cast<std::size_t>(NamedKey::BackTab) + 1);
+
+constexpr NamedKey FunctionKey(int n) {  // n = 1..12
+  return static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + n - 1);
+}
+
+// US-layout scan codes of the printable ASCII characters, by keyboard row.
+struct KeyRow {
+  const char* plain;
+  const char* shifted;
+  std::uint8_t first_scan;
+};
+constexpr KeyRow kKeyRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+constexpr std::uint8_t kSpaceScan = 0x39;
+
+constexpr std::array<std::uint8_t, 128> kScanOfAscii = [] {
+  std::array<std::uint8_t, 128> scans{};
+  for (const KeyRow& row : kKeyRows)
+    for (int i = 0; row.plain[i] != 0; ++i) {
+      scans[static_cast<unsigned char>(row.plain[i])] = row.first_scan + i;
+      scans[static_cast<unsigned char>(row.shifted[i])] = row.first_scan + i;
+    }
+  scans[' '] = kSpaceScan;
+  return scans;
+}();
+
+// Control bytes as the BIOS reports the keys that produce them.
+constexpr std::array<std::uint16_t, 32> kControlKeys = [] {
+  std::array<std::uint16_t, 32> keys{};
+  keys[0] = 0x0300;  // Ctrl+2 (Ctrl+@, Ctrl+Space)
+  for (int c = 1; c <= 26; ++c) keys[c] = (kScanOfAscii['a' + c - 1] << 8) | c;
+  keys[0x08] = key::Backspace;
+  keys[0x09] = key::Tab;
+  keys[0x0D] = key::Enter;
+  keys[0x1B] = key::Esc;
+  keys[0x1C] = 0x2B1C;  // Ctrl+Backslash
+  keys[0x1D] = 0x1B1D;  // Ctrl+]
+  keys[0x1E] = 0x071E;  // Ctrl+6
+  keys[0x1F] = 0x0C1F;  // Ctrl+-
+  return keys;
+}();
+
+// Alt with a character: the scan code and character 0; the digit row has
+// codes of its own.
+std::uint16_t AltKeystroke(int c) {
+  switch (c) {
+    case 0x08:
+    case 0x7F: return 0x0E00;  // Alt+Backspace
+    case 0x09: return 0xA500;  // Alt+Tab
+    case 0x0D: return 0x1C00;  // Alt+Enter
+    case ' ': return 0x3920;
+    default: break;
+  }
+  if (c < 0x21 || c > 0x7E) return 0;
+  const std::uint8_t scan = kScanOfAscii[c];
+  if (scan >= 0x02 && scan <= 0x0D) return (scan + 0x76) << 8;  // Alt+1 is 0x7800
+  return scan << 8;
+}
+
+struct CodeEntry {
+  int code;
+  NamedKey key;
+  unsigned modifiers;
+};
+
+// The fixed curses codes. Function keys 13 and up are the modified ones, as
+// terminfo numbers them for xterm-like terminals: 12 with Shift, 12 with
+// Ctrl, 12 with Ctrl+Shift, 12 with Alt, then Alt+Shift.
+const std::vector<CodeEntry>& CursesCodes() {
+  static const std::vector<CodeEntry> table = [] {
+    using namespace curses_key;
+    std::vector<CodeEntry> codes = {
+        {Up, NamedKey::Up, 0},           {Down, NamedKey::Down, 0},
+        {Left, NamedKey::Left, 0},       {Right, NamedKey::Right, 0},
+        {Home, NamedKey::Home, 0},       {End, NamedKey::End, 0},
+        {PreviousPage, NamedKey::PgUp, 0}, {NextPage, NamedKey::PgDn, 0},
+        {Ic, NamedKey::Ins, 0},          {Dc, NamedKey::Del, 0},
+        {BackTab, NamedKey::BackTab, 0},
+        {ShiftLeft, NamedKey::Left, kShift},   {ShiftRight, NamedKey::Right, kShift},
+        {ShiftHome, NamedKey::Home, kShift},   {ShiftEnd, NamedKey::End, kShift},
+        {ShiftIc, NamedKey::Ins, kShift},      {ShiftDc, NamedKey::Del, kShift},
+        {ShiftPrevious, NamedKey::PgUp, kShift}, {ShiftNext, NamedKey::PgDn, kShift},
+        {ScrollBackward, NamedKey::Up, kShift}, {ScrollForward, NamedKey::Down, kShift},
+        // The VT220 editing keypad (rxvt's Home and End).
+        {Find, NamedKey::Home, 0}, {Select, NamedKey::End, 0},
+        {ClearToEol, NamedKey::End, kCtrl},  // rxvt's Ctrl+End (ESC [ 8 ^)
+        // The keypad's middle key (the Linux console's ESC [ G).
+        {B2, NamedKey::Center, 0}, {Begin, NamedKey::Center, 0},
+    };
+    constexpr unsigned kGroups[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+    for (int n = 1; n <= 63; ++n)
+      codes.push_back({F(n), FunctionKey((n - 1) % 12 + 1), kGroups[(n - 1) / 12]});
+    return codes;
+  }();
+  return table;
+}
+
+// Curses codes of keys that are not named keys. The keypad's corners are
+// sent in application keypad mode, that is with Num Lock on: digits.
+struct KeystrokeCode {
+  int code;
+  std::uint16_t keystroke;
+};
+constexpr KeystrokeCode kKeystrokeCodes[] = {
+    {curses_key::Backspace, key::Backspace}, {curses_key::Enter, key::KeypadEnter},
+    {curses_key::A1, 0x4737}, {curses_key::A3, 0x4939},
+    {curses_key::C1, 0x4F31}, {curses_key::C3, 0x5133},
+};
+
+// The number keys of the CSI "n ~" form (and rxvt's "n ^", "n $", "n @").
+struct TildeKey {
+  int number;
+  NamedKey key;
+  unsigned modifiers;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, NamedKey::Home, 0},  {2, NamedKey::Ins, 0},   {3, NamedKey::Del, 0},
+    {4, NamedKey::End, 0},   {5, NamedKey::PgUp, 0},  {6, NamedKey::PgDn, 0},
+    {7, NamedKey::Home, 0},  {8, NamedKey::End, 0},   // rxvt
+    {11, NamedKey::F1, 0},   {12, NamedKey::F2, 0},   {13, NamedKey::F3, 0},
+    {14, NamedKey::F4, 0},   {15, NamedKey::F5, 0},   {17, NamedKey::F6, 0},
+    {18, NamedKey::F7, 0},   {19, NamedKey::F8, 0},   {20, NamedKey::F9, 0},
+    {21, NamedKey::F10, 0},  {23, NamedKey::F11, 0},  {24, NamedKey::F12, 0},
+    // rxvt and the Linux console: Shift+F3 to Shift+F10 (Shift+F1 and
+    // Shift+F2 share 23 and 24 with F11 and F12 there).
+    {25, NamedKey::F3, kShift}, {26, NamedKey::F4, kShift}, {28, NamedKey::F5, kShift},
+    {29, NamedKey::F6, kShift}, {31, NamedKey::F7, kShift}, {32, NamedKey::F8, kShift},
+    {33, NamedKey::F9, kShift}, {34, NamedKey::F10, kShift},
+};
+
+// Final characters shared by CSI and SS3 ("ESC [ 1 ; 5 D", "ESC O D").
+struct FinalKey {
+  char final;
+  NamedKey key;
+  unsigned modifiers;
+};
+constexpr FinalKey kLetterKeys[] = {
+    {'A', NamedKey::Up, 0},     {'B', NamedKey::Down, 0},   {'C', NamedKey::Right, 0},
+    {'D', NamedKey::Left, 0},   {'H', NamedKey::Home, 0},   {'F', NamedKey::End, 0},
+    {'E', NamedKey::Center, 0}, {'G', NamedKey::Center, 0}, {'P', NamedKey::F1, 0},
+    {'Q', NamedKey::F2, 0},     {'R', NamedKey::F3, 0},     {'S', NamedKey::F4, 0},
+    {'Z', NamedKey::BackTab, 0},
+};
+// rxvt: Shift+arrows as ESC [ a..d, Ctrl+arrows as ESC O a..d.
+constexpr FinalKey kRxvtCsiKeys[] = {
+    {'a', NamedKey::Up, kShift},   {'b', NamedKey::Down, kShift},
+    {'c', NamedKey::Right, kShift}, {'d', NamedKey::Left, kShift},
+};
+constexpr FinalKey kRxvtSs3Keys[] = {
+    {'a', NamedKey::Up, kCtrl},   {'b', NamedKey::Down, kCtrl},
+    {'c', NamedKey::Right, kCtrl}, {'d', NamedKey::Left, kCtrl},
+};
+// The keypad in application mode (ESC O p = keypad 0), as the BIOS reports
+// it with Num Lock on.
+struct KeypadKey {
+  char final;
+  std::uint16_t keystroke;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {'M', key::KeypadEnter}, {'j', 0x372A}, {'k', 0x4E2B}, {'l', 0x332C}, {'m', 0x4A2D},
+    {'n', 0x532E}, {'o', 0xE02F}, {'X', 0x0D3D},
+    {'p', 0x5230}, {'q', 0x4F31}, {'r', 0x5032}, {'s', 0x5133}, {'t', 0x4B34},
+    {'u', 0x4C35}, {'v', 0x4D36}, {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939},
+};
+
+template <typename Entry, std::size_t N>
+const Entry* FindFinal(const Entry (&table)[N], int final) {
+  for (const Entry& entry : table)
+    if (entry.final == final) return &entry;
+  return nullptr;
+}
+
+// Modifier bits from an xterm parameter (1 + bits; meta is ignored).
+unsigned ModifiersOfParameter(int parameter) {
+  return parameter >= 2 ? static_cast<unsigned>(parameter - 1) & (kShift | kAlt | kCtrl) : 0;
+}
+
+bool IsByte(int c) { return c >= 0 && c <= 0xFF; }
+
+// The parameters and final of "ESC [" or "ESC O" from position start.
+struct Sequence {
+  enum class State : std::uint8_t { Complete, Incomplete, Broken } state = State::Broken;
+  std::size_t end = 0;  // past the final (Complete) or the last element taken
+  int final = 0;
+  std::array<int, 4> params{};  // -1: left out
+  std::size_t param_count = 0;
+  bool private_or_intermediate = false;
+};
+
+Sequence ParseSequence(std::span<const int> in, std::size_t start) {
+  Sequence seq;
+  seq.params.fill(-1);
+  int current = -1;
+  for (std::size_t i = start; i < in.size(); ++i) {
+    if (i - start >= kMaxSequence) {
+      // Noise, not a key: dropped through its final byte, so that its tail
+      // is not taken for typing.
+      while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x3F) ++i;
+      if (i < in.size() && in[i] >= 0x40 && in[i] <= 0x7E) ++i;
+      seq.end = i;
+      return seq;  // Broken
+    }
+    const int c = in[i];
+    if (c >= '0' && c <= '9') {
+      current = (current < 0 ? 0 : current) * 10 + (c - '0');
+      if (current > 9999) current = 9999;
+    } else if (c == ';' || c == ':') {
+      if (seq.param_count < seq.params.size()) seq.params[seq.param_count++] = current;
+      current = -1;
+    } else if (c >= 0x3C && c <= 0x3F) {  // < = > ? mark replies, not keys
+      seq.private_or_intermediate = true;
+    } else if ((c >= 0x40 && c <= 0x7E) || c == '$') {  // rxvt's Shift form ends in $
+      if (current >= 0 || seq.param_count > 0) {
+        if (seq.param_count < seq.params.size()) seq.params[seq.param_count++] = current;
+      }
+      seq.final = c;
+      seq.end = i + 1;
+      seq.state = Sequence::State::Complete;
+      return seq;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      seq.private_or_intermediate = true;
+    } else {
+      seq.end = i;  // not part of a sequence: it starts the next key
+      return seq;
+    }
+  }
+  seq.state = Sequence::State::Incomplete;
+  seq.end = in.size();
+  return seq;
+}
+
+}  // namespace
+
+std::uint16_t KeystrokeOf(NamedKey key, unsigned modifiers) {
+  const Codes& codes = kNamedCodes[static_cast<std::size_t>(key)];
+  if (modifiers & kCtrl) return codes.ctrl;
+  if (modifiers & kAlt) return codes.alt;
+  if (modifiers & kShift) return codes.shift;
+  return codes.plain;
+}
+
+std::uint16_t KeystrokeOfChar(std::uint8_t c) {
+  if (c < 0x20) return kControlKeys[c];
+  if (c == 0x7F) return key::Backspace;
+  if (c > 0x7F) return c;
+  return (kScanOfAscii[c] << 8) | c;
+}
+
+const std::vector<ExtendedKeyName>& ExtendedKeyNames() {
+  static const std::vector<ExtendedKeyName> names = [] {
+    struct Base {
+      const char* name;
+      NamedKey key;
+    };
+    constexpr Base kBases[] = {
+        {"kUP", NamedKey::Up},    {"kDN", NamedKey::Down}, {"kRIT", NamedKey::Right},
+        {"kLFT", NamedKey::Left}, {"kHOM", NamedKey::Home}, {"kEND", NamedKey::End},
+        {"kPRV", NamedKey::PgUp}, {"kNXT", NamedKey::PgDn}, {"kIC", NamedKey::Ins},
+        {"kDC", NamedKey::Del},
+    };
+    std::vector<ExtendedKeyName> list;
+    // kUP and kDN are Shift+Up and Shift+Down (the others with Shift are
+    // standard capabilities); the digits 3 to 8 are xterm's parameter.
+    list.push_back({"kUP", NamedKey::Up, kShift});
+    list.push_back({"kDN", NamedKey::Down, kShift});
+    for (const Base& base : kBases)
+      for (int parameter = 3; parameter <= 8; ++parameter)
+        list.push_back({base.name + std::to_string(parameter), base.key,
+                        ModifiersOfParameter(parameter)});
+    return list;
+  }();
+  return names;
+}
+
+void KeyDecoder::MapCode(int code, NamedKey key, unsigned modifiers) {
+  extra_codes_.push_back({code, key, modifiers});
+}
+
+namespace {
+
+struct Named {
+  NamedKey key;
+  unsigned modifiers;
+};
+
+// One decoding step; named is kept so that a leading ESC can add Alt.
+struct Step {
+  Decoded decoded;
+  std::optional<Named> named;
+};
+
+Step KeyStep(std::uint16_t keystroke, std::size_t consumed) {
+  if (keystroke == 0) return {{Decoded::Status::Ignored, 0, consumed}, std::nullopt};
+  return {{Decoded::Status::Key, keystroke, consumed}, std::nullopt};
+}
+
+Step NamedStep(NamedKey key, unsigned modifiers, std::size_t consumed) {
+  Step step = KeyStep(KeystrokeOf(key, modifiers), consumed);
+  step.named = Named{key, modifiers};
+  return step;
+}
+
+Step IgnoredStep(std::size_t consumed) {
+  return {{Decoded::Status::Ignored, 0, consumed}, std::nullopt};
+}
+
+Step NeedMoreStep() { return {{Decoded::Status::NeedMore, 0, 0}, std::nullopt}; }
+
+bool IsNeedMore(const Step& step) { return step.decoded.status == Decoded::Status::NeedMore; }
+
+}  // namespace
+
+// One call of Decode: the decoder's tables and whether more input may come.
+class KeyDecoderRun {
+ public:
+  KeyDecoderRun(const KeyDecoder& decoder, bool more_may_follow)
+      : decoder_(decoder), more_(more_may_follow) {}
+
+  Step From(std::span<const int> in, bool alt_prefix_allowed = true) const {
+    const int c = in[0];
+    if (c == kEsc) return Escape(in, alt_prefix_allowed);
+    if (!IsByte(c)) return Code(c);
+    if (c >= 0x80) return decoder_.utf8_ ? Utf8(in) : IgnoredStep(1);
+    return KeyStep(KeystrokeOfChar(static_cast<std::uint8_t>(c)), 1);
+  }
+
+  // The keystroke of a curses code, nothing when the code is not known.
+  static std::optional<Step> CodeStep(const KeyDecoder& decoder, int code) {
+    for (const KeystrokeCode& entry : kKeystrokeCodes)
+      if (entry.code == code) return KeyStep(entry.keystroke, 1);
+    for (const CodeEntry& entry : CursesCodes())
+      if (entry.code == code) return NamedStep(entry.key, entry.modifiers, 1);
+    for (const KeyDecoder::MappedCode& entry : decoder.extra_codes_)
+      if (entry.code == code) return NamedStep(entry.key, entry.modifiers, 1);
+    return std::nullopt;
+  }
+
+ private:
+  Step Code(int code) const {
+    if (const std::optional<Step> step = CodeStep(decoder_, code)) return *step;
+    return IgnoredStep(1);
+  }
+
+  Step Escape(std::span<const int> in, bool alt_prefix_allowed) const {
+    if (in.size() == 1) return more_ ? NeedMoreStep() : KeyStep(key::Esc, 1);
+    const int next = in[1];
+    if (next == '[') return Csi(in);
+    if (next == 'O') return Ss3(in);
+    if (next == kEsc || !IsByte(next)) {
+      // ESC before a key's sequence (or its curses code) is Alt with that
+      // key: rxvt sends Alt+Left as ESC ESC [ D. One level only.
+      if (!alt_prefix_allowed) return KeyStep(key::Esc, 1);
+      const Step rest = From(in.subspan(1), false);
+      if (IsNeedMore(rest)) return rest;
+      if (rest.named) return NamedStep(rest.named->key, rest.named->modifiers | kAlt,
+                                       rest.decoded.consumed + 1);
+      return KeyStep(key::Esc, 1);
+    }
+    const std::uint16_t alt = AltKeystroke(next);
+    return alt != 0 ? KeyStep(alt, 2) : KeyStep(key::Esc, 1);
+  }
+
+  // Incomplete "ESC [" or "ESC O" once no more input comes: on its own it
+  // was Alt with that character, anything longer is a sequence cut short.
+  Step Unfinished(std::span<const int> in, int introducer) const {
+    if (more_) return NeedMoreStep();
+    return in.size() == 2 ? KeyStep(AltKeystroke(introducer), 2) : IgnoredStep(in.size());
+  }
+
+  Step Csi(std::span<const int> in) const {
+    if (in.size() >= 3 && in[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
+      if (in.size() < 4) return more_ ? NeedMoreStep() : IgnoredStep(3);
+      const int final = in[3];
+      if (final >= 'A' && final <= 'E') return NamedStep(FunctionKey(final - 'A' + 1), 0, 4);
+      return IgnoredStep(IsByte(final) ? 4 : 3);
+    }
+    const Sequence seq = ParseSequence(in, 2);
+    if (seq.state == Sequence::State::Incomplete) return Unfinished(in, '[');
+    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
+    if (seq.private_or_intermediate) return IgnoredStep(seq.end);
+
+    if (seq.final == '~' || seq.final == '^' || seq.final == '$' || seq.final == '@') {
+      for (const TildeKey& entry : kTildeKeys) {
+        if (entry.number != seq.params[0]) continue;
+        unsigned modifiers = entry.modifiers;
+        if (seq.final == '~') modifiers |= ModifiersOfParameter(seq.params[1]);
+        if (seq.final == '^') modifiers |= kCtrl;
+        if (seq.final == '$') modifiers |= kShift;
+        if (seq.final == '@') modifiers |= kCtrl | kShift;
+        return NamedStep(entry.key, modifiers, seq.end);
+      }
+      return IgnoredStep(seq.end);
+    }
+    const FinalKey* entry = FindFinal(kLetterKeys, seq.final);
+    if (entry == nullptr) entry = FindFinal(kRxvtCsiKeys, seq.final);
+    if (entry == nullptr) return IgnoredStep(seq.end);
+    return NamedStep(entry->key, entry->modifiers | LastModifier(seq), seq.end);
+  }
+
+  Step Ss3(std::span<const int> in) const {
+    const Sequence seq = ParseSequence(in, 2);
+    if (seq.state == Sequence::State::Incomplete) return Unfinished(in, 'O');
+    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
+    if (seq.private_or_intermediate) return IgnoredStep(seq.end);
+    if (const KeypadKey* pad = FindFinal(kKeypadKeys, seq.final))
+      return KeyStep(pad->keystroke, seq.end);
+    const FinalKey* entry = FindFinal(kRxvtSs3Keys, seq.final);
+    if (entry == nullptr) entry = FindFinal(kLetterKeys, seq.final);
+    if (entry == nullptr) return IgnoredStep(seq.end);
+    return NamedStep(entry->key, entry->modifiers | LastModifier(seq), seq.end);
+  }
+
+  // "ESC [ 1 ; 5 D" carries the modifier second; older forms ("ESC [ 5 D",
+  // "ESC O 5 D") carry it alone.
+  static unsigned LastModifier(const Sequence& seq) {
+    if (seq.param_count == 0) return 0;
+    return ModifiersOfParameter(seq.params[seq.param_count - 1]);
+  }
+
+  Step Utf8(std::span<const int> in) const {
+    const int lead = in[0];
+    std::size_t continuation;
+    char32_t code_point;
+    int lowest = 0x80, highest = 0xBF;  // for the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuation = 1;
+      code_point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuation = 2;
+      code_point = lead & 0x0F;
+      if (lead == 0xE0) lowest = 0xA0;   // no overlong forms
+      if (lead == 0xED) highest = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuation = 3;
+      code_point = lead & 0x07;
+      if (lead == 0xF0) lowest = 0x90;
+      if (lead == 0xF4) highest = 0x8F;
+    } else {
+      return IgnoredStep(1);  // a stray continuation byte or an invalid lead
+    }
+    for (std::size_t i = 1; i <= continuation; ++i) {
+      if (i >= in.size()) return more_ ? NeedMoreStep() : IgnoredStep(i);
+      const int byte = in[i];
+      const int low = i == 1 ? lowest : 0x80, high = i == 1 ? highest : 0xBF;
+      if (!IsByte(byte) || byte < low || byte > high) return IgnoredStep(i);
+      code_point = (code_point << 6) | (byte & 0x3F);
+    }
+    const std::optional<std::uint8_t> cp437 = UnicodeToCp437(code_point);
+    if (!cp437) return IgnoredStep(continuation + 1);
+    return KeyStep(KeystrokeOfChar(*cp437), continuation + 1);
+  }
+
+  const KeyDecoder& decoder_;
+  bool more_;
+};
+
+bool KeyDecoder::KnowsCode(int code) const {
+  return KeyDecoderRun::CodeStep(*this, code).has_value();
+}
+
+Decoded KeyDecoder::Decode(std::span<const int> input, bool more_may_follow) const {
+  if (input.empty()) return {};
+  return KeyDecoderRun(*this, more_may_follow).From(input).decoded;
+}
+
+std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const int> input) {
+  std::vector<std::uint16_t> keys;
+  while (!input.empty()) {
+    const Decoded decoded = decoder.Decode(input, false);
+    if (decoded.consumed == 0) break;
+    if (decoded.status == Decoded::Status::Key) keys.push_back(decoded.keystroke);
+    input = input.subspan(decoded.consumed);
+  }
+  return keys;
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// Turns what a terminal delivers into PC keystrokes (scan code << 8 |
+// character, as the BIOS gives them). The input is the stream of curses
+// reads: bytes (0..255) and curses key codes (256 and up) for the sequences
+// terminfo knows. Sequences terminfo lacks arrive as their bytes and are
+// parsed here: the CSI and SS3 forms of xterm, tmux, screen, rxvt and the
+// Linux console, Alt as a leading ESC, and UTF-8 characters mapped to code
+// page 437. Pure: no terminal, no clock, no state between calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The curses key codes the decoder knows. The values are fixed by the curses
+// interface; the terminal backend checks them against <curses.h>.
+namespace curses_key {
+inline constexpr int Down = 0402, Up = 0403, Left = 0404, Right = 0405, Home = 0406;
+inline constexpr int Backspace = 0407;
+inline constexpr int F0 = 0410;  // F(n) = F0 + n, n = 1..63
+constexpr int F(int n) { return F0 + n; }
+inline constexpr int Dc = 0512, Ic = 0513, ClearToEol = 0517, ScrollForward = 0520, ScrollBackward = 0521;
+inline constexpr int NextPage = 0522, PreviousPage = 0523, Enter = 0527;
+inline constexpr int A1 = 0534, A3 = 0535, B2 = 0536, C1 = 0537, C3 = 0540;
+inline constexpr int BackTab = 0541, Begin = 0542, End = 0550, Find = 0552, Select = 0601;
+inline constexpr int ShiftDc = 0577, ShiftEnd = 0602, ShiftHome = 0607, ShiftIc = 0610;
+inline constexpr int ShiftLeft = 0611, ShiftNext = 0614, ShiftPrevious = 0616, ShiftRight = 0622;
+inline constexpr int Resize = 0632;
+}  // namespace curses_key
+
+// The keys whose keystroke depends on Shift, Ctrl and Alt.
+enum class NamedKey : std::uint8_t {
+  Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del,
+  Center,  // keypad 5 with Num Lock off
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  BackTab,
+};
+
+// Modifier bits as xterm numbers them (its parameter is 1 + these bits).
+inline constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
+
+// The BIOS keystroke of a key with modifiers: the BIOS has one code per key
+// and shift state, so Ctrl wins over Alt and Alt over Shift.
+std::uint16_t KeystrokeOf(NamedKey key, unsigned modifiers);
+
+// The keystroke of a typed character (code page 437 byte): US-layout scan
+// codes for ASCII, Ctrl+letter as the BIOS gives it for control bytes,
+// Backspace for 8 and 127, scan code 0 for the upper half.
+std::uint16_t KeystrokeOfChar(std::uint8_t c);
+
+// Terminfo's extended key names (kLFT5 = Ctrl+Left and so on) whose curses
+// codes are assigned when the terminal is set up: the backend looks each up
+// and tells the decoder with MapCode.
+struct ExtendedKeyName {
+  std::string name;
+  NamedKey key;
+  unsigned modifiers;
+};
+const std::vector<ExtendedKeyName>& ExtendedKeyNames();
+
+struct Decoded {
+  enum class Status : std::uint8_t {
+    Key,       // keystroke holds the key; consumed inputs make it up
+    Ignored,   // consumed inputs make up nothing the programs know
+    NeedMore,  // the input is the start of a sequence; nothing consumed
+  };
+  Status status = Status::Ignored;
+  std::uint16_t keystroke = 0;
+  std::size_t consumed = 0;
+};
+
+class KeyDecoder {
+ public:
+  // utf8: bytes from 128 up are UTF-8; otherwise they are not characters.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Adds a curses code assigned at run time (see ExtendedKeyNames).
+  void MapCode(int code, NamedKey key, unsigned modifiers);
+
+  // Whether a curses code is one the decoder turns into a keystroke. The
+  // backend has curses pass every other key on as its bytes, which the
+  // sequence parser then reads (or drops).
+  bool KnowsCode(int code) const;
+
+  // Decodes the first keystroke of input (not empty). more_may_follow says
+  // whether further input may still complete a sequence; when it is false
+  // (the wait for the rest timed out) a prefix is decoded as what it is: a
+  // lone ESC is Esc, ESC and a character is Alt with that character.
+  Decoded Decode(std::span<const int> input, bool more_may_follow) const;
+
+ private:
+  friend class KeyDecoderRun;
+  struct MappedCode {
+    int code;
+    NamedKey key;
+    unsigned modifiers;
+  };
+  bool utf8_;
+  std::vector<MappedCode> extra_codes_;
+};
+
+// Every keystroke of a complete input, in order (for tests and tools).
+std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const int> input);
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+// Start and end of a terminal session.
+#include "platform/terminal.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/exit.h"
+#include "platform/terminal_state.h"
+
+namespace platform {
+
+// The decoder names the curses codes by value; they must be curses' own.
+static_assert(curses_key::Down == KEY_DOWN && curses_key::Up == KEY_UP);
+static_assert(curses_key::Left == KEY_LEFT && curses_key::Right == KEY_RIGHT);
+static_assert(curses_key::Home == KEY_HOME && curses_key::End == KEY_END);
+static_assert(curses_key::Backspace == KEY_BACKSPACE && curses_key::F(1) == KEY_F(1));
+static_assert(curses_key::Dc == KEY_DC && curses_key::Ic == KEY_IC && curses_key::ClearToEol == KEY_EOL);
+static_assert(curses_key::ScrollForward == KEY_SF && curses_key::ScrollBackward == KEY_SR);
+static_assert(curses_key::NextPage == KEY_NPAGE && curses_key::PreviousPage == KEY_PPAGE);
+static_assert(curses_key::Enter == KEY_ENTER && curses_key::BackTab == KEY_BTAB);
+static_assert(curses_key::A1 == KEY_A1 && curses_key::A3 == KEY_A3 && curses_key::B2 == KEY_B2);
+static_assert(curses_key::C1 == KEY_C1 && curses_key::C3 == KEY_C3 && curses_key::Begin == KEY_BEG);
+static_assert(curses_key::Find == KEY_FIND && curses_key::Select == KEY_SELECT);
+static_assert(curses_key::ShiftDc == KEY_SDC && curses_key::ShiftEnd == KEY_SEND);
+static_assert(curses_key::ShiftHome == KEY_SHOME && curses_key::ShiftIc == KEY_SIC);
+static_assert(curses_key::ShiftLeft == KEY_SLEFT && curses_key::ShiftRight == KEY_SRIGHT);
+static_assert(curses_key::ShiftNext == KEY_SNEXT && curses_key::ShiftPrevious == KEY_SPREVIOUS);
+static_assert(curses_key::Resize == KEY_RESIZE);
+
+namespace {
+
+constexpr int kDefaultEscapeDelayMs = 25;
+
+// The session a clean-up restores: the clean-up list takes plain functions.
+TerminalSession::State* active_state = nullptr;
+
+void RestoreActiveSession() {
+  if (active_state != nullptr) active_state->Restore();
+}
+
+// A terminfo string capability, or null where the terminal lacks it.
+const char* StringCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+// Terminfo's modified keys (kLFT5 and the like) get their curses codes when
+// the terminal is set up; the decoder learns them here.
+void MapExtendedKeys(KeyDecoder& decoder) {
+  for (const ExtendedKeyName& name : ExtendedKeyNames()) {
+    const char* sequence = StringCapability(name.name.c_str());
+    if (sequence == nullptr) continue;
+    const int code = key_defined(sequence);
+    if (code > KEY_MAX) decoder.MapCode(code, name.key, name.modifiers);
+  }
+}
+
+// Curses turns every sequence terminfo names into a code. Codes the decoder
+// does not know would lose the key (the Linux console's kcbt2 is ESC [ Z,
+// its kspd is Ctrl+Z), so curses hands those on as their bytes, which the
+// decoder's sequence parser reads.
+void PassUnknownKeysAsBytes(const KeyDecoder& decoder) {
+  constexpr int kExtendedCodes = 1024;  // run-time codes follow KEY_MAX
+  for (int code = KEY_MIN; code <= KEY_MAX + kExtendedCodes; ++code) {
+    if (code == KEY_RESIZE || decoder.KnowsCode(code)) continue;
+    char* sequence = keybound(code, 0);
+    if (sequence == nullptr) continue;
+    std::free(sequence);
+    keyok(code, FALSE);
+  }
+}
+
+}  // namespace
+
+bool TerminalSession::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+TerminalSession::TerminalSession() : state_(std::make_unique<State>()) {
+  if (active_state != nullptr) throw std::logic_error("a terminal session is already open");
+  state_->Start();
+  active_state = state_.get();
+  TheConsole().Attach(this, this);
+  AddCleanup(RestoreActiveSession);
+  InstallTerminationHandlers();
+}
+
+TerminalSession::~TerminalSession() {
+  TheConsole().Attach(nullptr, nullptr);
+  state_->Restore();
+  if (state_->screen != nullptr) delscreen(state_->screen);
+  active_state = nullptr;
+}
+
+void TerminalSession::Present(const ScreenModel& screen, CursorShape cursor) {
+  state_->Present(screen, cursor);
+}
+
+std::optional<std::uint16_t> TerminalSession::NextKey(int timeout_ms) {
+  return state_->NextKey(timeout_ms);
+}
+
+void TerminalSession::State::Start() {
+  // Only the character type: number formatting stays as the program has it.
+  std::setlocale(LC_CTYPE, "");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder = KeyDecoder(utf8);
+
+  screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("Cannot use the terminal type \"") +
+                             (term != nullptr ? term : "") + "\".");
+  }
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kDefaultEscapeDelayMs);
+  escape_delay_ms = get_escdelay();
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // the waits are ours (see NextKey)
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+
+  if (has_colors()) {
+    start_color();
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  }
+  colour_mode = terminal_style::ModeFor(has_colors(), COLORS, COLOR_PAIRS);
+  cursor_style = StringCapability("Ss");
+  cursor_reset = StringCapability("Se");
+  MapExtendedKeys(decoder);
+  PassUnknownKeysAsBytes(decoder);
+
+  too_small = LINES < kRows || COLS < kColumns;
+  erase();
+  Refresh();
+}
+
+// Clears the screen, resets the cursor shape and leaves curses, once.
+void TerminalSession::State::Restore() {
+  if (restored || screen == nullptr) return;
+  restored = true;
+  wattrset(stdscr, A_NORMAL);
+  erase();
+  curs_set(1);
+  refresh();
+  endwin();
+  if (cursor_reset != nullptr) {
+    putp(cursor_reset);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace platform

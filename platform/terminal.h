@@ -1,0 +1,50 @@
+// The terminal backend: presents the screen model through ncursesw and
+// delivers PC keystrokes decoded from what the terminal sends. One session
+// at a time; it attaches itself to TheConsole() for its lifetime and
+// restores the terminal on every end of the program.
+//
+//   int main() {
+//     if (!platform::TerminalSession::Available()) { ...message...; return 2; }
+//     platform::TerminalSession terminal;
+//     ...
+//   }
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/console.h"
+
+namespace platform {
+
+class TerminalSession final : public ScreenSink, public KeySource {
+ public:
+  // Standard input and standard output are both terminals.
+  static bool Available();
+
+  // Takes LC_CTYPE from the environment, starts curses in raw mode with the
+  // keypad on and an ESC delay of 25 ms (unless ESCDELAY is set), attaches
+  // to TheConsole(), registers the terminal restore as a clean-up and
+  // installs the termination handlers. Throws std::runtime_error when the
+  // terminal cannot be set up (an unknown TERM, for one).
+  TerminalSession();
+  // Restores the terminal (unless a clean-up already did) and detaches.
+  ~TerminalSession() override;
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Copies the cells changed since the last call and refreshes once.
+  void Present(const ScreenModel& screen, CursorShape cursor) override;
+  // Waits for a keystroke, at most timeout_ms (< 0: for ever); returns
+  // early, without a key, when a termination signal was recorded. A resize
+  // is handled inside the wait.
+  std::optional<std::uint16_t> NextKey(int timeout_ms) override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+// Reading keys: waits without spinning, wakes for signals and resizes, and
+// gives an unfinished escape sequence the ESC delay to complete.
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+
+#include "platform/exit.h"
+#include "platform/terminal_state.h"
+
+namespace platform {
+namespace {
+
+constexpr int kEsc = 0x1B;
+// Readiness reported this often in a row with nothing to read: the terminal
+// is gone (a hang-up without SIGHUP).
+constexpr int kMaxEmptyWakeups = 3;
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Blocks the signals that end or resize the wait while it checks for them,
+// so that one arriving between the check and ppoll still wakes ppoll.
+class WakeSignalsBlocked {
+ public:
+  WakeSignalsBlocked() {
+    sigset_t wake;
+    sigemptyset(&wake);
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&wake, signal_number);
+    pthread_sigmask(SIG_BLOCK, &wake, &previous_);
+  }
+  ~WakeSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  WakeSignalsBlocked(const WakeSignalsBlocked&) = delete;
+  WakeSignalsBlocked& operator=(const WakeSignalsBlocked&) = delete;
+  const sigset_t* Previous() const { return &previous_; }
+
+ private:
+  sigset_t previous_;
+};
+
+bool TerminalSizeDiffers() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return false;
+  return size.ws_row != LINES || size.ws_col != COLS;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
+  if (restored) Terminate(1, "The terminal was read after it was restored.");
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+  for (;;) {
+    if (const std::optional<std::uint16_t> keystroke = TakeDecodedKey()) return keystroke;
+    if (TerminationSignal() != 0) return std::nullopt;
+
+    // Unfinished input waits only until it settles.
+    std::int64_t until = deadline;
+    if (!input.empty()) until = until < 0 ? settle_at_ms : std::min(until, settle_at_ms);
+    const int wait_ms =
+        until < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(until - NowMs(), 0, INT_MAX));
+
+    const Read read = ReadInput(wait_ms);
+    switch (read.kind) {
+      case Read::Kind::Input:
+        Append(read.code);
+        continue;
+      case Read::Kind::Resize:
+        HandleResize();
+        continue;
+      case Read::Kind::Closed:
+        if (TerminationSignal() != 0) return std::nullopt;
+        Terminate(1, "The terminal closed its input.");
+      case Read::Kind::Quiet:
+        break;
+    }
+    const std::int64_t now = NowMs();
+    if (!input.empty() && now >= settle_at_ms) {
+      settled = true;
+      continue;
+    }
+    if (deadline >= 0 && now >= deadline) return std::nullopt;
+  }
+}
+
+std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
+  while (!input.empty()) {
+    const Decoded decoded = decoder.Decode(input, !settled);
+    if (decoded.status == Decoded::Status::NeedMore) return std::nullopt;
+    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
+    if (input.empty()) settled = false;
+    if (decoded.status == Decoded::Status::Key) return decoded.keystroke;
+  }
+  return std::nullopt;
+}
+
+// Curses hands over a bare ESC only after it waited the ESC delay for more
+// (or with the rest already read and queued), so an ESC settles at once; any
+// other unfinished sequence gets the ESC delay for its next byte.
+void TerminalSession::State::Append(int code) {
+  input.push_back(code);
+  settled = false;
+  settle_at_ms = NowMs() + (code == kEsc ? 0 : escape_delay_ms);
+}
+
+void TerminalSession::State::HandleResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS))
+    resize_term(size.ws_row, size.ws_col);
+  Redraw();
+}
+
+TerminalSession::State::Read TerminalSession::State::ReadInput(int wait_ms) {
+  const WakeSignalsBlocked blocked;
+  const std::int64_t deadline = wait_ms < 0 ? -1 : NowMs() + wait_ms;
+  int empty_wakeups = 0;
+  for (;;) {
+    if (TerminationSignal() != 0) return {Read::Kind::Quiet};
+    const int code = wgetch(stdscr);  // never waits: nodelay is on
+    if (code == KEY_RESIZE) return {Read::Kind::Resize};
+    if (code != ERR) return {Read::Kind::Input, code};
+    if (TerminalSizeDiffers()) return {Read::Kind::Resize};
+
+    timespec left{};
+    if (deadline >= 0) {
+      const std::int64_t ms = deadline - NowMs();
+      if (ms <= 0) return {Read::Kind::Quiet};
+      left.tv_sec = ms / 1000;
+      left.tv_nsec = (ms % 1000) * 1000000;
+    }
+    pollfd terminal{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&terminal, 1, deadline >= 0 ? &left : nullptr, blocked.Previous());
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal: look at it and at the size
+      return {Read::Kind::Closed};
+    }
+    if (ready == 0) return {Read::Kind::Quiet};
+    if ((terminal.revents & (POLLERR | POLLNVAL)) != 0) return {Read::Kind::Closed};
+    if (++empty_wakeups > kMaxEmptyWakeups) return {Read::Kind::Closed};
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,456 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace platform {
+namespace {
+
+constexpr int ESC = 0x1B;
+
+// The bytes of a text, as curses reads them one by one.
+std::vector<int> Bytes(std::string_view text) {
+  std::vector<int> input;
+  for (unsigned char c : text) input.push_back(c);
+  return input;
+}
+
+std::vector<int> Esc(std::string_view rest) {
+  std::vector<int> input = {ESC};
+  for (unsigned char c : rest) input.push_back(c);
+  return input;
+}
+
+std::string Hex(std::uint16_t keystroke) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", keystroke);
+  return text;
+}
+
+std::vector<std::string> Keys(const std::vector<std::uint16_t>& keystrokes) {
+  std::vector<std::string> texts;
+  for (std::uint16_t keystroke : keystrokes) texts.push_back(Hex(keystroke));
+  return texts;
+}
+
+// ---- Sequences terminals send, as bytes (terminfo does not know them all) ----
+
+struct SequenceCase {
+  const char* terminal;
+  const char* key;
+  std::vector<int> input;
+  std::uint16_t keystroke;
+};
+
+const std::vector<SequenceCase>& RealSequences() {
+  static const std::vector<SequenceCase> cases = {
+      // xterm, normal cursor mode.
+      {"xterm", "Up", Esc("[A"), key::Up},
+      {"xterm", "Down", Esc("[B"), key::Down},
+      {"xterm", "Right", Esc("[C"), key::Right},
+      {"xterm", "Left", Esc("[D"), key::Left},
+      {"xterm", "Home", Esc("[H"), key::Home},
+      {"xterm", "End", Esc("[F"), key::End},
+      // xterm in application mode (what keypad on asks for), tmux, screen.
+      {"xterm app", "Up", Esc("OA"), key::Up},
+      {"xterm app", "Down", Esc("OB"), key::Down},
+      {"xterm app", "Right", Esc("OC"), key::Right},
+      {"xterm app", "Left", Esc("OD"), key::Left},
+      {"xterm app", "Home", Esc("OH"), key::Home},
+      {"xterm app", "End", Esc("OF"), key::End},
+      {"xterm app", "Keypad Enter", Esc("OM"), key::KeypadEnter},
+      // xterm's editing and function keys, with modifiers as ";m".
+      {"xterm", "Ins", Esc("[2~"), key::Ins},
+      {"xterm", "Del", Esc("[3~"), key::Del},
+      {"xterm", "PgUp", Esc("[5~"), key::PgUp},
+      {"xterm", "PgDn", Esc("[6~"), key::PgDn},
+      {"xterm", "F1", Esc("OP"), key::F1},
+      {"xterm", "F2", Esc("OQ"), 0x3C00},
+      {"xterm", "F3", Esc("OR"), 0x3D00},
+      {"xterm", "F4", Esc("OS"), 0x3E00},
+      {"xterm", "F5", Esc("[15~"), 0x3F00},
+      {"xterm", "F6", Esc("[17~"), 0x4000},
+      {"xterm", "F10", Esc("[21~"), 0x4400},
+      {"xterm", "F11", Esc("[23~"), 0x8500},
+      {"xterm", "F12", Esc("[24~"), 0x8600},
+      {"xterm", "Ctrl+Left", Esc("[1;5D"), key::CtrlLeft},
+      {"xterm", "Ctrl+Right", Esc("[1;5C"), key::CtrlRight},
+      {"xterm", "Ctrl+Up", Esc("[1;5A"), 0x8DE0},
+      {"xterm", "Ctrl+Home", Esc("[1;5H"), 0x77E0},
+      {"xterm", "Ctrl+End", Esc("[1;5F"), 0x75E0},
+      {"xterm", "Ctrl+PgUp", Esc("[5;5~"), 0x84E0},
+      {"xterm", "Ctrl+Del", Esc("[3;5~"), 0x93E0},
+      {"xterm", "Alt+Left", Esc("[1;3D"), 0x9B00},
+      {"xterm", "Shift+Left", Esc("[1;2D"), key::Left},
+      {"xterm", "Ctrl+Alt+Left", Esc("[1;7D"), key::CtrlLeft},
+      {"xterm", "Shift+F1", Esc("[1;2P"), 0x5400},
+      {"xterm", "Ctrl+F1", Esc("[1;5P"), 0x5E00},
+      {"xterm", "Alt+F1", Esc("[1;3P"), 0x6800},
+      {"xterm", "Shift+Tab", Esc("[Z"), 0x0F00},
+      // xterm's keypad in application mode with Num Lock on.
+      {"xterm keypad", "7", Esc("Ow"), 0x4737},
+      {"xterm keypad", "0", Esc("Op"), 0x5230},
+      {"xterm keypad", "+", Esc("Ok"), 0x4E2B},
+      {"xterm keypad", "-", Esc("Om"), 0x4A2D},
+      {"xterm keypad", "*", Esc("Oj"), 0x372A},
+      {"xterm keypad", "/", Esc("Oo"), 0xE02F},
+      {"xterm keypad", ".", Esc("On"), 0x532E},
+      // Older xterm and Konsole forms of modified keys.
+      {"old xterm", "Ctrl+Left", Esc("[5D"), key::CtrlLeft},
+      {"old xterm", "Ctrl+Right", Esc("O5C"), key::CtrlRight},
+      // tmux and screen (and PuTTY, and the Linux console): VT220 Home and End.
+      {"tmux", "Home", Esc("[1~"), key::Home},
+      {"tmux", "End", Esc("[4~"), key::End},
+      {"tmux", "Ctrl+Left", Esc("[1;5D"), key::CtrlLeft},
+      {"tmux", "Ctrl+Home", Esc("[1;5H"), 0x77E0},
+      {"screen", "Home", Esc("[1~"), key::Home},
+      {"screen", "End", Esc("[4~"), key::End},
+      // rxvt.
+      {"rxvt", "Home", Esc("[7~"), key::Home},
+      {"rxvt", "End", Esc("[8~"), key::End},
+      {"rxvt", "F1", Esc("[11~"), key::F1},
+      {"rxvt", "F2", Esc("[12~"), 0x3C00},
+      {"rxvt", "F3", Esc("[13~"), 0x3D00},
+      {"rxvt", "F4", Esc("[14~"), 0x3E00},
+      {"rxvt", "Ctrl+Left", Esc("Od"), key::CtrlLeft},
+      {"rxvt", "Ctrl+Right", Esc("Oc"), key::CtrlRight},
+      {"rxvt", "Ctrl+Up", Esc("Oa"), 0x8DE0},
+      {"rxvt", "Ctrl+Down", Esc("Ob"), 0x91E0},
+      {"rxvt", "Shift+Left", Esc("[d"), key::Left},
+      {"rxvt", "Shift+Right", Esc("[c"), key::Right},
+      {"rxvt", "Ctrl+Home", Esc("[7^"), 0x77E0},
+      {"rxvt", "Ctrl+End", Esc("[8^"), 0x75E0},
+      {"rxvt", "Ctrl+Ins", Esc("[2^"), 0x92E0},
+      {"rxvt", "Shift+Del", Esc("[3$"), key::Del},
+      {"rxvt", "Ctrl+Shift+PgUp", Esc("[5@"), 0x84E0},
+      {"rxvt", "Shift+F3", Esc("[25~"), 0x5600},
+      {"rxvt", "Shift+F11", Esc("[23$"), 0x8700},
+      {"rxvt", "Alt+Left", {ESC, ESC, '[', 'D'}, 0x9B00},
+      // The Linux console.
+      {"linux", "F1", Esc("[[A"), key::F1},
+      {"linux", "F2", Esc("[[B"), 0x3C00},
+      {"linux", "F5", Esc("[[E"), 0x3F00},
+      {"linux", "F6", Esc("[17~"), 0x4000},
+      {"linux", "Home", Esc("[1~"), key::Home},
+      {"linux", "End", Esc("[4~"), key::End},
+      {"linux", "Up", Esc("[A"), key::Up},
+      {"linux", "Keypad 5", Esc("[G"), 0x4C00},
+      // PuTTY.
+      {"putty", "F1", Esc("[11~"), key::F1},
+      {"putty", "Home", Esc("[1~"), key::Home},
+      {"putty", "End", Esc("[4~"), key::End},
+  };
+  return cases;
+}
+
+TEST(KeyDecoder, RealSequencesOfEachTerminalGiveTheirKeystroke) {
+  const KeyDecoder decoder;
+  for (const SequenceCase& c : RealSequences()) {
+    SCOPED_TRACE(std::string(c.terminal) + " " + c.key);
+    const Decoded decoded = decoder.Decode(c.input, true);
+    EXPECT_EQ(decoded.status, Decoded::Status::Key);
+    EXPECT_EQ(Hex(decoded.keystroke), Hex(c.keystroke));
+    EXPECT_EQ(decoded.consumed, c.input.size());
+  }
+}
+
+TEST(KeyDecoder, EveryPrefixOfASequenceWaitsForMore) {
+  const KeyDecoder decoder;
+  for (const SequenceCase& c : RealSequences()) {
+    for (std::size_t length = 1; length < c.input.size(); ++length) {
+      SCOPED_TRACE(std::string(c.terminal) + " " + c.key + ", first " + std::to_string(length));
+      const std::vector<int> prefix(c.input.begin(), c.input.begin() + length);
+      const Decoded decoded = decoder.Decode(prefix, true);
+      EXPECT_EQ(decoded.status, Decoded::Status::NeedMore);
+      EXPECT_EQ(decoded.consumed, 0u);
+    }
+  }
+}
+
+TEST(KeyDecoder, SequencesBackToBackDecodeOneByOne) {
+  const KeyDecoder decoder;
+  std::vector<int> input;
+  for (const std::vector<int>& part :
+       {Esc("[A"), Esc("OB"), Bytes("x"), Esc("[1;5D"), Esc("[[A"), Esc("[4~"), Bytes("\r")})
+    input.insert(input.end(), part.begin(), part.end());
+  EXPECT_EQ(Keys(DecodeAll(decoder, input)),
+            Keys({key::Up, key::Down, 0x2D78, key::CtrlLeft, key::F1, key::End, key::Enter}));
+}
+
+// ---- Curses key codes ---------------------------------------------------------
+
+TEST(KeyDecoder, CursesCodesOfTerminfoKeys) {
+  struct Case {
+    const char* name;
+    int code;
+    std::uint16_t keystroke;
+  };
+  using namespace curses_key;
+  const Case cases[] = {
+      {"KEY_UP", Up, key::Up},           {"KEY_DOWN", Down, key::Down},
+      {"KEY_LEFT", Left, key::Left},     {"KEY_RIGHT", Right, key::Right},
+      {"KEY_HOME", Home, key::Home},     {"KEY_END", End, key::End},
+      {"KEY_PPAGE", PreviousPage, key::PgUp}, {"KEY_NPAGE", NextPage, key::PgDn},
+      {"KEY_IC", Ic, key::Ins},          {"KEY_DC", Dc, key::Del},
+      {"KEY_BACKSPACE", Backspace, key::Backspace},
+      {"KEY_ENTER", Enter, key::KeypadEnter},
+      {"KEY_BTAB", BackTab, 0x0F00},
+      {"KEY_F(1)", F(1), key::F1},       {"KEY_F(10)", F(10), 0x4400},
+      {"KEY_F(12)", F(12), 0x8600},
+      {"KEY_F(13) Shift+F1", F(13), 0x5400}, {"KEY_F(25) Ctrl+F1", F(25), 0x5E00},
+      {"KEY_F(49) Alt+F1", F(49), 0x6800},   {"KEY_F(60) Alt+F12", F(60), 0x8C00},
+      {"KEY_SLEFT", ShiftLeft, key::Left},  {"KEY_SRIGHT", ShiftRight, key::Right},
+      {"KEY_SHOME", ShiftHome, key::Home},  {"KEY_SDC", ShiftDc, key::Del},
+      {"KEY_SR Shift+Up", ScrollBackward, key::Up},
+      {"KEY_FIND (rxvt Home)", Find, key::Home},
+      {"KEY_SELECT (rxvt End)", Select, key::End},
+      {"KEY_EOL (rxvt Ctrl+End)", ClearToEol, 0x75E0},
+      {"KEY_A1 (keypad 7)", A1, 0x4737}, {"KEY_C3 (keypad 3)", C3, 0x5133},
+      {"KEY_B2 (keypad 5)", B2, 0x4C00},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(decoder.KnowsCode(c.code));
+    const Decoded decoded = decoder.Decode(std::vector<int>{c.code}, true);
+    EXPECT_EQ(decoded.status, Decoded::Status::Key);
+    EXPECT_EQ(Hex(decoded.keystroke), Hex(c.keystroke));
+    EXPECT_EQ(decoded.consumed, 1u);
+  }
+}
+
+TEST(KeyDecoder, UnknownCursesCodesAreDroppedAndReportedUnknown) {
+  const KeyDecoder decoder;
+  constexpr int kMouse = 0631, kSuspend = 0627;
+  for (int code : {kMouse, kSuspend, 0777 + 1}) {
+    EXPECT_FALSE(decoder.KnowsCode(code)) << code;
+    const std::vector<int> input = {code, 'a'};
+    const Decoded decoded = decoder.Decode(input, true);
+    EXPECT_EQ(decoded.status, Decoded::Status::Ignored) << code;
+    EXPECT_EQ(decoded.consumed, 1u) << code;
+    EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x1E61})) << code;
+  }
+}
+
+TEST(KeyDecoder, RunTimeCodesOfExtendedKeyNamesAreMappedOnRequest) {
+  KeyDecoder decoder;
+  constexpr int kCtrlLeftCode = 0777 + 40, kOtherCode = 0777 + 41;
+  EXPECT_FALSE(decoder.KnowsCode(kCtrlLeftCode));
+  decoder.MapCode(kCtrlLeftCode, NamedKey::Left, kCtrl);
+  EXPECT_TRUE(decoder.KnowsCode(kCtrlLeftCode));
+  EXPECT_FALSE(decoder.KnowsCode(kOtherCode));
+  EXPECT_EQ(Keys(DecodeAll(decoder, std::vector<int>{kCtrlLeftCode, kOtherCode})), Keys({key::CtrlLeft}));
+  // ESC before it is Alt.
+  EXPECT_EQ(Keys(DecodeAll(decoder, std::vector<int>{ESC, curses_key::Left})), Keys({0x9B00}));
+}
+
+TEST(KeyDecoder, ExtendedKeyNamesFollowXtermsModifierDigits) {
+  struct Case {
+    const char* name;
+    std::uint16_t keystroke;
+  };
+  const Case cases[] = {
+      {"kLFT5", key::CtrlLeft}, {"kRIT5", key::CtrlRight}, {"kHOM5", 0x77E0},
+      {"kEND5", 0x75E0},        {"kLFT3", 0x9B00},         {"kUP", key::Up},
+      {"kDN5", 0x91E0},         {"kDC5", 0x93E0},          {"kNXT5", 0x76E0},
+  };
+  const std::vector<ExtendedKeyName>& names = ExtendedKeyNames();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int found = 0;
+    for (const ExtendedKeyName& name : names) {
+      if (name.name != c.name) continue;
+      ++found;
+      EXPECT_EQ(Hex(KeystrokeOf(name.key, name.modifiers)), Hex(c.keystroke));
+    }
+    EXPECT_EQ(found, 1);
+  }
+}
+
+// ---- Typed characters ---------------------------------------------------------
+
+TEST(KeyDecoder, TypedBytesGetTheirBiosKeystrokes) {
+  struct Case {
+    int byte;
+    std::uint16_t keystroke;
+  };
+  const Case cases[] = {
+      {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'q', 0x1071}, {'m', 0x326D},
+      {'1', 0x0231}, {'0', 0x0B30}, {'!', 0x0221}, {'@', 0x0340}, {')', 0x0B29},
+      {'-', 0x0C2D}, {'_', 0x0C5F}, {'=', 0x0D3D}, {'[', 0x1A5B}, {'}', 0x1B7D},
+      {';', 0x273B}, {'"', 0x2822}, {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C},
+      {'|', 0x2B7C}, {',', 0x332C}, {'.', 0x342E}, {'/', 0x352F}, {'?', 0x353F},
+      {' ', 0x3920},
+      // Control bytes: Enter, Tab, both Backspaces, Ctrl+letters.
+      {0x0D, key::Enter}, {0x09, key::Tab}, {0x7F, key::Backspace}, {0x08, key::Backspace},
+      {0x01, 0x1E01}, {0x03, 0x2E03}, {0x1A, 0x2C1A}, {0x0A, 0x240A}, {0x00, 0x0300},
+      {0x1C, 0x2B1C}, {0x1D, 0x1B1D},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.byte);
+    EXPECT_EQ(Keys(DecodeAll(decoder, std::vector<int>{c.byte})), Keys({c.keystroke}));
+    EXPECT_EQ(Hex(KeystrokeOfChar(static_cast<std::uint8_t>(c.byte))), Hex(c.keystroke));
+  }
+}
+
+TEST(KeyDecoder, EveryPrintableAsciiCharacterHasAScanCode) {
+  for (int c = 0x20; c < 0x7F; ++c) {
+    const std::uint16_t keystroke = KeystrokeOfChar(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(key::CharOf(keystroke), c) << char(c);
+    EXPECT_NE(key::ScanOf(keystroke), 0) << char(c);
+  }
+}
+
+TEST(KeyDecoder, Utf8OfEveryCodePage437GlyphRoundTripsToItsByte) {
+  const KeyDecoder decoder;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const Utf8Glyph& glyph = Cp437Utf8(static_cast<std::uint8_t>(byte));
+    const std::vector<int> input = Bytes(std::string_view(glyph.bytes, glyph.size));
+    const Decoded decoded = decoder.Decode(input, true);
+    ASSERT_EQ(decoded.status, Decoded::Status::Key) << byte;
+    EXPECT_EQ(decoded.keystroke, byte) << byte;  // scan code 0, the byte
+    EXPECT_EQ(decoded.consumed, input.size()) << byte;
+  }
+}
+
+TEST(KeyDecoder, Utf8WithoutACodePage437FormOrMalformedIsDropped) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::uint16_t> keystrokes;
+  };
+  const Case cases[] = {
+      {"euro sign", "\xE2\x82\xAC", {}},
+      {"emoji", "\xF0\x9F\x98\x80", {}},
+      {"stray continuation", "\x80" "a", {0x1E61}},
+      {"overlong slash", "\xC0\xAF", {}},
+      {"overlong three-byte", "\xE0\x80\xAF", {}},
+      {"surrogate", "\xED\xA0\x80", {}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {}},
+      {"lead cut short by ASCII", "\xC3" "a", {0x1E61}},
+      {"lead cut short by ESC", "\xC3\x1B[A", {key::Up}},
+      {"e acute among ASCII", "a\xC3\xA9z", {0x1E61, 0x0082, 0x2C7A}},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Keys(DecodeAll(decoder, Bytes(c.bytes))), Keys(c.keystrokes));
+  }
+}
+
+TEST(KeyDecoder, Utf8LeadWaitsForItsContinuation) {
+  const KeyDecoder decoder;
+  EXPECT_EQ(decoder.Decode(Bytes("\xC3"), true).status, Decoded::Status::NeedMore);
+  EXPECT_EQ(decoder.Decode(Bytes("\xE2\x96"), true).status, Decoded::Status::NeedMore);
+  const Decoded cut = decoder.Decode(Bytes("\xE2\x96"), false);
+  EXPECT_EQ(cut.status, Decoded::Status::Ignored);
+  EXPECT_EQ(cut.consumed, 2u);
+}
+
+TEST(KeyDecoder, WithoutUtf8HighBytesAreNotCharacters) {
+  const KeyDecoder decoder(false);
+  EXPECT_EQ(Keys(DecodeAll(decoder, Bytes("a\xC3\xA9" "b"))), Keys({0x1E61, 0x3062}));
+  EXPECT_EQ(Keys(DecodeAll(decoder, Esc("[1;5D"))), Keys({key::CtrlLeft}));
+}
+
+// ---- Esc and Alt ------------------------------------------------------------
+
+TEST(KeyDecoder, LoneEscWaitsThenIsEsc) {
+  const KeyDecoder decoder;
+  const std::vector<int> input = {ESC};
+  EXPECT_EQ(decoder.Decode(input, true).status, Decoded::Status::NeedMore);
+  const Decoded decoded = decoder.Decode(input, false);
+  EXPECT_EQ(decoded.status, Decoded::Status::Key);
+  EXPECT_EQ(Hex(decoded.keystroke), Hex(key::Esc));
+  EXPECT_EQ(decoded.consumed, 1u);
+}
+
+TEST(KeyDecoder, EscFollowedByAKeyOrAsTheEndOfInput) {
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+    std::vector<std::uint16_t> keystrokes;
+  };
+  const Case cases[] = {
+      {"Alt+x", Esc("x"), {0x2D00}},
+      {"Alt+X", Esc("X"), {0x2D00}},
+      {"Alt+1", Esc("1"), {0x7800}},
+      {"Alt+=", Esc("="), {0x8300}},
+      {"Alt+Backspace", {ESC, 0x7F}, {0x0E00}},
+      {"Alt+Enter", {ESC, 0x0D}, {0x1C00}},
+      {"Esc Esc", {ESC, ESC}, {key::Esc, key::Esc}},
+      {"Esc then Ctrl+A", {ESC, 0x01}, {key::Esc, 0x1E01}},
+      {"Esc then é", Esc("\xC3\xA9"), {key::Esc, 0x0082}},
+      {"Alt+[ once nothing follows", Esc("["), {0x1A00}},
+      {"Alt+O once nothing follows", Esc("O"), {0x1800}},
+      {"sequence cut short is dropped, not typed", Esc("[1;"), {}},
+      {"SS3 cut short then a key", {ESC, 'O', ESC, '[', 'A'}, {key::Up}},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+  }
+}
+
+TEST(KeyDecoder, EscapeSequencesThatAreNoKeyAreDropped) {
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+  };
+  const Case cases[] = {
+      {"unknown number", Esc("[99~")},
+      {"device attributes reply", Esc("[?1;2c")},
+      {"focus in", Esc("[I")},
+      {"bracketed paste start", Esc("[200~")},
+      {"intermediate byte", Esc("[1 q")},
+      {"unknown SS3 final", Esc("Oz")},
+      {"Linux console unknown", Esc("[[Z")},
+      {"overlong parameters", Esc("[" + std::string(60, '1') + "~")},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> input = c.input;
+    input.push_back('k');  // the next key must survive
+    EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x256B}));
+  }
+}
+
+TEST(KeyDecoder, ControlByteInsideASequenceEndsItAndCounts) {
+  const KeyDecoder decoder;
+  const std::vector<int> input = {ESC, '[', '1', 0x01};
+  const Decoded first = decoder.Decode(input, true);
+  EXPECT_EQ(first.status, Decoded::Status::Ignored);
+  EXPECT_EQ(first.consumed, 3u);
+  EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x1E01}));
+}
+
+TEST(KeyDecoder, ModifiersMapToTheBiosCodeOfTheStrongest) {
+  struct Case {
+    NamedKey key;
+    unsigned modifiers;
+    std::uint16_t keystroke;
+  };
+  const Case cases[] = {
+      {NamedKey::Left, 0, key::Left},           {NamedKey::Left, kShift, key::Left},
+      {NamedKey::Left, kCtrl, key::CtrlLeft},   {NamedKey::Left, kAlt, 0x9B00},
+      {NamedKey::Left, kCtrl | kAlt, key::CtrlLeft},
+      {NamedKey::Right, kAlt | kShift, 0x9D00}, {NamedKey::F1, kShift, 0x5400},
+      {NamedKey::F12, kCtrl, 0x8A00},           {NamedKey::PgDn, kCtrl, 0x76E0},
+      {NamedKey::Ins, kCtrl, 0x92E0},           {NamedKey::BackTab, 0, 0x0F00},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Hex(KeystrokeOf(c.key, c.modifiers)), Hex(c.keystroke))
+        << static_cast<int>(c.key) << " " << c.modifiers;
+}
+
+}  // namespace
+}  // namespace platform
