@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "indexer/kestrel.h"
 #include "platform/cp437.h"
@@ -33,28 +38,111 @@ const GlyphTable& Glyphs() {
 // " ■ Indexed " in UTF-8.
 constexpr char kIndexedPrefixUtf8[] = " \xE2\x96\xA0 Indexed ";
 
+// False when a write fails: a closed pipe or a full disk. The index matters
+// more than its log, so the lines after it are dropped.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
+
+// One buffer in flight at a time: the next hand-over waits for it.
+class BackgroundWriter {
+ public:
+  explicit BackgroundWriter(int fd) : fd_(fd), thread_([this] { Loop(); }) {}
+  ~BackgroundWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Takes buffer's first size bytes; buffer comes back holding the spare.
+  void Submit(std::vector<char>& buffer, std::size_t size) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    std::swap(buffer, pending_);
+    pending_size_ = size;
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+  }
+  void Drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+  }
+  bool ok() const { return ok_.load(); }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || stop_; });
+      if (!busy_) return;
+      lock.unlock();
+      if (ok_.load() && !WriteAll(fd_, pending_.data(), pending_size_)) ok_ = false;
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<char> pending_;
+  std::size_t pending_size_ = 0;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::atomic<bool> ok_{true};
+  std::thread thread_;  // last: it starts once the members above exist
+};
 
 Console::Console(int fd, bool terminal) : fd_(fd), terminal_(terminal), buffer_(kBufferSize) {}
 
 Console::~Console() { Flush(); }
 
-void Console::Flush() {
-  std::size_t done = 0;
-  while (ok_ && done < used_) {
-    const ssize_t n = write(fd_, buffer_.data() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok_ = false;  // a closed pipe or a full disk: the index matters more than its log
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+bool Console::ok() const { return ok_ && (!writer_ || writer_->ok()); }
+
+void Console::WriteNow() {
+  if (ok_ && !WriteAll(fd_, buffer_.data(), used_)) ok_ = false;
   used_ = 0;
 }
 
+void Console::HandOver() {
+  if (!writer_ && !terminal_) {
+    try {
+      writer_ = std::make_unique<BackgroundWriter>(fd_);
+    } catch (const std::system_error&) {
+      // No thread to be had: the lines are written in turn.
+    }
+  }
+  if (!writer_) return WriteNow();
+  writer_->Submit(buffer_, used_);
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+}
+
+void Console::Flush() {
+  if (writer_) {
+    if (used_ > 0) HandOver();
+    writer_->Drain();
+  } else {
+    WriteNow();
+  }
+}
+
 void Console::Reserve(std::size_t bytes) {
-  if (buffer_.size() - used_ < bytes) Flush();
+  if (buffer_.size() - used_ < bytes) HandOver();
 }
 
 void Console::AppendRaw(std::string_view bytes) {

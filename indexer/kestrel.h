@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,12 @@ void EncodeRecord(const PreparedName& name, std::uint8_t* out);
 
 // --- console lines ---
 
-// Plain lines of code page 437 text, written as UTF-8 in large blocks.
+class BackgroundWriter;
+
+// Plain lines of code page 437 text, written as UTF-8 in large blocks. When
+// the lines go to a file or a pipe, full blocks are written on a thread of
+// their own, so that the kernel's copy of a large log runs beside the
+// indexing rather than after each block.
 class Console {
  public:
   // terminal: clear the screen first, show each block's progress at once.
@@ -65,20 +71,25 @@ class Console {
   void LineWithPath(std::string_view text, std::string_view path, std::string_view after = {});
   // " ■ Indexed " and a prepared name.
   void IndexedLine(const PreparedName& name);
+  // Writes everything buffered and waits until it is written.
   void Flush();
   // False once a write to the descriptor failed; later lines are dropped.
-  bool ok() const { return ok_; }
+  bool ok() const;
 
  private:
   void AppendCp437(std::string_view text);
   void AppendRaw(std::string_view bytes);
   void Reserve(std::size_t bytes);
+  // Passes the full buffer on to be written, without waiting for the write.
+  void HandOver();
+  void WriteNow();
 
   int fd_;
   bool terminal_;
   bool ok_ = true;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  std::unique_ptr<BackgroundWriter> writer_;  // made at the first full buffer
 };
 
 // --- the indexing loop ---

@@ -37,7 +37,21 @@ std::uint32_t Crc32(const void* data, std::size_t count, std::uint32_t initial) 
     p += 8;
     count -= 8;
   }
-  while (count--) crc = (crc >> 8) ^ kTables[0][(crc ^ *p++) & 0xFF];
+  // The tail in at most three steps, not up to seven: short texts such as
+  // user names are mostly tail, and each step waits for the one before.
+  if (count & 4) {
+    const std::uint32_t x = crc ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                   std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    crc = kTables[3][x & 0xFF] ^ kTables[2][(x >> 8) & 0xFF] ^ kTables[1][(x >> 16) & 0xFF] ^
+          kTables[0][x >> 24];
+    p += 4;
+  }
+  if (count & 2) {
+    const std::uint32_t x = crc ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8);
+    crc = (crc >> 16) ^ kTables[1][x & 0xFF] ^ kTables[0][(x >> 8) & 0xFF];
+    p += 2;
+  }
+  if (count & 1) crc = (crc >> 8) ^ kTables[0][(crc ^ *p) & 0xFF];
   return crc;
 }
 
