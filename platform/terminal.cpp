@@ -68,13 +68,20 @@ void MapExtendedKeys(KeyDecoder& decoder) {
 // its kspd is Ctrl+Z), so curses hands those on as their bytes, which the
 // decoder's sequence parser reads.
 void PassUnknownKeysAsBytes(const KeyDecoder& decoder) {
-  constexpr int kExtendedCodes = 1024;  // run-time codes follow KEY_MAX
-  for (int code = KEY_MIN; code <= KEY_MAX + kExtendedCodes; ++code) {
-    if (code == KEY_RESIZE || decoder.KnowsCode(code)) continue;
+  // Run-time codes are handed out one after another from KEY_MAX + 1, so
+  // the search ends at the first few unbound ones: every lookup walks
+  // curses' whole key table, and start-up time is what the operator waits.
+  constexpr int kUnboundRunEnd = 8;
+  int unbound_run = 0;
+  for (int code = KEY_MIN; code <= KEY_MAX || unbound_run < kUnboundRunEnd; ++code) {
     char* sequence = keybound(code, 0);
-    if (sequence == nullptr) continue;
+    if (sequence == nullptr) {
+      if (code > KEY_MAX) ++unbound_run;
+      continue;
+    }
     std::free(sequence);
-    keyok(code, FALSE);
+    unbound_run = 0;
+    if (code != KEY_RESIZE && !decoder.KnowsCode(code)) keyok(code, FALSE);
   }
 }
 
@@ -131,11 +138,16 @@ void TerminalSession::State::Start() {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
 
-  if (has_colors()) {
-    start_color();
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  }
+  if (has_colors()) start_color();
   colour_mode = terminal_style::ModeFor(has_colors(), COLORS, COLOR_PAIRS);
+  // With 16 colours every cell has a pair of its own, so pair 0 can be the
+  // terminal's own colours: curses returns to it after every refresh, and
+  // that costs fewer bytes than a return to white on black. With 8 colours
+  // pair 0 is white on black, a colour the screen uses.
+  if (colour_mode == terminal_style::ColourMode::Sixteen)
+    assume_default_colors(-1, -1);
+  else if (colour_mode == terminal_style::ColourMode::Eight)
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   cursor_style = StringCapability("Ss");
   cursor_reset = StringCapability("Se");
   MapExtendedKeys(decoder);

@@ -50,7 +50,9 @@ void TerminalSession::State::DrawCells(const std::uint8_t* model) {
     return shown_drawn && std::memcmp(shown.data() + at, model + at, 2) == 0;
   };
   cchar_t run[kColumns];
+  std::uint8_t shown_attr[kColumns];
   for (int row = 0; row < kRows; ++row) {
+    terminal_style::ShownAttributes(model + row * kColumns * 2, shown_attr);
     int column = 0;
     while (column < kColumns) {
       if (unchanged(row, column)) {
@@ -61,7 +63,7 @@ void TerminalSession::State::DrawCells(const std::uint8_t* model) {
       int length = 0;
       for (; column < kColumns && !unchanged(row, column); ++column) {
         const int at = (row * kColumns + column) * 2;
-        SetCell(run[length++], model[at], model[at + 1]);
+        SetCell(run[length++], model[at], shown_attr[column]);
       }
       mvwadd_wchnstr(stdscr, row, start, run, length);
     }
@@ -77,7 +79,9 @@ void TerminalSession::State::Refresh() {
     wrefresh(stdscr);
     return;
   }
-  wmove(stdscr, cursor_row, cursor_column);
+  // A hidden cursor is not moved: nothing to send for it.
+  leaveok(stdscr, cursor == CursorShape::Hidden ? TRUE : FALSE);
+  if (cursor != CursorShape::Hidden) wmove(stdscr, cursor_row, cursor_column);
   wnoutrefresh(stdscr);
   if (cursor == CursorShape::Hidden) {
     curs_set(0);

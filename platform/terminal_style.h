@@ -65,6 +65,35 @@ constexpr CellStyle StyleOf(std::uint8_t attr, ColourMode mode) {
   return style;
 }
 
+// Characters that show nothing but their background.
+constexpr bool IsBlank(std::uint8_t c) { return c == ' ' || c == 0 || c == 255; }
+
+// The attributes a row of cells (character, attribute pairs) is shown with.
+// A blank shows only its background, so its foreground and blink are free:
+// a blank between two characters of the same colour takes theirs, so that
+// a word gap costs no colour change, and every other blank takes light grey,
+// so that the blanks before and after a text cost nothing when only the
+// text's colour changes (a menu bar moving over its rows).
+constexpr void ShownAttributes(const std::uint8_t* row, std::uint8_t* attrs) {
+  constexpr int kCells = 80;
+  int previous = -1;  // the last non-blank cell before the current blank run
+  for (int column = 0; column < kCells;) {
+    if (!IsBlank(row[2 * column])) {
+      attrs[column] = row[2 * column + 1];
+      previous = column++;
+      continue;
+    }
+    int next = column;
+    while (next < kCells && IsBlank(row[2 * next])) ++next;
+    constexpr std::uint8_t kForeground = 0x8F;  // colour and blink
+    const bool between_alike = previous >= 0 && next < kCells &&
+                               (row[2 * previous + 1] & kForeground) == (row[2 * next + 1] & kForeground);
+    const std::uint8_t foreground = between_alike ? row[2 * previous + 1] & kForeground : 0x07;
+    for (; column < next; ++column)
+      attrs[column] = static_cast<std::uint8_t>((row[2 * column + 1] & 0x70) | foreground);
+  }
+}
+
 // The VT100 line-drawing character (the letter of curses' ACS_ names) that
 // stands for a code page 437 glyph when the terminal cannot show Unicode;
 // double lines become single ones. 0 where there is none: the backend shows

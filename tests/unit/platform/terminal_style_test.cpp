@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <set>
 #include <string_view>
 
@@ -106,6 +108,31 @@ TEST(TerminalStyle, EveryBoxCharacterHasAValidFallbackAndAsciiNone) {
   }
   for (int c = 32; c < 127; ++c) EXPECT_EQ(AcsFallback(static_cast<std::uint8_t>(c)), 0) << c;
   EXPECT_EQ(AcsFallback(130), 0);  // é has no line-drawing form: shown as '?'
+}
+
+TEST(TerminalStyle, BlanksTakeTheForegroundThatCostsLeast) {
+  // A menu row: three blanks, two words in light cyan on black, blanks to
+  // the end, and a frame character in white.
+  std::uint8_t row[160];
+  const std::string text = std::string("   File path") + std::string(67, ' ') + "\xBA";
+  ASSERT_EQ(text.size(), 80u);
+  for (int c = 0; c < 80; ++c) {
+    row[2 * c] = static_cast<std::uint8_t>(text[c]);
+    row[2 * c + 1] = c == 79 ? 0x0F : 0x0B;
+  }
+  std::uint8_t shown[80];
+  ShownAttributes(row, shown);
+  EXPECT_EQ(shown[0], 0x07);   // before the text: light grey
+  EXPECT_EQ(shown[3], 0x0B);   // the text keeps its colour
+  EXPECT_EQ(shown[7], 0x0B);   // the gap between two cyan words: cyan
+  EXPECT_EQ(shown[20], 0x07);  // between cyan and white: light grey
+  EXPECT_EQ(shown[79], 0x0F);
+  // The background of a blank always shows: a red box stays red.
+  row[2 * 0 + 1] = 0x4F;
+  ShownAttributes(row, shown);
+  EXPECT_EQ(shown[0], 0x47);
+  EXPECT_TRUE(IsBlank(' ') && IsBlank(0) && IsBlank(255));
+  EXPECT_FALSE(IsBlank(176) || IsBlank('A') || IsBlank(219));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "editor/address.h"
+
+namespace editor {
+namespace {
+
+// The part of text before its first c (all of it when c is absent), or up
+// to and including it.
+std::string_view Before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
+std::string_view UpToAndIncluding(std::string_view text, char c) {
+  const std::size_t at = text.find(c);
+  return at == std::string_view::npos ? text : text.substr(0, at + 1);
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::string FilterAddressChars(std::string_view typed) {
+  std::string kept;
+  for (char c : typed)
+    if (c >= '.' && c <= ':') kept.push_back(c);
+  return kept;
+}
+
+std::string CompleteAddress(std::string_view filtered, std::string_view reference) {
+  std::string t;
+  bool colon = false, slash = false, point = false;
+  for (char c : filtered) {
+    bool* seen = c == ':' ? &colon : c == '/' ? &slash : c == '.' ? &point : nullptr;
+    if (seen) {
+      if (*seen) continue;
+      *seen = true;
+    }
+    t.push_back(c);
+  }
+
+  std::string_view ref = reference;
+  if (ref.find('/') == std::string_view::npos || ref.find(':') == std::string_view::npos)
+    ref = "1:1/1";
+
+  if (!t.empty() && t.front() == '.') t.insert(0, Before(ref, '.'));
+  if (EndsWith(t, ".0")) t.resize(t.size() - 2);
+  if (EndsWith(t, ".")) t.pop_back();
+
+  if (t.find('/') == std::string::npos)
+    t.insert(0, UpToAndIncluding(ref, '/'));
+  else if (t.find(':') == std::string::npos)
+    t.insert(0, UpToAndIncluding(ref, ':'));
+  return t;
+}
+
+}  // namespace editor

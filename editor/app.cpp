@@ -1,0 +1,233 @@
+#include "editor/app.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "config/store.h"
+#include "editor/general_screens.h"
+#include "editor/help.h"
+#include "kit/keyboard.h"
+#include "kit/picklist.h"
+#include "kit/screen.h"
+#include "kit/text.h"
+#include "platform/console.h"
+
+namespace editor {
+namespace {
+
+platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
+
+// Screen save slots, one purpose each.
+constexpr std::uint8_t kMainScreenSlot = 1;
+constexpr std::uint8_t kAdvancedMenuSlot = 2;
+constexpr std::uint8_t kNoticeSlot = 3;
+
+constexpr std::string_view kBackgroundPattern = "Norvane\xFA";
+
+using ScreenProc = void (*)();
+
+struct MenuItem {
+  std::string_view text;
+  ScreenProc open;  // nullptr: nothing to open yet
+  std::string_view help_topic;
+};
+
+// Main menu items 6 (advanced setup), 7 (information) and 8 (quit) are
+// handled by the menu itself.
+constexpr int kAdvancedItem = 6;
+constexpr int kInformationItem = 7;
+constexpr int kQuitItem = 8;
+const MenuItem kMainMenu[] = {
+    {"   General information", EditGeneralInformation, "MAIN"},
+    {"   File and path configuration", EditFilePaths, "MAIN"},
+    {"   System options", EditSystemOptions, "MAIN"},
+    {"   Infobot reponse system", nullptr, "MAIN"},
+    {"   Restricted sites", nullptr, "MAIN"},
+    {"   Advanced setup options", nullptr, "MAIN"},
+    {"   Information", nullptr, "MAIN"},
+    {"   Quit", nullptr, "MAIN"},
+};
+
+const MenuItem kAdvancedMenu[] = {
+    {"   Additional site addresses", nullptr, "SA"},
+    {"   Ignored accounts", nullptr, "I"},
+    {"   Encoded file permissions", nullptr, "A"},
+    {"   Mailbox remapping", nullptr, "MRM"},
+    {"   Address remapping", nullptr, "ARM"},
+    {"   Mailing list mergers", nullptr, "M"},
+    {"   Table definitions", nullptr, "T"},
+    {"   Custom userid options", nullptr, "UE"},
+    {"   Posting limits", nullptr, "PL"},
+};
+
+std::uint16_t LastMainChoice = 1;
+
+void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, std::uint8_t x1,
+               std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
+  menu.Init(60, 80);
+  menu.SetHelpKey(true);
+  menu.SetMargin(1);
+  menu.SetWindow(x1, y1, x2, y2, 1, 15, 7, 11);
+  for (const MenuItem& item : items) menu.AddItem(item.text);
+}
+
+void DiscardWaitingKeys() {
+  std::uint16_t code;
+  while (platform::TheConsole().KeyPressed()) kit::ReadKeyWord(code);
+}
+
+void ShowNotice(std::string_view text) {
+  kit::SaveScreen(kNoticeSlot);
+  kit::ShowMessage(text, true);
+  kit::Pause(2);
+  kit::RestoreScreen(kNoticeSlot);
+}
+
+bool ConfirmSave(std::string_view question) {
+  kit::ShowMessage(question, false);
+  return kit::AskYesNo('N') == 'Y';
+}
+
+// Saves when the record changed and the operator agrees; a write that
+// fails is shown and may be retried, and the old file stays until one
+// succeeds. False when the operator gave up on a failed save.
+bool SaveOnExit() {
+  config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave);
+  while (outcome == config::SaveOutcome::Failed) {
+    kit::ShowMessage("Cannot write the configuration file. Retry? ", false);
+    if (kit::AskYesNo('Y') != 'Y') return false;
+    outcome = config::WriteConfiguration() ? config::SaveOutcome::Written
+                                           : config::SaveOutcome::Failed;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DrawMainScreen() {
+  Screen().SetWindow(1, 1, 80, 25);
+  kit::SetAttr(7);
+  Screen().ClrScr();
+  kit::HideCursor();
+
+  kit::SetAttr(25);
+  Screen().SetWindow(1, 25, 80, 25);
+  Screen().ClrScr();
+  Screen().Write(std::string(70, ' ') + "F1 = Help");
+
+  kit::SetAttr(31);
+  Screen().SetWindow(1, 1, 80, 1);
+  Screen().ClrScr();
+  Screen().Write(kit::CenterStr("Norvane Setup " + std::string(ProgramVersion), 80));
+
+  kit::DrawWindow(1, 2, 80, 24, 15, 2);
+  // The 78 x 21 interior takes 204 whole patterns; the last six cells are
+  // written in a window that reaches past the interior, so that writing the
+  // bottom-right cell does not scroll it.
+  kit::SetAttr(8);
+  const int cells = 78 * 21;
+  const int whole = cells / static_cast<int>(kBackgroundPattern.size());
+  for (int i = 0; i < whole; ++i) Screen().Write(kBackgroundPattern);
+  const int x = Screen().WhereX();
+  Screen().SetWindow(x + 1, 23, 80, 24);
+  Screen().Write(kBackgroundPattern.substr(0, 79 - x));
+}
+
+void ShowInformation(bool at_startup) {
+  kit::DrawWindow(10, 7, 71, 18, 15, 1);
+  auto centred = [](std::string_view text) {
+    Screen().Write(kit::CenterStr(text, 61));
+    Screen().WriteLn();
+  };
+  kit::SetAttr(14);
+  Screen().WriteLn();
+  centred("Norvane " + std::string(ProgramVersion));
+  kit::SetAttr(15);
+  Screen().WriteLn();
+  centred("Configuration editor of the Norvane mail gateway");
+  centred("FidoNet netmail to Internet e-mail and back");
+  kit::SetAttr(11);
+  Screen().WriteLn();
+  centred("Press F1 on any menu or screen for help");
+  centred("Esc goes back; Quit asks before it saves");
+
+  if (at_startup) {
+    kit::Pause(1);
+  } else {
+    std::uint16_t code;
+    kit::ReadKeyWord(code);
+  }
+  kit::RestoreScreen(kMainScreenSlot);
+  DiscardWaitingKeys();
+}
+
+void MainMenu() {
+  kit::SaveScreen(kMainScreenSlot);
+  ShowInformation(true);
+  LastMainChoice = 1;
+  for (;;) {
+    kit::PickList menu;
+    BuildMenu(menu, kMainMenu, 23, 7, 57, 18);
+    menu.SetPosition(0, LastMainChoice);
+    std::int16_t choice;
+    for (;;) {
+      choice = menu.Run();
+      if (menu.HelpPressed()) {
+        ShowHelp("MAIN");
+        continue;
+      }
+      if (choice == 0 || choice == kAdvancedItem || choice == kQuitItem) break;
+      if (choice == kInformationItem)
+        ShowInformation(false);
+      else if (const ScreenProc open = kMainMenu[choice - 1].open)
+        open();
+    }
+    menu.Done();
+    LastMainChoice = static_cast<std::uint16_t>(choice);
+    if (choice != kAdvancedItem) return;
+    AdvancedMenu();
+  }
+}
+
+void AdvancedMenu() {
+  kit::SaveScreen(kAdvancedMenuSlot);
+  kit::PickList menu;
+  BuildMenu(menu, kAdvancedMenu, 42, 10, 74, 22);
+  for (;;) {
+    const std::int16_t choice = menu.Run();
+    if (menu.HelpPressed()) {
+      ShowHelp(kAdvancedMenu[choice - 1].help_topic);
+      continue;
+    }
+    if (choice == 0) break;
+    if (const ScreenProc open = kAdvancedMenu[choice - 1].open) open();
+  }
+  menu.Done();
+  kit::RestoreScreen(kAdvancedMenuSlot);
+}
+
+void ExitProcedure() {
+  Screen().SetWindow(1, 1, 80, 25);
+  kit::SetAttr(7);
+  Screen().ClrScr();
+  kit::LineCursor();
+  platform::TheConsole().Present();
+}
+
+int RunEditor(std::string_view first_argument) {
+  kit::VideoInit();
+  config::ResolveConfigPath(first_argument);
+  return RunSession();
+}
+
+int RunSession() {
+  DrawMainScreen();
+  config::LoadConfiguration(ShowNotice);
+  MainMenu();
+  const bool saved = SaveOnExit();
+  ExitProcedure();
+  return saved ? kExitNormal : kExitNotSaved;
+}
+
+}  // namespace editor

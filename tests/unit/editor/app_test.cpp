@@ -1,0 +1,302 @@
+#include "editor/app.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "config/record.h"
+#include "tests/unit/editor/editor_fixture.h"
+#include "kit/text.h"
+#include "platform/keys.h"
+
+namespace editor_test {
+namespace {
+
+namespace key = platform::key;
+using platform::key::OfChar;
+
+constexpr std::size_t kRecordSize = config::kRecordSize;
+
+std::uint16_t WordAt(const std::string& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                    static_cast<std::uint8_t>(bytes[offset + 1]) << 8);
+}
+std::string ShortStrAt(const std::string& bytes, std::size_t offset) {
+  return bytes.substr(offset + 1, static_cast<std::uint8_t>(bytes[offset]));
+}
+
+// A key source that runs an action when a given key is delivered, that is
+// just before the program acts on that key.
+class ActingKeys : public platform::KeySource {
+ public:
+  ActingKeys(platform::MemoryKeys& inner, std::uint16_t trigger, std::function<void()> action)
+      : inner_(inner), trigger_(trigger), action_(std::move(action)) {}
+  std::optional<std::uint16_t> NextKey(int timeout_ms) override {
+    const auto keystroke = inner_.NextKey(timeout_ms);
+    if (keystroke && *keystroke == trigger_ && action_) std::exchange(action_, nullptr)();
+    return keystroke;
+  }
+
+ private:
+  platform::MemoryKeys& inner_;
+  std::uint16_t trigger_;
+  std::function<void()> action_;
+};
+
+// The screen row of main menu item n and of advanced menu item n.
+int MainMenuRow(int item) { return 8 + item; }
+int AdvancedMenuRow(int item) { return 11 + item; }
+
+TEST_F(EditorTest, NewConfigurationIsAnnouncedAskedAboutAndWrittenWithExactCounts) {
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('Y')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+
+  EXPECT_TRUE(WasShown("Creating new configuration"));
+  EXPECT_TRUE(WasShown("Save changes? "));
+  const std::string bytes = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  EXPECT_EQ(bytes[935], 2);     // update semaphores
+  EXPECT_EQ(bytes[1176], 1);    // site addresses
+  EXPECT_EQ(bytes[10378], 6);   // restricted sites
+  EXPECT_EQ(bytes[19729], 2);   // mailbox remaps
+  EXPECT_EQ(bytes[12647], 2);   // bad handles
+  EXPECT_EQ(WordAt(bytes, 23892), 2510);
+  EXPECT_EQ(ShortStrAt(bytes, 168), "mail-daemon");
+  EXPECT_EQ(ShortStrAt(bytes, 936), ShortStrAt(bytes, 100));
+
+  // The exit procedure leaves a cleared screen and the underline cursor.
+  EXPECT_EQ(RowText(12), std::string(80, ' '));
+  EXPECT_EQ(AttrAt(40, 12), 7);
+  EXPECT_EQ(console().Cursor(), platform::CursorShape::Line);
+}
+
+TEST_F(EditorTest, UnchangedConfigurationEndsWithoutAQuestion) {
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('Y')});
+  ASSERT_EQ(editor::RunSession(), editor::kExitNormal);
+  const std::string saved = ReadFile("NORVANE.CFG");
+
+  recorder.screens.clear();
+  KeyAfterNotices(key::Esc);  // a question now would find no key and fail the test
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  EXPECT_FALSE(WasShown("Creating new configuration"));
+  EXPECT_FALSE(WasShown("Save changes?"));
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), saved);
+}
+
+TEST_F(EditorTest, QuitAsksAndNoKeepsTheFileAway) {
+  KeyAfterNotices(key::Up);  // from the first item to the last: Quit
+  Keys({key::Enter, key::Enter});  // Enter answers the question with No
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  EXPECT_TRUE(WasShown("Save changes? "));
+  EXPECT_FALSE(Exists("NORVANE.CFG"));
+}
+
+TEST_F(EditorTest, KeywordTextIsImported) {
+  WriteFile("NORVANE.CFG", "SITE_ADDRESS 1:2/3\r\nSITE_NAME Example.ORG\r\nOPTION DIRECT\r\n");
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('y')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  EXPECT_TRUE(WasShown("Creating new configuration"));
+  const std::string bytes = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(bytes, 100), "1:2/3");
+  EXPECT_EQ(ShortStrAt(bytes, 124), "example.org");
+  EXPECT_EQ(bytes[528], 1);
+  EXPECT_EQ(ShortStrAt(bytes, 168), "");  // no defaults behind an imported text
+}
+
+TEST_F(EditorTest, SystemOptionFlippedInTheFormIsSaved) {
+  KeyAfterNotices(key::Down);
+  Keys({key::Down, key::Enter,  // System options
+        key::Enter,             // first switch: import all as public, Yes -> No
+        key::End, key::Enter,   // last switch: delete exported, No -> Yes
+        key::Esc, key::Esc, OfChar('Y')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  const std::string bytes = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  EXPECT_EQ(bytes[522], 0);
+  EXPECT_EQ(bytes[23891], 1);
+  EXPECT_EQ(bytes[520], 1);  // untouched
+}
+
+TEST_F(EditorTest, AddressesAreCompletedAndTheFirstAkaFollowsTheSiteAddress) {
+  KeyAfterNotices(key::Enter);  // General information
+  Keys({key::Down, key::Down, key::Down, key::Enter});  // Uucp Address
+  TypeText("5\r");
+  Keys({key::Up, key::Enter});  // Site Address
+  TypeText("3:33/33\r");
+  Keys({key::Esc, key::Esc, OfChar('Y')});
+  ASSERT_EQ(editor::RunSession(), editor::kExitNormal);
+  const std::string bytes = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  // Completed from the default site address that stood when it was typed.
+  EXPECT_EQ(ShortStrAt(bytes, 52), "2:250/5");
+  EXPECT_EQ(ShortStrAt(bytes, 100), "3:33/33");
+  EXPECT_EQ(ShortStrAt(bytes, 936), "3:33/33");
+}
+
+TEST_F(EditorTest, PathsGetTheirBackslashAndTypesCycle) {
+  KeyAfterNotices(key::Down);
+  Keys({key::Enter,              // File and path configuration
+        key::Enter});            // Netmail path
+  TypeText("c:\\fido\r");
+  Keys({key::Down, key::Right, key::Enter,  // user base type: RA -> Text
+        key::Esc, key::Esc, OfChar('Y')});
+  ASSERT_EQ(editor::RunSession(), editor::kExitNormal);
+  const std::string bytes = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(bytes, 194), "C:\\FIDO\\");
+  EXPECT_EQ(bytes[519], 1);
+}
+
+TEST_F(EditorTest, HelpOnTheMainMenuShowsTopicMain) {
+  WriteFile("NORVCFG.HLP", "[]MAIN\r\nHow the main menu works\r\n[]GI\r\nGeneral help\r\n");
+  KeyAfterNotices(key::Down);  // any item: the topic is the same
+  Keys({key::F1, key::Esc, key::Esc, key::Enter});  // a new configuration: not saved
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  const auto& help = ScreenWith("How the main menu works");
+  EXPECT_NE(TextOf(help).find(" Help "), std::string::npos);
+  EXPECT_EQ(TextOf(help).find("General help"), std::string::npos);
+}
+
+
+TEST_F(EditorTest, AdvancedMenuHelpIsPerItemAndTheMenusRememberTheirPlaces) {
+  WriteFile("NORVCFG.HLP", "[]MAIN\r\nmain\r\n[]A\r\nWho may send encoded files\r\n");
+  KeyAfterNotices(key::Up);  // Quit
+  Keys({key::Up, key::Up, key::Enter,  // Advanced setup options
+        key::Down, key::Down, key::F1,  // help on Encoded file permissions
+        key::Esc,                       // close the help
+        key::Esc});                     // leave the advanced menu
+  // Back in the main menu, Advanced setup options is highlighted; entering
+  // again starts on the first item of the advanced menu.
+  Keys({key::Enter, key::Esc, key::Esc, key::Enter});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+
+  EXPECT_TRUE(WasShown("Who may send encoded files"));
+  std::size_t back_in_main = 0, advanced_again = 0;
+  const auto& s = recorder.screens;
+  // The screens shown after the advanced menu closed for the first time.
+  std::size_t i = 0;
+  while (i < s.size() && TextOf(s[i]).find("Who may send") == std::string::npos) ++i;
+  for (; i < s.size(); ++i) {
+    const std::string text = TextOf(s[i]);
+    if (!back_in_main && text.find("Additional site addresses") == std::string::npos &&
+        text.find("Advanced setup options") != std::string::npos)
+      back_in_main = i;
+    if (back_in_main && i > back_in_main && text.find("Additional site addresses") != std::string::npos) {
+      advanced_again = i;
+      break;
+    }
+  }
+  ASSERT_GT(back_in_main, 0u);
+  EXPECT_EQ(s[back_in_main].AttrAt(30, MainMenuRow(6)), 11);
+  EXPECT_EQ(s[back_in_main].AttrAt(30, MainMenuRow(1)), 7);
+  ASSERT_GT(advanced_again, 0u);
+  EXPECT_EQ(s[advanced_again].AttrAt(50, AdvancedMenuRow(1)), 11);
+  EXPECT_EQ(s[advanced_again].AttrAt(50, AdvancedMenuRow(3)), 7);
+}
+
+TEST_F(EditorTest, InformationWaitsForAKeyAndTheMenuComesBackOnTheSameItem) {
+  KeyAfterNotices(key::Up);
+  Keys({key::Up, key::Enter,  // Information
+        OfChar('x'),          // any key closes it
+        key::Esc, key::Enter});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  const auto& box = ScreenWith("Configuration editor of the Norvane mail gateway");
+  EXPECT_NE(TextOf(box).find("Norvane 3.0"), std::string::npos);
+  // The screen after the box: the menu again, over the restored main screen.
+  const auto& s = recorder.screens;
+  auto box_at = std::find_if(s.rbegin(), s.rend(), [](const platform::ScreenModel& m) {
+    return TextOf(m).find("Press F1 on any menu") != std::string::npos;
+  });
+  ASSERT_NE(box_at, s.rend());
+  ASSERT_NE(box_at, s.rbegin());
+  const auto& menu = *(box_at - 1);
+  EXPECT_EQ(TextOf(menu).find("Press F1 on any menu"), std::string::npos);
+  EXPECT_NE(TextOf(menu).find("   Information"), std::string::npos);
+  EXPECT_EQ(menu.AttrAt(30, MainMenuRow(7)), 11);
+}
+
+TEST_F(EditorTest, MainScreenPatternFillsTheFrameWithoutScrolling) {
+  editor::DrawMainScreen();
+  EXPECT_EQ(RowText(1), kit::PadStr(std::string(31, ' ') + "Norvane Setup 3.0", 80));
+  EXPECT_EQ(AttrAt(1, 1), 31);
+  EXPECT_EQ(RowText(25, 71, 80), "F1 = Help ");
+  EXPECT_EQ(AttrAt(71, 25), 25);
+  EXPECT_EQ(screen().CharAt(1, 2), 218);
+  EXPECT_EQ(screen().CharAt(80, 24), 217);
+  EXPECT_EQ(RowText(2, 2, 79), std::string(78, '\xC4'));
+  int patterned = 0;
+  const std::string pattern = "Norvane\xFA";
+  for (int row = 3; row <= 23; ++row)
+    for (int column = 2; column <= 79; ++column) {
+      const int cell = (row - 3) * 78 + (column - 2);
+      if (screen().CharAt(column, row) == static_cast<std::uint8_t>(pattern[cell % 8]) &&
+          screen().AttrAt(column, row) == 8)
+        ++patterned;
+    }
+  EXPECT_EQ(patterned, 1638);
+  EXPECT_EQ(screen().CharAt(80, 23), 179);  // the right edge is still the frame
+}
+
+TEST_F(EditorTest, FailedSaveIsShownAndNoEndsWithoutSaving) {
+  config::ConfigDirectory = dir + "missing/";
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('Y'),    // save
+        OfChar('Y'),    // retry: it fails again
+        OfChar('N')});  // give up
+  EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
+  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
+}
+
+TEST_F(EditorTest, RetryAfterTheCauseIsMendedWrites) {
+  config::ConfigDirectory = dir + "later/";
+  ActingKeys acting(keys, OfChar('y'), [this] { std::filesystem::create_directory(dir + "later"); });
+  console().Attach(&recorder, &acting);
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('Y'),    // save: the directory is missing
+        OfChar('y')});  // retry, after the directory was made
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_EQ(ReadFile("later/NORVANE.CFG").size(), kRecordSize);
+}
+
+TEST_F(EditorTest, FailedWriteKeepsTheOldFileByteIdentical) {
+  // An old configuration, then a session whose write hits a file-size limit.
+  std::string old(kRecordSize, '\0');
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7);
+  old[23892] = static_cast<char>(0xCE);  // revision 2510
+  old[23893] = 0x09;
+  WriteFile("NORVANE.CFG", old);
+  KeyAfterNotices(key::Down);
+  Keys({key::Down, key::Enter, key::Enter, key::Esc,  // flip an option
+        key::Esc, OfChar('Y'), OfChar('N')});
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(editor::RunSession());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), editor::kExitNotSaved);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), old);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1u);  // no temporary file left behind
+}
+
+}  // namespace
+}  // namespace editor_test
