@@ -78,7 +78,7 @@ def measure(argv, cwd, downs, first_wait_ms=0):
         s.burst(timeout=first_wait_ms / 1000.0 + 5)  # a later screen (norvcfg's menu)
     sizes = []
     for _ in range(downs):
-        s.send(b"\x1b[B")
+        s.send(b"\x1bOB")
         data, _ = s.burst(timeout=5)
         sizes.append(len(data))
     s.close()
