@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/flag_spec.h"
+#include "config/flags.h"
 #include "kit/short_str.h"
 
 namespace config {

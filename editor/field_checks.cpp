@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/flag_spec.h"
+#include "config/flags.h"
 #include "config/store.h"
 #include "editor/address.h"
 #include "kit/forms.h"

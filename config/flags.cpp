@@ -1,4 +1,4 @@
-#include "config/flag_spec.h"
+#include "config/flags.h"
 
 #include <bit>
 
