@@ -24,7 +24,7 @@ run: build
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DNORVANE_SANITIZE=ON -DNORVANE_BENCH=OFF"
+	  $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DNORVANE_SANITIZE=ON"
 
 bench: build
 	@tools/run-benchmarks $(BUILD)

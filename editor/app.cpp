@@ -174,7 +174,7 @@ void MainMenu() {
     for (;;) {
       choice = menu.Run();
       if (menu.HelpPressed()) {
-        ShowHelp("MAIN");
+        ShowHelp(kMainMenu[choice - 1].help_topic);  // "MAIN" for every item
         continue;
       }
       if (choice == 0 || choice == kAdvancedItem || choice == kQuitItem) break;
