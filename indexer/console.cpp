@@ -1,10 +1,7 @@
 // Console lines of kestrel: code page 437 shown as UTF-8, buffered so that a
 // million progress lines cost a few hundred writes.
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -13,6 +10,7 @@
 
 #include "indexer/kestrel.h"
 #include "platform/cp437.h"
+#include "platform/fd_io.h"
 
 namespace kestrel {
 namespace {
@@ -37,19 +35,6 @@ const GlyphTable& Glyphs() {
 
 // " ■ Indexed " in UTF-8.
 constexpr char kIndexedPrefixUtf8[] = " \xE2\x96\xA0 Indexed ";
-
-// False when a write fails: a closed pipe or a full disk. The index matters
-// more than its log, so the lines after it are dropped.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -89,7 +74,7 @@ class BackgroundWriter {
       changed_.wait(lock, [this] { return busy_ || stop_; });
       if (!busy_) return;
       lock.unlock();
-      if (ok_.load() && !WriteAll(fd_, pending_.data(), pending_size_)) ok_ = false;
+      if (ok_.load() && !platform::WriteAll(fd_, {pending_.data(), pending_size_})) ok_ = false;
       lock.lock();
       busy_ = false;
       changed_.notify_all();
@@ -114,7 +99,7 @@ Console::~Console() { Flush(); }
 bool Console::ok() const { return ok_ && (!writer_ || writer_->ok()); }
 
 void Console::WriteNow() {
-  if (ok_ && !WriteAll(fd_, buffer_.data(), used_)) ok_ = false;
+  if (ok_ && !platform::WriteAll(fd_, {buffer_.data(), used_})) ok_ = false;
   used_ = 0;
 }
 

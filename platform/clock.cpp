@@ -6,6 +6,16 @@
 namespace platform {
 namespace {
 
+LocalDateTime FromTm(const tm& t, int millisecond) {
+  return LocalDateTime{static_cast<std::uint16_t>(t.tm_year + 1900),
+                       static_cast<std::uint16_t>(t.tm_mon + 1),
+                       static_cast<std::uint16_t>(t.tm_mday),
+                       static_cast<std::uint16_t>(t.tm_hour),
+                       static_cast<std::uint16_t>(t.tm_min),
+                       static_cast<std::uint16_t>(t.tm_sec),
+                       static_cast<std::uint16_t>(millisecond)};
+}
+
 class SystemClock : public Clock {
  public:
   LocalDateTime Now() override {
@@ -13,20 +23,10 @@ class SystemClock : public Clock {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
     localtime_r(&ts.tv_sec, &local);
-    return LocalDateTime{static_cast<std::uint16_t>(local.tm_year + 1900),
-                         static_cast<std::uint16_t>(local.tm_mon + 1),
-                         static_cast<std::uint16_t>(local.tm_mday),
-                         static_cast<std::uint16_t>(local.tm_hour),
-                         static_cast<std::uint16_t>(local.tm_min),
-                         static_cast<std::uint16_t>(local.tm_sec),
-                         static_cast<std::uint16_t>(ts.tv_nsec / 1000000)};
+    return FromTm(local, static_cast<int>(ts.tv_nsec / 1000000));
   }
 
-  std::int64_t SteadyMillis() override {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
+  std::int64_t SteadyMillis() override { return SteadyNowMs(); }
 
   void PauseMs(int milliseconds) override {
     if (milliseconds <= 0) return;
@@ -40,6 +40,12 @@ SystemClock system_clock;
 Clock* current = &system_clock;
 
 }  // namespace
+
+std::int64_t SteadyNowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 Clock& TheClock() { return *current; }
 
@@ -64,13 +70,7 @@ LocalDateTime FakeClock::Now() {
   const time_t seconds = static_cast<time_t>(millis_ / 1000);
   tm t{};
   gmtime_r(&seconds, &t);
-  return LocalDateTime{static_cast<std::uint16_t>(t.tm_year + 1900),
-                       static_cast<std::uint16_t>(t.tm_mon + 1),
-                       static_cast<std::uint16_t>(t.tm_mday),
-                       static_cast<std::uint16_t>(t.tm_hour),
-                       static_cast<std::uint16_t>(t.tm_min),
-                       static_cast<std::uint16_t>(t.tm_sec),
-                       static_cast<std::uint16_t>(millis_ % 1000)};
+  return FromTm(t, static_cast<int>(millis_ % 1000));
 }
 
 void FakeClock::PauseMs(int milliseconds) {

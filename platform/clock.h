@@ -21,6 +21,10 @@ class Clock {
   virtual void PauseMs(int milliseconds) = 0;
 };
 
+// Milliseconds of the system's steady clock, whatever clock is installed:
+// for waits on real input, which no fake clock can speed up.
+std::int64_t SteadyNowMs();
+
 // The clock every part of the programs uses.
 Clock& TheClock();
 // Replaces it (tests); nullptr puts the system clock back. Returns the old one.

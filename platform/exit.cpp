@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -24,17 +25,6 @@ extern "C" void RecordSignal(int signal_number) {
 }
 
 extern "C" void RunCleanupsAtExit() { RunCleanups(); }
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 }  // namespace
 

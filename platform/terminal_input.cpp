@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 
+#include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/terminal_state.h"
 
@@ -20,11 +20,6 @@ constexpr int kEsc = 0x1B;
 // Readiness reported this often in a row with nothing to read: the terminal
 // is gone (a hang-up without SIGHUP).
 constexpr int kMaxEmptyWakeups = 3;
-
-std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Blocks the signals that end or resize the wait while it checks for them,
 // so that one arriving between the check and ppoll still wakes ppoll.
@@ -56,7 +51,7 @@ bool TerminalSizeDiffers() {
 
 std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
   if (restored) Terminate(1, "The terminal was read after it was restored.");
-  const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : SteadyNowMs() + timeout_ms;
   for (;;) {
     if (const std::optional<std::uint16_t> keystroke = TakeDecodedKey()) return keystroke;
     if (TerminationSignal() != 0) return std::nullopt;
@@ -65,7 +60,7 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
     std::int64_t until = deadline;
     if (!input.empty()) until = until < 0 ? settle_at_ms : std::min(until, settle_at_ms);
     const int wait_ms =
-        until < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(until - NowMs(), 0, INT_MAX));
+        until < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(until - SteadyNowMs(), 0, INT_MAX));
 
     const Read read = ReadInput(wait_ms);
     switch (read.kind) {
@@ -81,7 +76,7 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
       case Read::Kind::Quiet:
         break;
     }
-    const std::int64_t now = NowMs();
+    const std::int64_t now = SteadyNowMs();
     if (!input.empty() && now >= settle_at_ms) {
       settled = true;
       continue;
@@ -107,7 +102,7 @@ std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
 void TerminalSession::State::Append(int code) {
   input.push_back(code);
   settled = false;
-  settle_at_ms = NowMs() + (code == kEsc ? 0 : escape_delay_ms);
+  settle_at_ms = SteadyNowMs() + (code == kEsc ? 0 : escape_delay_ms);
 }
 
 void TerminalSession::State::HandleResize() {
@@ -120,7 +115,7 @@ void TerminalSession::State::HandleResize() {
 
 TerminalSession::State::Read TerminalSession::State::ReadInput(int wait_ms) {
   const WakeSignalsBlocked blocked;
-  const std::int64_t deadline = wait_ms < 0 ? -1 : NowMs() + wait_ms;
+  const std::int64_t deadline = wait_ms < 0 ? -1 : SteadyNowMs() + wait_ms;
   int empty_wakeups = 0;
   for (;;) {
     if (TerminationSignal() != 0) return {Read::Kind::Quiet};
@@ -131,7 +126,7 @@ TerminalSession::State::Read TerminalSession::State::ReadInput(int wait_ms) {
 
     timespec left{};
     if (deadline >= 0) {
-      const std::int64_t ms = deadline - NowMs();
+      const std::int64_t ms = deadline - SteadyNowMs();
       if (ms <= 0) return {Read::Kind::Quiet};
       left.tv_sec = ms / 1000;
       left.tv_nsec = (ms % 1000) * 1000000;

@@ -62,10 +62,7 @@ class Norvcfg : public ::testing::Test {
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
     ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, 8000)) << tmux.LastCapture();
     // The start-up information box closes by itself; the menu is then alone.
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-      return screen.find("Press F1 on any menu") == std::string::npos &&
-             screen.find("   Quit") != std::string::npos;
-    })) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
   }
 
   fs::path dir_;
@@ -86,15 +83,9 @@ TEST_F(Norvcfg, NewUserCreatesSavesAndComesBackUnasked) {
     tmux.SendKeys({"F1"});
     ASSERT_TRUE(tmux.WaitForText("Typing addresses")) << tmux.LastCapture();
     tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-      return screen.find("Typing addresses") == std::string::npos &&
-             screen.find("Uucp Secondary") != std::string::npos;
-    })) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Typing addresses", "Uucp Secondary")) << tmux.LastCapture();
     tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-      return screen.find("Uucp Secondary") == std::string::npos &&
-             screen.find("   Quit") != std::string::npos;
-    })) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
 
     // Quit: a new configuration is always offered for saving.
     tmux.SendKeys({"Up", "Enter"});
@@ -140,9 +131,7 @@ TEST_F(Norvcfg, KeywordTextConfigurationIsImported) {
   ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
   EXPECT_NE(tmux.LastCapture().find("Domain         : example.net"), std::string::npos);
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-    return screen.find("Uucp Secondary") == std::string::npos;
-  })) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"Y"});
@@ -177,9 +166,7 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
   tmux.SendKeys({"Down", "Down", "Enter"});  // System options
   ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
   tmux.SendKeys({"Enter", "Escape"});  // flip the first switch, close the form
-  ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-    return screen.find("Inbound mail") == std::string::npos;
-  })) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/clock.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -84,17 +86,12 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Checks until done() holds or the time is up; whether it held.
 bool PollUntil(const std::function<bool()>& done, int timeout_ms) {
-  const std::int64_t deadline = NowMs() + timeout_ms;
+  const std::int64_t deadline = platform::SteadyNowMs() + timeout_ms;
   for (;;) {
     if (done()) return true;
-    if (NowMs() >= deadline) return false;
+    if (platform::SteadyNowMs() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
 }
@@ -226,15 +223,25 @@ bool TmuxSession::WaitForText(std::string_view text, int timeout_ms) {
                    timeout_ms);
 }
 
+bool TmuxSession::WaitForTextGone(std::string_view gone, std::string_view present,
+                                  int timeout_ms) {
+  return WaitUntil(
+      [&](const std::string& screen) {
+        return screen.find(gone) == std::string::npos &&
+               (present.empty() || screen.find(present) != std::string::npos);
+      },
+      timeout_ms);
+}
+
 bool TmuxSession::WaitQuiet(int quiet_ms, int timeout_ms) {
   std::string previous = Capture();
-  std::int64_t unchanged_since = NowMs();
+  std::int64_t unchanged_since = platform::SteadyNowMs();
   return PollUntil(
       [&] {
         const std::string screen = Capture();
-        if (screen == previous) return NowMs() - unchanged_since >= quiet_ms;
+        if (screen == previous) return platform::SteadyNowMs() - unchanged_since >= quiet_ms;
         previous = screen;
-        unchanged_since = NowMs();
+        unchanged_since = platform::SteadyNowMs();
         return false;
       },
       timeout_ms);

@@ -73,6 +73,10 @@ class TmuxSession {
   bool WaitUntil(const std::function<bool(const std::string& screen)>& condition,
                  int timeout_ms = 5000);
   bool WaitForText(std::string_view text, int timeout_ms = 5000);
+  // Waits until gone is off the screen and, when it is given, present is on
+  // it: a screen closed and the one behind it back.
+  bool WaitForTextGone(std::string_view gone, std::string_view present = {},
+                       int timeout_ms = 5000);
   // Waits until the screen has not changed for quiet_ms.
   bool WaitQuiet(int quiet_ms = 200, int timeout_ms = 5000);
 
