@@ -11,12 +11,13 @@
 #include "kit/picklist.h"
 #include "kit/screen.h"
 #include "kit/text.h"
+#include "editor/theme.h"
 #include "platform/console.h"
 
 namespace editor {
 namespace {
 
-platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
+using kit::Screen;
 
 // Screen save slots, one purpose each.
 constexpr std::uint8_t kMainScreenSlot = 1;
@@ -63,18 +64,16 @@ const MenuItem kAdvancedMenu[] = {
 
 std::uint16_t LastMainChoice = 1;
 
-void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, std::uint8_t x1,
-               std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
-  menu.Init(60, 80);
+constexpr Corners kMainMenuCorners{23, 7, 57, 18};
+constexpr Corners kAdvancedMenuCorners{42, 10, 74, 22};
+constexpr std::uint16_t kMenuCapacity = 60, kMenuWidth = 80;
+
+void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, Corners corners) {
+  menu.Init(kMenuCapacity, kMenuWidth);
   menu.SetHelpKey(true);
   menu.SetMargin(1);
-  menu.SetWindow(x1, y1, x2, y2, 1, 15, 7, 11);
+  SetListWindow(menu, corners, theme::kList);
   for (const MenuItem& item : items) menu.AddItem(item.text);
-}
-
-void DiscardWaitingKeys() {
-  std::uint16_t code;
-  while (platform::TheConsole().KeyPressed()) kit::ReadKeyWord(code);
 }
 
 void ShowNotice(std::string_view text) {
@@ -107,25 +106,25 @@ bool SaveOnExit() {
 
 void DrawMainScreen() {
   Screen().SetWindow(1, 1, 80, 25);
-  kit::SetAttr(7);
+  kit::SetAttr(theme::kScreen);
   Screen().ClrScr();
   kit::HideCursor();
 
-  kit::SetAttr(25);
+  kit::SetAttr(theme::kHelpRow);
   Screen().SetWindow(1, 25, 80, 25);
   Screen().ClrScr();
   Screen().Write(std::string(70, ' ') + "F1 = Help");
 
-  kit::SetAttr(31);
+  kit::SetAttr(theme::kTitleRow);
   Screen().SetWindow(1, 1, 80, 1);
   Screen().ClrScr();
   Screen().Write(kit::CenterStr("Norvane Setup " + std::string(ProgramVersion), 80));
 
-  kit::DrawWindow(1, 2, 80, 24, 15, 2);
+  kit::DrawWindow(1, 2, 80, 24, theme::kDesktopFrameColour, theme::kDesktopFrame);
   // The 78 x 21 interior takes 204 whole patterns; the last six cells are
   // written in a window that reaches past the interior, so that writing the
   // bottom-right cell does not scroll it.
-  kit::SetAttr(8);
+  kit::SetAttr(theme::kDesktopPattern);
   const int cells = 78 * 21;
   const int whole = cells / static_cast<int>(kBackgroundPattern.size());
   for (int i = 0; i < whole; ++i) Screen().Write(kBackgroundPattern);
@@ -135,19 +134,19 @@ void DrawMainScreen() {
 }
 
 void ShowInformation(bool at_startup) {
-  kit::DrawWindow(10, 7, 71, 18, 15, 1);
+  kit::DrawWindow(10, 7, 71, 18, theme::kInfoFrameColour, theme::kInfoFrame);
   auto centred = [](std::string_view text) {
     Screen().Write(kit::CenterStr(text, 61));
     Screen().WriteLn();
   };
-  kit::SetAttr(14);
+  kit::SetAttr(theme::kInfoProduct);
   Screen().WriteLn();
   centred("Norvane " + std::string(ProgramVersion));
-  kit::SetAttr(15);
+  kit::SetAttr(theme::kInfoText);
   Screen().WriteLn();
   centred("Configuration editor of the Norvane mail gateway");
   centred("FidoNet netmail to Internet e-mail and back");
-  kit::SetAttr(11);
+  kit::SetAttr(theme::kInfoHints);
   Screen().WriteLn();
   centred("Press F1 on any menu or screen for help");
   centred("Esc goes back; Quit asks before it saves");
@@ -159,7 +158,7 @@ void ShowInformation(bool at_startup) {
     kit::ReadKeyWord(code);
   }
   kit::RestoreScreen(kMainScreenSlot);
-  DiscardWaitingKeys();
+  kit::DiscardWaitingKeys();
 }
 
 void MainMenu() {
@@ -168,7 +167,7 @@ void MainMenu() {
   LastMainChoice = 1;
   for (;;) {
     kit::PickList menu;
-    BuildMenu(menu, kMainMenu, 23, 7, 57, 18);
+    BuildMenu(menu, kMainMenu, kMainMenuCorners);
     menu.SetPosition(0, LastMainChoice);
     std::int16_t choice;
     for (;;) {
@@ -193,7 +192,7 @@ void MainMenu() {
 void AdvancedMenu() {
   kit::SaveScreen(kAdvancedMenuSlot);
   kit::PickList menu;
-  BuildMenu(menu, kAdvancedMenu, 42, 10, 74, 22);
+  BuildMenu(menu, kAdvancedMenu, kAdvancedMenuCorners);
   for (;;) {
     const std::int16_t choice = menu.Run();
     if (menu.HelpPressed()) {
@@ -209,7 +208,7 @@ void AdvancedMenu() {
 
 void ExitProcedure() {
   Screen().SetWindow(1, 1, 80, 25);
-  kit::SetAttr(7);
+  kit::SetAttr(kit::colour::LightGrey);
   Screen().ClrScr();
   kit::LineCursor();
   platform::TheConsole().Present();

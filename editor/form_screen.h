@@ -1,25 +1,32 @@
-// The form procedure every editing screen shares: a Window with the
-// editor's colours, the screen's fields, help on F1, closed with Esc. A
-// screen describes itself with a FormLayout and a list of FormFields.
+// The form procedure every editing screen shares: a Window in the editor's
+// form style, the screen's fields, help on F1, closed with Esc. A screen
+// describes itself with a FormLayout and a list of FormFields, written with
+// designated initialisers so that each row names what it sets:
+//
+//   {.label = "Domain         ", .column = 3, .row = 2, .length = 43, .width = 43,
+//    .kind = kit::FieldKind::LowerCase, .value = Bind(c.Domain)}
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "editor/theme.h"
 #include "kit/forms.h"
 
 namespace editor {
 
 struct FormField {
   std::string_view label;
-  std::uint8_t column, row;
-  kit::FieldType type;
-  std::uint8_t edit_length, width;  // 0, 0 for the type's default width
-  kit::FieldKind edit_kind;
+  std::uint8_t column = 0, row = 0;  // inside the frame, from 1
+  kit::FieldType type = kit::FieldType::Text;
+  // Most characters typed, and the value's columns; both 0: the type's default.
+  std::uint8_t length = 0, width = 0;
+  kit::FieldKind kind = kit::FieldKind::Text;
   kit::FieldRef value;
-  std::int32_t minimum = 0, maximum = 0;  // 0, 0 for the type's default range
-  kit::ExitProc exit_proc = nullptr;
+  std::uint8_t choices = 0;                // a choice field's list (1 to 10)
+  std::int32_t minimum = 0, maximum = 0;  // a number's range; both 0: the type's
+  kit::ExitProc exit = nullptr;
   // Defined with Window::DefShort: edit kind and range from the type.
   bool short_form = false;
 };
@@ -34,13 +41,18 @@ struct FormToggle {
   std::string_view choices;
 };
 
+// How the operator works the form: moving between fields until Esc, or
+// straight into the first field and out when it is left.
+enum class FormMode { Navigate, FirstFieldOnly };
+
 struct FormLayout {
   std::string_view title;
-  std::uint8_t x1, y1, x2, y2;
+  Corners corners;
   std::string_view help_topic;  // empty: F1 does nothing
   std::string_view separator = ": ";
   std::span<const FormToggle> toggles = {};
   std::span<const FormText> texts = {};
+  FormMode mode = FormMode::Navigate;
 };
 
 // Runs the form until Esc, showing its help topic on every F1.

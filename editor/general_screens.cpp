@@ -12,31 +12,27 @@ namespace {
 
 using config::TheConfig;
 using kit::Bind;
-namespace field = kit::field;
-
-// Edit kinds of the line editor used here.
-constexpr kit::FieldKind kAnyText = 1;
-constexpr kit::FieldKind kLowerCase = 3;
-constexpr kit::FieldKind kDirectory = 10;
-constexpr kit::FieldKind kFileWithOptions = 11;
-constexpr kit::FieldKind kAddress = 14;
+using kit::FieldKind;
+using kit::FieldType;
 
 }  // namespace
 
 void EditGeneralInformation() {
   auto& c = TheConfig;
   const FormField fields[] = {
-      {"Domain         ", 3, 2, field::Text, 43, 43, kLowerCase, Bind(c.Domain)},
-      {"Server Name    ", 3, 3, field::Text, 25, 25, kAnyText, Bind(c.ServerName), 0, 0, nullptr,
-       true},
-      {"Site Address   ", 3, 4, field::Text, 23, 23, kAddress, Bind(c.SiteAddress), 0, 0,
-       NormaliseAddress},
-      {"Uucp Address   ", 3, 5, field::Text, 23, 23, kAddress, Bind(c.UucpAddress), 0, 0,
-       NormaliseAddress},
-      {"Uucp Secondary ", 3, 6, field::Text, 23, 23, kAddress, Bind(c.UucpSecondary), 0, 0,
-       NormaliseAddress},
+      {.label = "Domain         ", .column = 3, .row = 2, .length = 43, .width = 43,
+       .kind = FieldKind::LowerCase, .value = Bind(c.Domain)},
+      {.label = "Server Name    ", .column = 3, .row = 3, .width = 25, .value = Bind(c.ServerName),
+       .short_form = true},
+      {.label = "Site Address   ", .column = 3, .row = 4, .length = 23, .width = 23,
+       .kind = FieldKind::Address, .value = Bind(c.SiteAddress), .exit = NormaliseAddress},
+      {.label = "Uucp Address   ", .column = 3, .row = 5, .length = 23, .width = 23,
+       .kind = FieldKind::Address, .value = Bind(c.UucpAddress), .exit = NormaliseAddress},
+      {.label = "Uucp Secondary ", .column = 3, .row = 6, .length = 23, .width = 23,
+       .kind = FieldKind::Address, .value = Bind(c.UucpSecondary), .exit = NormaliseAddress},
   };
-  RunForm({" General Information ", 8, 7, 73, 18, "GI"}, fields);
+  RunForm({.title = " General Information ", .corners = {8, 7, 73, 18}, .help_topic = "GI"},
+          fields);
   // The first site address always mirrors the main one.
   c.SiteAkas[0].Set(c.SiteAddress.View());
 }
@@ -44,23 +40,32 @@ void EditGeneralInformation() {
 void EditFilePaths() {
   auto& c = TheConfig;
   static constexpr FormToggle kToggles[] = {{1, "RA|Text|None"}, {2, "JAM"}, {3, "Norm|Full"}};
-  const FormField fields[] = {
-      {"Netmail path     ", 3, 2, field::Text, 80, 30, kDirectory, Bind(c.NetmailPath)},
-      {"User base        ", 3, 3, field::Text, 80, 30, kFileWithOptions, Bind(c.UserBasePath)},
-      {"Message base     ", 3, 4, field::Text, 80, 30, kFileWithOptions, Bind(c.MessageBasePath)},
-      {"Log file         ", 3, 5, field::Text, 80, 30, kFileWithOptions, Bind(c.LogFile)},
-      {"Type ", 54, 3, field::Choice, 5, 5, kAnyText, Bind(c.UserBaseType), 1},
-      {"Type ", 54, 4, field::Choice, 5, 5, kAnyText, Bind(c.MessageBaseType), 2},
-      {"Type ", 54, 5, field::Choice, 5, 5, kAnyText, Bind(c.LogMode), 3},
-      {"Update semaphore ", 3, 7, field::Text, 80, 43, kFileWithOptions, Bind(c.UpdateSemaphores[0])},
-      {"Update semaphore ", 3, 8, field::Text, 80, 43, kFileWithOptions, Bind(c.UpdateSemaphores[1])},
-      {"Update semaphore ", 3, 9, field::Text, 80, 43, kFileWithOptions, Bind(c.UpdateSemaphores[2])},
-      {"Update semaphore ", 3, 10, field::Text, 80, 43, kFileWithOptions, Bind(c.UpdateSemaphores[3])},
-      {"Update semaphore ", 3, 11, field::Text, 80, 43, kFileWithOptions, Bind(c.UpdateSemaphores[4])},
+  const auto path = [](std::string_view label, std::uint8_t row, FieldKind kind,
+                       kit::ShortStr<80>& value, std::uint8_t width) {
+    return FormField{.label = label, .column = 3, .row = row, .length = 80, .width = width,
+                     .kind = kind, .value = Bind(value)};
   };
-  FormLayout layout{" File and Path Configuration ", 7, 6, 74, 19, "FPC"};
-  layout.toggles = kToggles;
-  RunForm(layout, fields);
+  const auto type = [](std::uint8_t row, std::uint8_t& value, std::uint8_t choices) {
+    return FormField{.label = "Type ", .column = 54, .row = row, .type = FieldType::Choice,
+                     .length = 5, .width = 5, .value = Bind(value), .choices = choices};
+  };
+  const auto semaphore = [&](int entry) {
+    return path("Update semaphore ", static_cast<std::uint8_t>(7 + entry),
+                FieldKind::FileWithOptions, c.UpdateSemaphores[entry], 43);
+  };
+  const FormField fields[] = {
+      path("Netmail path     ", 2, FieldKind::Directory, c.NetmailPath, 30),
+      path("User base        ", 3, FieldKind::FileWithOptions, c.UserBasePath, 30),
+      path("Message base     ", 4, FieldKind::FileWithOptions, c.MessageBasePath, 30),
+      path("Log file         ", 5, FieldKind::FileWithOptions, c.LogFile, 30),
+      type(3, c.UserBaseType, 1),
+      type(4, c.MessageBaseType, 2),
+      type(5, c.LogMode, 3),
+      semaphore(0), semaphore(1), semaphore(2), semaphore(3), semaphore(4),
+  };
+  RunForm({.title = " File and Path Configuration ", .corners = {7, 6, 74, 19},
+           .help_topic = "FPC", .toggles = kToggles},
+          fields);
 }
 
 namespace {
@@ -94,16 +99,17 @@ static_assert([] {
 }  // namespace
 
 void EditSystemOptions() {
-  static constexpr FormText kHeadings[] = {{3, 2, 14, "Inbound mail"}, {3, 9, 14, "Outbound mail"}};
+  static constexpr FormText kHeadings[] = {{3, 2, theme::kFormNote, "Inbound mail"},
+                                           {3, 9, theme::kFormNote, "Outbound mail"}};
   std::array<FormField, std::size(kSystemOptions)> fields{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const SystemOption& o = kSystemOptions[i];
-    fields[i] = {o.label, 3, o.row, field::YesNo, 0, 0, 0, Bind(TheConfig.*o.option), 0, 0, nullptr,
-                 true};
+    fields[i] = {.label = o.label, .column = 3, .row = o.row, .type = FieldType::YesNo,
+                 .value = Bind(TheConfig.*o.option), .short_form = true};
   }
-  FormLayout layout{" System Options", 15, 4, 65, 21, "SO"};
-  layout.texts = kHeadings;
-  RunForm(layout, fields);
+  RunForm({.title = " System Options", .corners = {15, 4, 65, 21}, .help_topic = "SO",
+           .texts = kHeadings},
+          fields);
 }
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/store.h"
+#include "editor/theme.h"
 #include "kit/files.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
@@ -22,11 +23,16 @@ constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kCannotOpen = "  \x0E" "Cannot open help file...";
 constexpr std::string_view kTopicNotFound = "  \x0E" "Topic not found...";
 
+constexpr Corners kViewerCorners{1, 2, 80, 24};
+// A blank, the arrows up and down, a blank.
+constexpr std::string_view kViewerFooter = " \x18\x19 ";
+
 void BuildViewer(kit::PickList& viewer) {
   viewer.Init(kMaxLines, kLineWidth);
   viewer.SetMargin(1);
-  viewer.SetTitles(" Help ", 11, " \x18\x19 ", 11, 4);
-  viewer.SetWindow(1, 2, 80, 24, 1, 15, 7, 7);
+  viewer.SetTitles(" Help ", theme::kListCaption, kViewerFooter, theme::kListCaption,
+                   theme::kListBrackets);
+  SetListWindow(viewer, kViewerCorners, theme::kHelpViewer);
   viewer.SetScrollMode(true);
 }
 

@@ -17,8 +17,6 @@ std::array<ShortStr<128>, kToggleLists> ToggleTable{};
 
 namespace {
 
-platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
-
 // What each field type binds, its default width (and edit length), its
 // default range and the edit kind DefShort gives it.
 struct TypeRule {
@@ -30,11 +28,11 @@ struct TypeRule {
 };
 
 constexpr TypeRule kTypeRules[] = {
-    {field::YesNo, FieldRef::Kind::Byte, 3, 0, 0, 1},
-    {field::ByteNumber, FieldRef::Kind::Byte, 3, 0, 255, 6},
-    {field::WordNumber, FieldRef::Kind::Word, 5, 0, 65535, 6},
-    {field::Text, FieldRef::Kind::Text, 60, 0, 0, 1},
-    {field::Choice, FieldRef::Kind::Byte, 5, 1, 0, 1},  // minimum 1: choice list 1
+    {FieldType::YesNo, FieldRef::Kind::Byte, 3, 0, 0, FieldKind::Text},
+    {FieldType::ByteNumber, FieldRef::Kind::Byte, 3, 0, 255, FieldKind::Digits},
+    {FieldType::WordNumber, FieldRef::Kind::Word, 5, 0, 65535, FieldKind::Digits},
+    {FieldType::Text, FieldRef::Kind::Text, 60, 0, 0, FieldKind::Text},
+    {FieldType::Choice, FieldRef::Kind::Byte, 5, 1, 0, FieldKind::Text},  // minimum 1: choice list 1
 };
 
 const TypeRule* RuleOf(FieldType type) {
@@ -165,7 +163,7 @@ void Window::WriteAt(std::uint8_t column, std::uint8_t row, std::uint8_t colour,
 }
 
 void Window::Def(std::string_view label, std::uint8_t column, std::uint8_t row, FieldType type,
-                 std::uint8_t align, std::uint8_t edit_length, std::uint8_t width,
+                 Align align, std::uint8_t edit_length, std::uint8_t width,
                  FieldKind edit_kind, FieldRef value, std::int32_t minimum, std::int32_t maximum,
                  ExitProc exit_proc) {
   if (field_count_ >= kMaxFields) {
@@ -185,7 +183,7 @@ void Window::Def(std::string_view label, std::uint8_t column, std::uint8_t row, 
     maximum = rule->maximum;
   }
   // The line editor never takes more characters than the variable holds.
-  if (type == field::Text) {
+  if (type == FieldType::Text) {
     edit_length = static_cast<std::uint8_t>(std::min<std::size_t>(edit_length, value.Capacity()));
   }
   f.column = column;
@@ -205,8 +203,8 @@ void Window::Def(std::string_view label, std::uint8_t column, std::uint8_t row, 
 void Window::DefShort(std::string_view label, std::uint8_t column, std::uint8_t row,
                       FieldType type, std::uint8_t width, FieldRef value) {
   const TypeRule* rule = RuleOf(type);
-  const FieldKind kind = rule != nullptr ? rule->short_kind : 1;
-  Def(label, column, row, type, 1, width, width, kind, value, 0, 0, nullptr);
+  const FieldKind kind = rule != nullptr ? rule->short_kind : FieldKind::Text;
+  Def(label, column, row, type, Align::Left, width, width, kind, value, 0, 0, nullptr);
 }
 
 // --- Window: drawing --------------------------------------------------------
@@ -219,14 +217,14 @@ const Window::Field* Window::FieldAt(int index) const {
 std::string Window::ValueText(const Field& f) const {
   const std::uint32_t number = f.value.Number();
   switch (f.type) {
-    case field::YesNo:
+    case FieldType::YesNo:
       return number != 0 ? "Yes" : "No";
-    case field::ByteNumber:
-    case field::WordNumber:
+    case FieldType::ByteNumber:
+    case FieldType::WordNumber:
       return NumStr(static_cast<std::int32_t>(number), 0);
-    case field::Text:
+    case FieldType::Text:
       return f.value.Text();
-    case field::Choice:
+    case FieldType::Choice:
       return static_cast<int>(number) < ChoiceCount(f.minimum) ? ChoiceText(f.minimum, number)
                                                                : "????";
     default:
@@ -234,21 +232,27 @@ std::string Window::ValueText(const Field& f) const {
   }
 }
 
+// Labels and values are stored as cells: a value read from a file may hold
+// any byte, and a line feed or a backspace in it must show as its glyph
+// rather than move the cursor over the labels.
 void Window::DrawLabel(const Field& f, bool highlighted) const {
-  platform::ScreenModel& screen = Screen();
-  screen.GotoXY(f.column, f.row);
-  SetAttr(highlighted ? current_label_colour_ : label_colour_);
-  screen.Write(f.label.View());
+  const std::string_view label = f.label.View();
+  StoreText(f.column, f.row, label, highlighted ? current_label_colour_ : label_colour_);
+  StoreText(f.column + static_cast<int>(label.size()), f.row, separator_.View(), label_colour_);
   SetAttr(label_colour_);
-  screen.Write(separator_.View());
+  Screen().GotoXY(ValueColumn(f), f.row);
 }
 
 void Window::DrawField(int index, bool highlighted) const {
   const Field* f = FieldAt(index);
   if (f == nullptr) return;
   DrawLabel(*f, highlighted);
+  StoreText(ValueColumn(*f), f->row, PadStr(ValueText(*f), f->width), value_colour_);
   SetAttr(value_colour_);
-  Screen().Write(PadStr(ValueText(*f), f->width));
+}
+
+int Window::ValueColumn(const Field& f) const {
+  return f.column + static_cast<int>(f.label.Length() + separator_.Length());
 }
 
 // --- Window: editing --------------------------------------------------------
@@ -276,15 +280,15 @@ void Window::EditNumber(const Field& f) const {
 
 void Window::ChangeValue(const Field& f) const {
   switch (f.type) {
-    case field::YesNo:
+    case FieldType::YesNo:
       f.value.SetNumber(f.value.Number() != 0 ? 0 : 1);
       break;
-    case field::Choice: {
+    case FieldType::Choice: {
       const std::uint32_t next = f.value.Number() + 1;
       f.value.SetNumber(static_cast<int>(next) < ChoiceCount(f.minimum) ? next : 0);
       break;
     }
-    case field::Text: {
+    case FieldType::Text: {
       // A copy, stored back cut to the capacity: nothing is written past the
       // variable whatever its length byte held.
       std::string text = f.value.Text();
@@ -292,8 +296,8 @@ void Window::ChangeValue(const Field& f) const {
       f.value.SetText(text);
       break;
     }
-    case field::ByteNumber:
-    case field::WordNumber:
+    case FieldType::ByteNumber:
+    case FieldType::WordNumber:
       EditNumber(f);
       break;
     default:
@@ -368,7 +372,7 @@ void Window::MoveHorizontally(bool left) {
   if (choice != 0) current_ = choice;
 }
 
-std::uint8_t Window::Edit() {
+FormEnd Window::Edit() {
   namespace key = platform::key;
   for (int i = 1; i <= field_count_; ++i) DrawField(i, false);
   platform::Console& console = platform::TheConsole();
@@ -377,14 +381,14 @@ std::uint8_t Window::Edit() {
     const std::uint8_t character = console.ReadChar();
     const std::uint8_t scan = character == 0 ? console.ReadChar() : 0;
     DrawField(current_, false);
-    if (character == 27) return 1;
+    if (character == 27) return FormEnd::Escape;
     if (character == 13) {
       EditField(static_cast<std::uint8_t>(current_));
       continue;
     }
     if (character != 0) continue;
     if (scan == key::ScanOf(key::F1)) {
-      if (help_key_) return 2;
+      if (help_key_) return FormEnd::Help;
     } else if (scan == key::ScanOf(key::Home) || scan == key::ScanOf(key::PgUp)) {
       if (field_count_ > 0) current_ = 1;
     } else if (scan == key::ScanOf(key::End) || scan == key::ScanOf(key::PgDn)) {

@@ -17,14 +17,19 @@
 namespace kit {
 
 // The type of a form field.
-using FieldType = std::uint8_t;
-namespace field {
-inline constexpr FieldType YesNo = 1;       // byte, 0 = no; Enter flips it
-inline constexpr FieldType ByteNumber = 2;  // 8-bit unsigned, line editor and range check
-inline constexpr FieldType WordNumber = 3;  // 16-bit unsigned, line editor and range check
-inline constexpr FieldType Text = 7;        // ShortStr, line editor
-inline constexpr FieldType Choice = 10;     // byte, 0-based choice of a ToggleTable list
-}  // namespace field
+enum class FieldType : std::uint8_t {
+  YesNo = 1,       // byte, 0 = no; Enter flips it
+  ByteNumber = 2,  // 8-bit unsigned, line editor and range check
+  WordNumber = 3,  // 16-bit unsigned, line editor and range check
+  Text = 7,        // ShortStr, line editor
+  Choice = 10,     // byte, 0-based choice of a ToggleTable list
+};
+
+// How a value stands in its width.
+enum class Align : std::uint8_t { Left = 1 };
+
+// What ended Window::Edit.
+enum class FormEnd : std::uint8_t { Escape = 1, Help = 2 };
 
 // A reference to the variable a field edits: what it is, where it is and,
 // for a text, its capacity. Reads never trust a length byte above the
@@ -124,10 +129,10 @@ class Window {
   // choice field the minimum names the choice list). A 61st field, or a
   // variable that does not fit the field type, ends the program.
   void Def(std::string_view label, std::uint8_t column, std::uint8_t row, FieldType type,
-           std::uint8_t align, std::uint8_t edit_length, std::uint8_t width, FieldKind edit_kind,
+           Align align, std::uint8_t edit_length, std::uint8_t width, FieldKind edit_kind,
            FieldRef value, std::int32_t minimum, std::int32_t maximum, ExitProc exit_proc);
-  // Def with align 1, edit length = width, edit kind 6 for numbers and 1
-  // otherwise, the default range and no exit procedure.
+  // Def aligned left, edit length = width, edit kind Digits for numbers and
+  // Text otherwise, the default range and no exit procedure.
   void DefShort(std::string_view label, std::uint8_t column, std::uint8_t row, FieldType type,
                 std::uint8_t width, FieldRef value);
 
@@ -138,9 +143,9 @@ class Window {
   // Colour-coded text at column, row of the interior.
   void WriteAt(std::uint8_t column, std::uint8_t row, std::uint8_t colour, std::string_view text);
 
-  // Runs the form: 1 when Esc ended it, 2 when F1 did (help key on). The
-  // current field persists, so a second run continues where F1 left.
-  std::uint8_t Edit();
+  // Runs the form until Esc, or F1 with the help key on. The current field
+  // persists, so a second run continues where F1 left.
+  FormEnd Edit();
   // Edits field (1-based) as Enter does inside Edit, without navigation.
   void EditField(std::uint8_t field);
   // Restores slot 0 and the caller's text window and cursor.
@@ -153,11 +158,11 @@ class Window {
   struct Field {
     std::uint8_t column = 0;
     std::uint8_t row = 0;
-    FieldType type = 0;
+    FieldType type = FieldType::Text;
     std::uint8_t edit_length = 0;
-    std::uint8_t align = 0;
+    Align align = Align::Left;
     std::uint8_t width = 0;
-    FieldKind edit_kind = 0;
+    FieldKind edit_kind = FieldKind::Plain;
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
     FieldRef value;
@@ -168,8 +173,9 @@ class Window {
   const Field* FieldAt(int index) const;
   std::string ValueText(const Field& f) const;
   void DrawField(int index, bool highlighted) const;
-  // Writes label and separator of the field; the cursor ends where the value begins.
+  // Draws label and separator of the field; the cursor ends where the value begins.
   void DrawLabel(const Field& f, bool highlighted) const;
+  int ValueColumn(const Field& f) const;
   void ChangeValue(const Field& f) const;
   void EditNumber(const Field& f) const;
   int NearestField(bool vertical, int tolerance, int near, int far) const;

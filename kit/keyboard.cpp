@@ -13,8 +13,6 @@
 namespace kit {
 namespace {
 
-platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
-
 constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 constexpr std::uint8_t kEmptyCell = 176;  // the light shade behind the text
 constexpr std::size_t kMaxText = 255;
@@ -43,7 +41,7 @@ struct KindRule {
   std::size_t enter_min_length = 0;
 };
 
-constexpr std::array<KindRule, 18> kKindRules = {{
+constexpr std::array<KindRule, kFieldKinds> kKindRules = {{
     /* 0 */ {Change::None, ""},
     /* 1 */ {Change::None, "", true},
     /* 2 */ {Change::None, ""},
@@ -65,7 +63,8 @@ constexpr std::array<KindRule, 18> kKindRules = {{
 }};
 
 const KindRule& RuleOf(FieldKind kind) {
-  return kind < kKindRules.size() ? kKindRules[kind] : kKindRules[0];
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kKindRules.size() ? kKindRules[index] : kKindRules[0];
 }
 
 bool Accepts(const KindRule& rule, std::uint8_t c) {
@@ -97,21 +96,6 @@ std::uint8_t ApplyChange(Change change, std::uint8_t c, const std::string& text,
 }
 
 // ---- The line editor ------------------------------------------------------
-
-// The field's cells are stored directly, clipped to the window's right edge:
-// every text byte shows as its glyph (a line feed typed into a field does not
-// move the cursor) and a field touching the window's last cell never
-// scrolls it.
-void DrawField(int start_x, int y, std::string_view cells, std::uint8_t attr) {
-  platform::ScreenModel& screen = Screen();
-  const platform::TextWindow window = screen.Window();
-  const int row = window.top + y - 1;
-  int column = window.left + start_x - 1;
-  for (char c : cells) {
-    if (column > window.right) break;
-    screen.Store(column++, row, static_cast<std::uint8_t>(c), attr);
-  }
-}
 
 class LineEditor {
  public:
@@ -238,13 +222,12 @@ std::int64_t SecondsCount(const platform::LocalDateTime& t) {
   return SecondsCount(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
-// Reads and drops every key waiting, the second half of an extended one too.
+}  // namespace
+
 void DiscardWaitingKeys() {
   platform::Console& console = platform::TheConsole();
   while (console.KeyPressed()) console.ReadChar();
 }
-
-}  // namespace
 
 bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
               std::uint8_t normal_attr, std::uint8_t edit_attr, FieldKind kind) {
@@ -259,7 +242,7 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
   };
 
   if (width > max_len) {
-    DrawField(start_x, y, std::string(width, ' '), normal_attr);
+    StoreText(start_x, y, std::string(width, ' '), normal_attr);
     width = max_len;
   }
   screen.SetAttr(edit_attr);
@@ -267,7 +250,7 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
   LineEditor editor(entry, max_len, width, rule);
   bool result = true;
   for (bool editing = true; editing;) {
-    DrawField(start_x, y, editor.Visible(), edit_attr);
+    StoreText(start_x, y, editor.Visible(), edit_attr);
     place_cursor(editor);
     const std::uint8_t c = console.ReadChar();
     if (c == 0) {
@@ -288,7 +271,7 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
   text = editor.Finished(result ? editor.Text() : entry);
   std::string shown = text.substr(0, width);
   shown.resize(width, ' ');
-  DrawField(start_x, y, shown, normal_attr);
+  StoreText(start_x, y, shown, normal_attr);
   place_cursor(editor);
   HideCursor();
   return result;

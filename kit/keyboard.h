@@ -9,8 +9,29 @@
 
 namespace kit {
 
-// How EditLine filters and changes typed characters (0 to 255).
-using FieldKind = std::uint8_t;
+// How EditLine filters and changes typed characters. The numbers are those
+// the forms store; 18 to 255 act as Plain.
+enum class FieldKind : std::uint8_t {
+  Plain = 0,            // every character, unchanged
+  Text = 1,             // every character; a leading space is taken, trailing ones stay
+  Plain2 = 2,           // as Plain
+  LowerCase = 3,        // A-Z lowered
+  UpperCase = 4,        // a-z raised
+  Name = 5,             // letters and ( ) * + , - . / and space; capitals after a break
+  Digits = 6,           // 0-9
+  Letters = 7,          // A-Z, raised
+  Phone = 8,            // space ( ) - 0-9; Enter wants 7 characters
+  UpperFirst = 9,       // raised at the start only
+  Directory = 10,       // DOS path characters, raised; a closing "\" added
+  FileWithOptions = 11, // raised until a space stands before the cursor
+  SignedDigits = 12,    // - 0-9
+  Time = 13,            // 0-9 :
+  Address = 14,         // . / 0-9 : (zone:net/node.point)
+  AddressPattern = 15,  // * . / 0-9 :
+  Decimal = 16,         // . 0-9
+  Hex = 17,             // 0-9 A-F, raised
+};
+inline constexpr int kFieldKinds = 18;
 
 // Edits text in place on the current row from the cursor, over width
 // columns, accepting at most max_len characters. True when Enter ended it,
@@ -24,6 +45,9 @@ std::uint8_t ReadKeyWord(std::uint16_t& code);
 
 // Places a keystroke at the end of the pending-key queue, as if typed.
 void StuffKey(std::uint16_t code);
+
+// Reads and drops every key waiting, the second half of an extended one too.
+void DiscardWaitingKeys();
 
 inline constexpr std::uint8_t MessageFrameAttr = 0x4F;
 inline constexpr std::uint8_t MessageTextAttr = 0x4F;

@@ -37,8 +37,6 @@ const PickList::KeyBinding PickList::kKeyTable[] = {
 
 namespace {
 
-platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
-
 // Only these character bytes reach the key table; every other keystroke is
 // dropped without a redraw.
 bool IsListKey(std::uint8_t character) {

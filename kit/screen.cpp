@@ -26,8 +26,6 @@ namespace {
 enum FramePart { kTopLeft, kTopRight, kBottomLeft, kBottomRight, kHorizontal, kVertical,
                  kLeftJunction, kRightJunction };
 
-platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
-
 bool IsFrameSet(std::uint8_t frame) { return frame >= 1 && frame <= 4; }
 const std::uint8_t* FrameSet(std::uint8_t frame) { return FrameChars[frame - 1]; }
 
@@ -114,6 +112,8 @@ FatalHandler& CurrentFatalHandler() {
 
 }  // namespace
 
+platform::ScreenModel& Screen() { return platform::TheConsole().Screen(); }
+
 std::uint16_t VideoSegForMode(std::uint8_t mode) { return mode > 3 ? 0xB000 : 0xB800; }
 
 // A terminal has no BIOS video mode: it stands for colour text mode 3.
@@ -158,6 +158,18 @@ void BlockCursor() { platform::TheConsole().SetCursorShape(platform::CursorShape
 void LineCursor() { platform::TheConsole().SetCursorShape(platform::CursorShape::Line); }
 
 void SetAttr(std::uint8_t attr) { Screen().SetAttr(attr); }
+
+void StoreText(int x, int y, std::string_view text, std::uint8_t attr) {
+  platform::ScreenModel& screen = Screen();
+  const platform::TextWindow window = screen.Window();
+  const int row = window.top + y - 1;
+  int column = window.left + x - 1;
+  if (row > window.bottom) return;
+  for (char c : text) {
+    if (column > window.right) break;
+    screen.Store(column++, row, static_cast<std::uint8_t>(c), attr);
+  }
+}
 
 void WriteCoded(std::string_view text) {
   constexpr std::uint8_t kBlinkCode = 19, kWholeAttrCode = 20, kBlink = 0x80;

@@ -6,7 +6,32 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/screen_model.h"
+
 namespace kit {
+
+// The console's screen, which everything of the kit draws into.
+platform::ScreenModel& Screen();
+
+// PC text colours: the low four bits of an attribute are the foreground,
+// the next three the background, the top bit blink.
+namespace colour {
+inline constexpr std::uint8_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5,
+                              Brown = 6, LightGrey = 7, DarkGrey = 8, LightBlue = 9,
+                              LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
+                              Yellow = 14, White = 15;
+}  // namespace colour
+inline constexpr std::uint8_t Attr(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<std::uint8_t>(foreground | background << 4);
+}
+
+// The frame character sets, by number.
+namespace frame {
+inline constexpr std::uint8_t Double = 1;            // ╔═╗║
+inline constexpr std::uint8_t Single = 2;            // ┌─┐│
+inline constexpr std::uint8_t DoubleVertical = 3;    // ╓─╖║
+inline constexpr std::uint8_t DoubleHorizontal = 4;  // ╒═╕│
+}  // namespace frame
 
 // Frame character sets 1 to 4 (index 0 to 3): top-left, top-right,
 // bottom-left, bottom-right, horizontal, vertical, left junction, right
@@ -38,6 +63,12 @@ void BlockCursor();
 void LineCursor();
 
 void SetAttr(std::uint8_t attr);
+
+// Stores text as cells from column x of row y of the text window, in attr,
+// cut at the window's right edge. Every byte shows as its glyph, so that
+// control bytes from a file never move the cursor, and nothing wraps or
+// scrolls. The cursor does not move.
+void StoreText(int x, int y, std::string_view text, std::uint8_t attr);
 
 // Writes text at the cursor; bytes below 16 set the foreground on black,
 // 19 turns on blink, 20 takes the next byte as a whole attribute.

@@ -37,7 +37,7 @@ class EditLineTest : public testsupport::MemoryConsoleTest {
     std::string result;
   };
   // Each case edits entry afresh with its keys, which end with Enter.
-  void ExpectResults(const std::string& entry, std::uint8_t kind, const std::vector<KeysCase>& cases) {
+  void ExpectResults(const std::string& entry, FieldKind kind, const std::vector<KeysCase>& cases) {
     for (const KeysCase& c : cases) {
       keys.Clear();
       for (std::uint16_t k : c.keys) keys.Type(k);
@@ -70,47 +70,47 @@ TEST_P(EditLineKindTest, FiltersAndChangesTypedCharactersByKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EditLineKindTest,
     ::testing::Values(
-        KindCase{0, "", " x\r", "x", true},  // no leading space
-        KindCase{0, "", "a\nb\r", "a\nb", true},  // control characters are text
-        KindCase{1, "", " x\r", " x", true},
-        KindCase{1, "", "abc  \r", "abc  ", true},
-        KindCase{2, "", "aB!~\r", "aB!~", true},
-        KindCase{3, "", "HeLLo\r", "hello", true},
-        KindCase{4, "", "abc  \r", "ABC", true},
-        KindCase{4, "", "\x82" "a\r", "\x82" "A", true},  // plain ASCII upper-casing
-        KindCase{4, "ABC", " \r", "", true},  // a first space replaces the text
-        KindCase{5, "", "JOHN o'brien-smith\r", "John Obrien-Smith", true},
-        KindCase{5, "", "mary (ann) o.k/x+y*z,w\r", "Mary (Ann) O.K/X+Y*Z,W", true},
-        KindCase{5, "Ab", "xY\r", "Xy", true},  // the first key is upper-cased
-        KindCase{6, "", "a1b2\r", "12", true},
-        KindCase{7, "", "ab1c\r", "ABC", true},
-        KindCase{8, "", "(555) 123-4567x\r", "(555) 123-4567", true},
-        KindCase{8, "", "555-1234\r", "555-1234", true},
-        KindCase{8, "", "12345\r\x1b", "", false},  // Enter refused below 7 characters
-        KindCase{8, "", "123456\r\x1b", "", false},
-        KindCase{9, "", "abc\r", "Abc", true},
-        KindCase{10, "", "c:\\fido\r", "C:\\FIDO\\", true},
-        KindCase{10, "", "a!#$-.09:z\\_~%\r", "A!#$-.09:Z\\_~\\", true},
-        KindCase{10, "C:\\FIDO\\", "\r", "C:\\FIDO\\", true},
-        KindCase{10, "", "\r", "\\", true},
-        KindCase{10, "", "\x1b", "\\", false},
-        KindCase{10, "C:\\FIDO", "x\x1b", "C:\\FIDO\\", false},
-        KindCase{11, "", "c:\\ra\\users.bbs /x\r", "C:\\RA\\USERS.BBS /x", true},
-        KindCase{11, "", "a<>?|=@\r", "A=@", true},
-        KindCase{11, "A B", "x\r", "X", true},  // the first key is upper-cased
-        KindCase{12, "", "-12a\r", "-12", true},
-        KindCase{13, "", "12:3a4\r", "12:34", true},
-        KindCase{14, "", "2:250/1.5x\r", "2:250/1.5", true},
-        KindCase{15, "", "*.*/1:a\r", "*.*/1:", true},
-        KindCase{16, "", "1.2.3a/\r", "1.2.3", true},
-        KindCase{17, "", "0a1fg\r", "0A1F", true},
-        KindCase{18, "", "aB!~ \r", "aB!~", true},
-        KindCase{255, "", "aB!~\r", "aB!~", true},
-        KindCase{4, "ABC  ", "xyz\x1b", "ABC", false},  // Esc: the entry, normalised
-        KindCase{1, "ABC  ", "xyz\x1b", "ABC  ", false}));
+        KindCase{FieldKind::Plain, "", " x\r", "x", true},  // no leading space
+        KindCase{FieldKind::Plain, "", "a\nb\r", "a\nb", true},  // control characters are text
+        KindCase{FieldKind::Text, "", " x\r", " x", true},
+        KindCase{FieldKind::Text, "", "abc  \r", "abc  ", true},
+        KindCase{FieldKind::Plain2, "", "aB!~\r", "aB!~", true},
+        KindCase{FieldKind::LowerCase, "", "HeLLo\r", "hello", true},
+        KindCase{FieldKind::UpperCase, "", "abc  \r", "ABC", true},
+        KindCase{FieldKind::UpperCase, "", "\x82" "a\r", "\x82" "A", true},  // plain ASCII upper-casing
+        KindCase{FieldKind::UpperCase, "ABC", " \r", "", true},  // a first space replaces the text
+        KindCase{FieldKind::Name, "", "JOHN o'brien-smith\r", "John Obrien-Smith", true},
+        KindCase{FieldKind::Name, "", "mary (ann) o.k/x+y*z,w\r", "Mary (Ann) O.K/X+Y*Z,W", true},
+        KindCase{FieldKind::Name, "Ab", "xY\r", "Xy", true},  // the first key is upper-cased
+        KindCase{FieldKind::Digits, "", "a1b2\r", "12", true},
+        KindCase{FieldKind::Letters, "", "ab1c\r", "ABC", true},
+        KindCase{FieldKind::Phone, "", "(555) 123-4567x\r", "(555) 123-4567", true},
+        KindCase{FieldKind::Phone, "", "555-1234\r", "555-1234", true},
+        KindCase{FieldKind::Phone, "", "12345\r\x1b", "", false},  // Enter refused below 7 characters
+        KindCase{FieldKind::Phone, "", "123456\r\x1b", "", false},
+        KindCase{FieldKind::UpperFirst, "", "abc\r", "Abc", true},
+        KindCase{FieldKind::Directory, "", "c:\\fido\r", "C:\\FIDO\\", true},
+        KindCase{FieldKind::Directory, "", "a!#$-.09:z\\_~%\r", "A!#$-.09:Z\\_~\\", true},
+        KindCase{FieldKind::Directory, "C:\\FIDO\\", "\r", "C:\\FIDO\\", true},
+        KindCase{FieldKind::Directory, "", "\r", "\\", true},
+        KindCase{FieldKind::Directory, "", "\x1b", "\\", false},
+        KindCase{FieldKind::Directory, "C:\\FIDO", "x\x1b", "C:\\FIDO\\", false},
+        KindCase{FieldKind::FileWithOptions, "", "c:\\ra\\users.bbs /x\r", "C:\\RA\\USERS.BBS /x", true},
+        KindCase{FieldKind::FileWithOptions, "", "a<>?|=@\r", "A=@", true},
+        KindCase{FieldKind::FileWithOptions, "A B", "x\r", "X", true},  // the first key is upper-cased
+        KindCase{FieldKind::SignedDigits, "", "-12a\r", "-12", true},
+        KindCase{FieldKind::Time, "", "12:3a4\r", "12:34", true},
+        KindCase{FieldKind::Address, "", "2:250/1.5x\r", "2:250/1.5", true},
+        KindCase{FieldKind::AddressPattern, "", "*.*/1:a\r", "*.*/1:", true},
+        KindCase{FieldKind::Decimal, "", "1.2.3a/\r", "1.2.3", true},
+        KindCase{FieldKind::Hex, "", "0a1fg\r", "0A1F", true},
+        KindCase{static_cast<FieldKind>(18), "", "aB!~ \r", "aB!~", true},
+        KindCase{static_cast<FieldKind>(255), "", "aB!~\r", "aB!~", true},
+        KindCase{FieldKind::UpperCase, "ABC  ", "xyz\x1b", "ABC", false},  // Esc: the entry, normalised
+        KindCase{FieldKind::Text, "ABC  ", "xyz\x1b", "ABC  ", false}));
 
 TEST_F(EditLineTest, TheFirstKeyReplacesTheTextAndAMovedCursorInserts) {
-  ExpectResults("HELLO", 0,
+  ExpectResults("HELLO", FieldKind::Plain,
                 {
                     {{'x', key::Enter}, "x"},
                     {{key::Left, 'x', key::Enter}, "HELLxO"},
@@ -126,7 +126,7 @@ TEST_F(EditLineTest, TheFirstKeyReplacesTheTextAndAMovedCursorInserts) {
 }
 
 TEST_F(EditLineTest, CtrlArrowsStopAfterWordBreaks) {
-  ExpectResults("C:\\FIDO\\IN", 4,
+  ExpectResults("C:\\FIDO\\IN", FieldKind::UpperCase,
                 {
                     {{key::CtrlLeft, 'X', key::Enter}, "C:\\FIDO\\XIN"},
                     {{key::CtrlLeft, key::CtrlLeft, 'X', key::Enter}, "C:\\XFIDO\\IN"},
@@ -141,7 +141,7 @@ TEST_F(EditLineTest, CtrlArrowsStopAfterWordBreaks) {
 TEST_F(EditLineTest, CtrlArrowsTreatSpacesCommasHyphensAndDotsAsBreaks) {
   Keys({key::CtrlLeft, 'X', key::CtrlLeft, key::CtrlLeft, 'Y', key::CtrlLeft, key::CtrlLeft, 'Z', key::Enter});
   std::string text = "a b,c-d.e";
-  EXPECT_TRUE(Edit(text, 40, 20, 0));
+  EXPECT_TRUE(Edit(text, 40, 20, FieldKind::Plain));
   EXPECT_EQ(text, "a b,Zc-Yd.Xe");
 }
 
@@ -149,7 +149,7 @@ TEST_F(EditLineTest, AFullFieldTakesCharactersOnlyInOverwriteMode) {
   sink.KeepHistory(true);
   Keys({key::Home, 'x', key::Ins, 'y', 'z', key::End, 'w', key::Enter});
   std::string text = "ABCDE";
-  EXPECT_TRUE(Edit(text, 5, 5, 0));
+  EXPECT_TRUE(Edit(text, 5, 5, FieldKind::Plain));
   EXPECT_EQ(text, "yzCDE");
   ASSERT_EQ(sink.History().size(), 8u);
   EXPECT_EQ(sink.History()[2].cursor, platform::CursorShape::Line);
@@ -159,7 +159,7 @@ TEST_F(EditLineTest, AFullFieldTakesCharactersOnlyInOverwriteMode) {
 TEST_F(EditLineTest, OverwriteReplacesInsideTheTextAndGrowsItAtTheEnd) {
   Keys({key::Home, key::Ins, 'x', 'y', 'z', 'w', key::Ins, key::Home, 'v', key::Enter});
   std::string text = "ABC";
-  EXPECT_TRUE(Edit(text, 10, 10, 0));
+  EXPECT_TRUE(Edit(text, 10, 10, FieldKind::Plain));
   EXPECT_EQ(text, "vxyzw");
 }
 
@@ -167,7 +167,7 @@ TEST_F(EditLineTest, ALongTextShowsItsEndAndHomeShowsItsStart) {
   sink.KeepHistory(true);
   Keys({key::Home, key::End, key::Esc});
   std::string text = "ABCDEFGHIJKL";
-  EXPECT_FALSE(Edit(text, 20, 5, 0));
+  EXPECT_FALSE(Edit(text, 20, 5, FieldKind::Plain));
   EXPECT_EQ(SeenAt(0, 5), "HIJKL");
   EXPECT_EQ(CursorColumnAt(0), kColumn + 4) << "the cursor sits on the field's last column";
   EXPECT_EQ(SeenAt(1, 5), "ABCDE");
@@ -181,7 +181,7 @@ TEST_F(EditLineTest, TypingPastTheWidthScrollsAndTheEndShowsTheTextFromItsStart)
   TypeText("ABCDEFG");
   Keys({key::Left, key::Left, key::Left, key::Left, key::Left, key::Left, key::Enter});
   std::string text;
-  EXPECT_TRUE(Edit(text, 20, 5, 0));
+  EXPECT_TRUE(Edit(text, 20, 5, FieldKind::Plain));
   EXPECT_EQ(text, "ABCDEFG");
   EXPECT_EQ(SeenAt(7, 5), "CDEFG");
   EXPECT_EQ(CursorColumnAt(7), kColumn + 4);
@@ -198,7 +198,7 @@ TEST_F(EditLineTest, TheFieldIsShadedWhileEditingAndPaddedWithBlanksAfter) {
   Keys({key::Enter});
   std::string text = "AB";
   screen().SetAttr(0x4F);
-  EXPECT_TRUE(Edit(text, 10, 6, 0));
+  EXPECT_TRUE(Edit(text, 10, 6, FieldKind::Plain));
   EXPECT_EQ(SeenAt(0, 6), std::string("AB") + std::string(4, kShade));
   EXPECT_EQ(sink.History()[0].screen.AttrAt(kColumn + 5, kRow), kEditing);
   EXPECT_EQ(sink.History()[0].cursor, platform::CursorShape::Line);
@@ -213,7 +213,7 @@ TEST_F(EditLineTest, AWidthAboveMaxLenBlanksTheRestAndEditsOverMaxLenColumns) {
   sink.KeepHistory(true);
   Keys({'x', 'y', 'z', 'w', 'v', key::Enter});
   std::string text = "AB";
-  EXPECT_TRUE(Edit(text, 4, 10, 0));
+  EXPECT_TRUE(Edit(text, 4, 10, FieldKind::Plain));
   EXPECT_EQ(text, "xyzw");
   EXPECT_EQ(SeenAt(0, 10), std::string("AB") + std::string(2, kShade) + std::string(6, ' '));
   EXPECT_EQ(sink.History()[0].screen.AttrAt(kColumn + 9, kRow), kNormal);
@@ -225,7 +225,7 @@ TEST_F(EditLineTest, AControlCharacterInTheTextTakesOneCellAndMovesNothing) {
   screen().Store(kColumn, kRow + 1, '#', 7);
   Keys({key::Esc});
   std::string text = "a\nb";
-  EXPECT_FALSE(Edit(text, 10, 5, 0));
+  EXPECT_FALSE(Edit(text, 10, 5, FieldKind::Plain));
   EXPECT_EQ(SeenAt(0, 5), std::string("a\nb") + std::string(2, kShade));
   EXPECT_EQ(CursorColumnAt(0), kColumn + 3);
   EXPECT_EQ(sink.History()[0].screen.CursorRow(), kRow);
@@ -237,7 +237,7 @@ TEST_F(EditLineTest, AFieldInTheWindowsLastCellDoesNotScrollTheWindow) {
   Keys({'a', 'b', key::Enter});
   screen().GotoXY(76, 25);
   std::string text;
-  EXPECT_TRUE(EditLine(text, 5, 5, kNormal, kEditing, 0));
+  EXPECT_TRUE(EditLine(text, 5, 5, kNormal, kEditing, FieldKind::Plain));
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(screen().CharAt(1, 1), '#');
   EXPECT_EQ(RowText(25, 76, 80), "ab   ");
@@ -248,7 +248,7 @@ TEST_F(EditLineTest, StuffedKeysSteerTheEditorBeforeAnythingTyped) {
   StuffKey('x');
   StuffKey(key::Enter);
   std::string text = "HELLO";
-  EXPECT_TRUE(Edit(text, 20, 10, 0));
+  EXPECT_TRUE(Edit(text, 20, 10, FieldKind::Plain));
   EXPECT_EQ(text, "HELLxO");
   EXPECT_EQ(keys.Waits(), 0);
 }
@@ -256,7 +256,7 @@ TEST_F(EditLineTest, StuffedKeysSteerTheEditorBeforeAnythingTyped) {
 TEST_F(EditLineTest, TheEntryIsCutTo255Characters) {
   Keys({key::Enter});
   std::string text(300, 'a');
-  EXPECT_TRUE(Edit(text, 255, 20, 0));
+  EXPECT_TRUE(Edit(text, 255, 20, FieldKind::Plain));
   EXPECT_EQ(text, std::string(255, 'a'));
 }
 

@@ -16,7 +16,10 @@
 namespace {
 
 namespace key = platform::key;
-namespace field = kit::field;
+using Type = kit::FieldType;
+using Kind = kit::FieldKind;
+using kit::Align;
+using kit::FormEnd;
 using kit::Bind;
 using testsupport::FatalErrorRaised;
 using testsupport::MemoryConsoleTest;
@@ -66,9 +69,9 @@ class FormTest : public MemoryConsoleTest {
 TEST_F(FormTest, ValueStartsAfterLabelAndSeparator) {
   OpenForm();
   vars.text.Set("Bob");
-  form.DefShort("Name ", 3, 2, field::Text, 10, Bind(vars.text));
+  form.DefShort("Name ", 3, 2, Type::Text, 10, Bind(vars.text));
   Keys({key::Esc});
-  EXPECT_EQ(form.Edit(), 1);
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
 
   EXPECT_EQ(TextAt(3, 2, 17), "Name : Bob       ");
   EXPECT_EQ(TextAt(10, 2, 3), "Bob") << "the value starts in column 10";
@@ -80,13 +83,33 @@ TEST_F(FormTest, ValueStartsAfterLabelAndSeparator) {
   EXPECT_EQ(shown.AttrAt(9, 3), kLabel) << "the separator stays in the label colour";
 }
 
+// A value read from a file may hold the bell, backspace, line feed and
+// carriage return: they show as glyphs in their own cells, and the labels
+// around them stay as they were drawn.
+TEST_F(FormTest, ControlBytesInAValueShowAsGlyphsAndLeaveTheLabelsAlone) {
+  OpenForm();
+  vars.text.Set("A\x07\x08\x08\x0A\x0D" "B");
+  kit::ShortStr<40> below{};
+  below.Set("\x0D\x0A" "C");
+  form.DefShort("Name ", 3, 2, Type::Text, 10, Bind(vars.text));
+  form.DefShort("Next ", 3, 3, Type::Text, 10, Bind(below));
+  Keys({key::Down, key::Esc});
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
+
+  EXPECT_EQ(TextAt(3, 2, 17), "Name : A\x07\x08\x08\x0A\x0D" "B   ");
+  EXPECT_EQ(TextAt(3, 3, 17), "Next : \x0D\x0A" "C       ");
+  EXPECT_EQ(TextAt(1, 1, 78), std::string(78, ' ')) << "nothing was written above the fields";
+  EXPECT_EQ(AttrsAt(3, 3, 5), Attrs(5, kLabel));
+  EXPECT_EQ(vars.text.Str(), "A\x07\x08\x08\x0A\x0D" "B") << "the bytes themselves are kept";
+}
+
 TEST_F(FormTest, SeparatorCanBeEmptyAndEveryFieldIsDrawn) {
   OpenForm();
   form.SetSeparator("");
   vars.text.Set("one");
   vars.byte = 1;
-  form.DefShort("A", 3, 2, field::Text, 5, Bind(vars.text));
-  form.DefShort("B", 3, 3, field::YesNo, 0, Bind(vars.byte));
+  form.DefShort("A", 3, 2, Type::Text, 5, Bind(vars.text));
+  form.DefShort("B", 3, 3, Type::YesNo, 0, Bind(vars.byte));
   Keys({key::Esc});
   form.Edit();
   EXPECT_EQ(TextAt(3, 2, 6), "Aone  ");
@@ -114,10 +137,10 @@ TEST_P(FormShowTest, ValueIsShownPaddedToItsWidth) {
   vars.byte = c.byte;
   vars.word = c.word;
   vars.text.Set(c.text);
-  const kit::FieldRef ref = c.type == field::WordNumber ? Bind(vars.word)
-                            : c.type == field::Text     ? Bind(vars.text)
+  const kit::FieldRef ref = c.type == Type::WordNumber ? Bind(vars.word)
+                            : c.type == Type::Text     ? Bind(vars.text)
                                                         : Bind(vars.byte);
-  form.Def("L: ", 3, 2, c.type, 1, c.width, c.width, 1, ref, 0, 0, nullptr);
+  form.Def("L: ", 3, 2, c.type, Align::Left, c.width, c.width, Kind::Text, ref, 0, 0, nullptr);
   Keys({key::Esc});
   form.Edit();
   const std::string shown = c.shown;
@@ -126,20 +149,20 @@ TEST_P(FormShowTest, ValueIsShownPaddedToItsWidth) {
 }
 
 const ShowCase kShowCases[] = {
-    {"YesNoZero", field::YesNo, 0, 0, "", 0, "No "},
-    {"YesNoOne", field::YesNo, 1, 0, "", 0, "Yes"},
-    {"YesNoAnyNonZero", field::YesNo, 200, 0, "", 0, "Yes"},
-    {"Byte", field::ByteNumber, 42, 0, "", 0, "42 "},
-    {"ByteMax", field::ByteNumber, 255, 0, "", 0, "255"},
-    {"Word", field::WordNumber, 0, 65535, "", 0, "65535"},
-    {"WordZero", field::WordNumber, 0, 0, "", 0, "0    "},
-    {"TextPadded", field::Text, 0, 0, "ab", 5, "ab   "},
-    {"TextCutToWidth", field::Text, 0, 0, "C:\\FIDO\\IN\\", 5, "C:\\FI"},
-    {"ChoiceFirst", field::Choice, 0, 0, "", 0, "RA   "},
-    {"ChoiceSecond", field::Choice, 1, 0, "", 0, "Text "},
-    {"ChoiceLast", field::Choice, 2, 0, "", 0, "None "},
-    {"ChoicePastTheList", field::Choice, 3, 0, "", 0, "???? "},
-    {"ChoiceFarPastTheList", field::Choice, 5, 0, "", 0, "???? "},
+    {"YesNoZero", Type::YesNo, 0, 0, "", 0, "No "},
+    {"YesNoOne", Type::YesNo, 1, 0, "", 0, "Yes"},
+    {"YesNoAnyNonZero", Type::YesNo, 200, 0, "", 0, "Yes"},
+    {"Byte", Type::ByteNumber, 42, 0, "", 0, "42 "},
+    {"ByteMax", Type::ByteNumber, 255, 0, "", 0, "255"},
+    {"Word", Type::WordNumber, 0, 65535, "", 0, "65535"},
+    {"WordZero", Type::WordNumber, 0, 0, "", 0, "0    "},
+    {"TextPadded", Type::Text, 0, 0, "ab", 5, "ab   "},
+    {"TextCutToWidth", Type::Text, 0, 0, "C:\\FIDO\\IN\\", 5, "C:\\FI"},
+    {"ChoiceFirst", Type::Choice, 0, 0, "", 0, "RA   "},
+    {"ChoiceSecond", Type::Choice, 1, 0, "", 0, "Text "},
+    {"ChoiceLast", Type::Choice, 2, 0, "", 0, "None "},
+    {"ChoicePastTheList", Type::Choice, 3, 0, "", 0, "???? "},
+    {"ChoiceFarPastTheList", Type::Choice, 5, 0, "", 0, "???? "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, FormShowTest, ::testing::ValuesIn(kShowCases),
@@ -167,7 +190,7 @@ TEST_F(FormTest, OpenAndDoneGiveBackTheScreenWindowAndCursor) {
   form.Open(10, 5, 60, 15, 15, 1);
   EXPECT_EQ(screen().CharAt(10, 5), 201);
   EXPECT_EQ(screen().Window(), (platform::TextWindow{11, 6, 59, 14}));
-  form.DefShort("Flag ", 3, 2, field::YesNo, 0, Bind(vars.byte));
+  form.DefShort("Flag ", 3, 2, Type::YesNo, 0, Bind(vars.byte));
   Keys({key::Enter, key::Esc});
   form.Edit();
   form.Done();
@@ -202,15 +225,15 @@ TEST_P(FormEnterTest, EnterChangesTheBoundVariable) {
   OpenForm();
   vars.byte = c.byte;
   vars.text.Set(c.text);
-  const kit::FieldRef ref = c.type == field::Text ? Bind(vars.text) : Bind(vars.byte);
-  const std::int32_t minimum = c.type == field::Choice ? 2 : 0;
-  form.Def("Field ", 3, 2, c.type, 1, 20, 20, c.kind, ref, minimum, 0, nullptr);
+  const kit::FieldRef ref = c.type == Type::Text ? Bind(vars.text) : Bind(vars.byte);
+  const std::int32_t minimum = c.type == Type::Choice ? 2 : 0;
+  form.Def("Field ", 3, 2, c.type, Align::Left, 20, 20, c.kind, ref, minimum, 0, nullptr);
   Keys({key::Enter});
   for (std::uint16_t k : c.typed) keys.Type(k);
   Keys({key::Esc});
-  EXPECT_EQ(form.Edit(), 1);
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
   EXPECT_EQ(keys.Remaining(), 0u);
-  if (c.type == field::Text) {
+  if (c.type == Type::Text) {
     EXPECT_EQ(vars.text.View(), c.expected_text);
   } else {
     EXPECT_EQ(vars.byte, c.expected_byte);
@@ -225,21 +248,21 @@ std::vector<std::uint16_t> Typed(std::string_view text, std::vector<std::uint16_
 }
 
 const EnterCase kEnterCases[] = {
-    {"YesNoNoBecomesYes", field::YesNo, 1, 0, "", {}, 1, ""},
-    {"YesNoYesBecomesNo", field::YesNo, 1, 1, "", {}, 0, ""},
-    {"YesNoAnyNonZeroBecomesNo", field::YesNo, 1, 9, "", {}, 0, ""},
-    {"ChoiceSteps", field::Choice, 1, 0, "", {}, 1, ""},
-    {"ChoiceStepsAgain", field::Choice, 1, 1, "", {}, 2, ""},
-    {"ChoiceWrapsAfterTheLast", field::Choice, 1, 2, "", {}, 0, ""},
-    {"ChoicePastTheListBecomesTheFirst", field::Choice, 1, 5, "", {}, 0, ""},
-    {"TextFirstKeyReplaces", field::Text, 1, 0, "HELLO", Typed("x\r"), 0, "x"},
-    {"TextInsertAfterLeft", field::Text, 1, 0, "HELLO", Typed("x\r", {key::Left}), 0, "HELLxO"},
-    {"TextEscKeepsTheOldValue", field::Text, 1, 0, "HELLO", Typed("abc\x1b"), 0, "HELLO"},
-    {"TextEscStillNormalisesKind10", field::Text, 10, 0, "C:\\FIDO", Typed("x\x1b"), 0,
+    {"YesNoNoBecomesYes", Type::YesNo, Kind::Text, 0, "", {}, 1, ""},
+    {"YesNoYesBecomesNo", Type::YesNo, Kind::Text, 1, "", {}, 0, ""},
+    {"YesNoAnyNonZeroBecomesNo", Type::YesNo, Kind::Text, 9, "", {}, 0, ""},
+    {"ChoiceSteps", Type::Choice, Kind::Text, 0, "", {}, 1, ""},
+    {"ChoiceStepsAgain", Type::Choice, Kind::Text, 1, "", {}, 2, ""},
+    {"ChoiceWrapsAfterTheLast", Type::Choice, Kind::Text, 2, "", {}, 0, ""},
+    {"ChoicePastTheListBecomesTheFirst", Type::Choice, Kind::Text, 5, "", {}, 0, ""},
+    {"TextFirstKeyReplaces", Type::Text, Kind::Text, 0, "HELLO", Typed("x\r"), 0, "x"},
+    {"TextInsertAfterLeft", Type::Text, Kind::Text, 0, "HELLO", Typed("x\r", {key::Left}), 0, "HELLxO"},
+    {"TextEscKeepsTheOldValue", Type::Text, Kind::Text, 0, "HELLO", Typed("abc\x1b"), 0, "HELLO"},
+    {"TextEscStillNormalisesKind10", Type::Text, Kind::Directory, 0, "C:\\FIDO", Typed("x\x1b"), 0,
      "C:\\FIDO\\"},
-    {"TextKind10AddsTheBackslash", field::Text, 10, 0, "", Typed("c:\\fido\r"), 0, "C:\\FIDO\\"},
-    {"TextKind4DropsTrailingBlanks", field::Text, 4, 0, "", Typed("ab  \r"), 0, "AB"},
-    {"TextKind1KeepsTrailingBlanks", field::Text, 1, 0, "", Typed("ab  \r"), 0, "ab  "},
+    {"TextKind10AddsTheBackslash", Type::Text, Kind::Directory, 0, "", Typed("c:\\fido\r"), 0, "C:\\FIDO\\"},
+    {"TextKind4DropsTrailingBlanks", Type::Text, Kind::UpperCase, 0, "", Typed("ab  \r"), 0, "AB"},
+    {"TextKind1KeepsTrailingBlanks", Type::Text, Kind::Text, 0, "", Typed("ab  \r"), 0, "ab  "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, FormEnterTest, ::testing::ValuesIn(kEnterCases),
@@ -265,40 +288,40 @@ TEST_P(FormNumberTest, NumberIsStoredOnlyWhenInRange) {
   const NumberCase& c = GetParam();
   OpenForm();
   kit::FieldRef ref;
-  if (c.type == field::WordNumber) {
+  if (c.type == Type::WordNumber) {
     vars.word = c.initial;
     ref = Bind(vars.word);
   } else {
     vars.byte = static_cast<std::uint8_t>(c.initial);
     ref = Bind(vars.byte);
   }
-  form.Def("Number ", 3, 2, c.type, 1, 0, 0, c.kind, ref, c.minimum, c.maximum, nullptr);
+  form.Def("Number ", 3, 2, c.type, Align::Left, 0, 0, c.kind, ref, c.minimum, c.maximum, nullptr);
   Keys({key::Enter});
   TypeText(c.typed);
   Keys({key::Esc});
-  EXPECT_EQ(form.Edit(), 1);
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(ref.Number(), c.expected);
 }
 
 const NumberCase kNumberCases[] = {
-    {"InRange", field::ByteNumber, 6, 2, 20, 5, "7\r", 7},
-    {"OutOfRangeReopensThenAccepts", field::ByteNumber, 6, 2, 20, 5, "25\r7\r", 7},
-    {"OutOfRangeThenEscKeepsTheOldValue", field::ByteNumber, 6, 2, 20, 5, "25\r\x1b", 5},
-    {"BelowTheMinimumReopens", field::ByteNumber, 6, 2, 20, 5, "1\r\x1b", 5},
+    {"InRange", Type::ByteNumber, Kind::Digits, 2, 20, 5, "7\r", 7},
+    {"OutOfRangeReopensThenAccepts", Type::ByteNumber, Kind::Digits, 2, 20, 5, "25\r7\r", 7},
+    {"OutOfRangeThenEscKeepsTheOldValue", Type::ByteNumber, Kind::Digits, 2, 20, 5, "25\r\x1b", 5},
+    {"BelowTheMinimumReopens", Type::ByteNumber, Kind::Digits, 2, 20, 5, "1\r\x1b", 5},
     // Backspace in the reopened editor shortens 25 to 2: it held the text as typed.
-    {"ReopenedEditorHoldsTheTextAsTyped", field::ByteNumber, 6, 2, 20, 5, "25\r\b\r", 2},
-    {"TheMinimumIsAccepted", field::ByteNumber, 6, 2, 20, 5, "1\r2\r", 2},
-    {"TheMaximumIsAccepted", field::ByteNumber, 6, 2, 20, 5, "20\r", 20},
-    {"EscKeepsTheOldValue", field::ByteNumber, 6, 2, 20, 5, "9\x1b", 5},
-    {"TrailingLetterIsIgnored", field::ByteNumber, 4, 2, 20, 5, "12x\r", 12},
-    {"DefaultByteRange", field::ByteNumber, 6, 0, 0, 5, "300\r255\r", 255},
-    {"EmptyWordStoresZero", field::WordNumber, 6, 0, 0, 123, "\b\b\b\r", 0},
-    {"EmptyWordOutsideItsRangeReopens", field::WordNumber, 6, 1, 100, 50, "\b\b\r\x1b", 50},
-    {"DefaultWordRange", field::WordNumber, 6, 0, 0, 1, "65535\r", 65535},
-    {"WordAboveItsVariableReopens", field::WordNumber, 6, 0, 0, 1, "99999\r\x1b", 1},
+    {"ReopenedEditorHoldsTheTextAsTyped", Type::ByteNumber, Kind::Digits, 2, 20, 5, "25\r\b\r", 2},
+    {"TheMinimumIsAccepted", Type::ByteNumber, Kind::Digits, 2, 20, 5, "1\r2\r", 2},
+    {"TheMaximumIsAccepted", Type::ByteNumber, Kind::Digits, 2, 20, 5, "20\r", 20},
+    {"EscKeepsTheOldValue", Type::ByteNumber, Kind::Digits, 2, 20, 5, "9\x1b", 5},
+    {"TrailingLetterIsIgnored", Type::ByteNumber, Kind::UpperCase, 2, 20, 5, "12x\r", 12},
+    {"DefaultByteRange", Type::ByteNumber, Kind::Digits, 0, 0, 5, "300\r255\r", 255},
+    {"EmptyWordStoresZero", Type::WordNumber, Kind::Digits, 0, 0, 123, "\b\b\b\r", 0},
+    {"EmptyWordOutsideItsRangeReopens", Type::WordNumber, Kind::Digits, 1, 100, 50, "\b\b\r\x1b", 50},
+    {"DefaultWordRange", Type::WordNumber, Kind::Digits, 0, 0, 1, "65535\r", 65535},
+    {"WordAboveItsVariableReopens", Type::WordNumber, Kind::Digits, 0, 0, 1, "99999\r\x1b", 1},
     // A range wider than the variable must not store a number cut to 8 bits.
-    {"ByteRangeWiderThanTheVariable", field::ByteNumber, 6, 0, 1000, 5, "300\r200\r", 200},
+    {"ByteRangeWiderThanTheVariable", Type::ByteNumber, Kind::Digits, 0, 1000, 5, "300\r200\r", 200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, FormNumberTest, ::testing::ValuesIn(kNumberCases),
@@ -306,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FormNumberTest, ::testing::ValuesIn(kNumberCase
 
 TEST_F(FormTest, DefShortGivesNumbersTheDigitKind) {
   OpenForm();
-  form.DefShort("Count ", 3, 2, field::ByteNumber, 3, Bind(vars.byte));
+  form.DefShort("Count ", 3, 2, Type::ByteNumber, 3, Bind(vars.byte));
   Keys({key::Enter});
   TypeText("4a2\r");
   Keys({key::Esc});
@@ -319,11 +342,11 @@ TEST_F(FormTest, DefShortGivesNumbersTheDigitKind) {
 TEST_F(FormTest, SixtyFirstFieldIsFatal) {
   OpenForm();
   for (int i = 0; i < kit::Window::kMaxFields; ++i) {
-    form.DefShort("F", 1, static_cast<std::uint8_t>(1 + i % 20), field::YesNo, 0, Bind(vars.byte));
+    form.DefShort("F", 1, static_cast<std::uint8_t>(1 + i % 20), Type::YesNo, 0, Bind(vars.byte));
   }
   EXPECT_EQ(form.FieldCount(), 60);
   try {
-    form.DefShort("F", 1, 1, field::YesNo, 0, Bind(vars.byte));
+    form.DefShort("F", 1, 1, Type::YesNo, 0, Bind(vars.byte));
     FAIL() << "the 61st field was accepted";
   } catch (const FatalErrorRaised& e) {
     EXPECT_EQ(e.message(), "SETUPLIB: Out of range inserting fields into Window.Def(...)");
@@ -332,18 +355,18 @@ TEST_F(FormTest, SixtyFirstFieldIsFatal) {
 
 TEST_F(FormTest, VariableThatDoesNotFitTheFieldTypeIsFatal) {
   OpenForm();
-  EXPECT_THROW(form.DefShort("W", 1, 1, field::ByteNumber, 3, Bind(vars.word)), FatalErrorRaised);
-  EXPECT_THROW(form.DefShort("T", 1, 1, field::Text, 3, Bind(vars.byte)), FatalErrorRaised);
-  EXPECT_THROW(form.DefShort("B", 1, 1, field::WordNumber, 3, Bind(vars.byte)), FatalErrorRaised);
-  EXPECT_THROW(form.DefShort("U", 1, 1, 5, 3, Bind(vars.byte)), FatalErrorRaised);
-  EXPECT_THROW(form.DefShort("N", 1, 1, field::YesNo, 3, kit::FieldRef()), FatalErrorRaised);
+  EXPECT_THROW(form.DefShort("W", 1, 1, Type::ByteNumber, 3, Bind(vars.word)), FatalErrorRaised);
+  EXPECT_THROW(form.DefShort("T", 1, 1, Type::Text, 3, Bind(vars.byte)), FatalErrorRaised);
+  EXPECT_THROW(form.DefShort("B", 1, 1, Type::WordNumber, 3, Bind(vars.byte)), FatalErrorRaised);
+  EXPECT_THROW(form.DefShort("U", 1, 1, static_cast<Type>(5), 3, Bind(vars.byte)), FatalErrorRaised);
+  EXPECT_THROW(form.DefShort("N", 1, 1, Type::YesNo, 3, kit::FieldRef()), FatalErrorRaised);
   EXPECT_EQ(form.FieldCount(), 0);
 }
 
 TEST_F(FormTest, LabelIsCutAtFortyCharacters) {
   OpenForm();
   vars.byte = 1;
-  form.DefShort(std::string(45, 'L'), 1, 2, field::YesNo, 0, Bind(vars.byte));
+  form.DefShort(std::string(45, 'L'), 1, 2, Type::YesNo, 0, Bind(vars.byte));
   Keys({key::Esc});
   form.Edit();
   EXPECT_EQ(TextAt(1, 2, 45), std::string(40, 'L') + ": Yes");
@@ -418,7 +441,7 @@ TEST_F(FormTest, ToggleListIsSharedByEveryForm) {
   kit::Window::SetToggle(3, "Norm|Full");
   OpenForm();
   vars.byte = 1;
-  form.Def("Log ", 3, 2, field::Choice, 1, 5, 5, 1, Bind(vars.byte), 3, 0, nullptr);
+  form.Def("Log ", 3, 2, Type::Choice, Align::Left, 5, 5, Kind::Text, Bind(vars.byte), 3, 0, nullptr);
   Keys({key::Esc});
   form.Edit();
   form.Done();
@@ -426,7 +449,7 @@ TEST_F(FormTest, ToggleListIsSharedByEveryForm) {
   other.Init();
   other.Open(1, 1, 80, 24, 15, 1);
   other.SetColours(kLabel, kValue, kCurrentLabel, kEditing);
-  other.Def("Log ", 3, 2, field::Choice, 1, 5, 5, 1, Bind(vars.byte), 3, 0, nullptr);
+  other.Def("Log ", 3, 2, Type::Choice, Align::Left, 5, 5, Kind::Text, Bind(vars.byte), 3, 0, nullptr);
   Keys({key::Esc});
   other.Edit();
   EXPECT_EQ(TextAt(9, 2, 5), "Full ");
@@ -485,10 +508,10 @@ class FormNavTest : public FormTest, public ::testing::WithParamInterface<NavCas
 TEST_P(FormNavTest, KeysMoveToTheExpectedField) {
   const NavCase& c = GetParam();
   OpenForm();
-  for (const Place& p : c.layout) form.DefShort(p.label, p.column, p.row, field::YesNo, 0, Bind(vars.byte));
+  for (const Place& p : c.layout) form.DefShort(p.label, p.column, p.row, Type::YesNo, 0, Bind(vars.byte));
   for (std::uint16_t k : c.keys) keys.Type(k);
   keys.Type(key::Esc);
-  EXPECT_EQ(form.Edit(), 1);
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
   EXPECT_EQ(form.CurrentField(), c.expected);
   EXPECT_EQ(vars.byte, 0) << "a navigation key changed a value";
 }
@@ -536,20 +559,20 @@ TEST_F(FormTest, HelpKeyEndsTheRunAndTheNextRunContinuesOnTheSameField) {
   OpenForm();
   std::uint8_t flags[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
-    form.DefShort("Flag ", 3, static_cast<std::uint8_t>(2 + i), field::YesNo, 0, Bind(flags[i]));
+    form.DefShort("Flag ", 3, static_cast<std::uint8_t>(2 + i), Type::YesNo, 0, Bind(flags[i]));
   }
   Keys({key::F1, key::Down, key::Down});
   form.SetHelpKey(false);
   Keys({key::Esc});
-  EXPECT_EQ(form.Edit(), 1) << "F1 ended the run with the help key off";
+  EXPECT_EQ(form.Edit(), FormEnd::Escape) << "F1 ended the run with the help key off";
   EXPECT_EQ(form.CurrentField(), 3);
 
   form.SetHelpKey(true);
   Keys({key::Up, key::F1});
-  EXPECT_EQ(form.Edit(), 2);
+  EXPECT_EQ(form.Edit(), FormEnd::Help);
   EXPECT_EQ(form.CurrentField(), 2);
   Keys({key::Enter, key::Esc});
-  EXPECT_EQ(form.Edit(), 1);
+  EXPECT_EQ(form.Edit(), FormEnd::Escape);
   EXPECT_EQ(flags[0], 0);
   EXPECT_EQ(flags[1], 1);
   EXPECT_EQ(flags[2], 0);
@@ -609,8 +632,8 @@ class FormExitTest : public FormTest {
 TEST_F(FormExitTest, ExitProcedureSeesTheFieldsVariable) {
   OpenForm();
   kit::ShortStr<10> other{};
-  form.Def("Other ", 3, 2, field::Text, 1, 10, 10, 1, Bind(other), 0, 0, nullptr);
-  form.Def("Name ", 3, 3, field::Text, 1, 10, 10, 1, Bind(vars.text), 0, 0, RecordingExit);
+  form.Def("Other ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(other), 0, 0, nullptr);
+  form.Def("Name ", 3, 3, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, RecordingExit);
   Keys({key::Down, key::Enter});
   TypeText("abc\r");
   Keys({key::Esc});
@@ -624,7 +647,7 @@ TEST_F(FormExitTest, ExitProcedureSeesTheFieldsVariable) {
 TEST_F(FormExitTest, ExitProcedureRunsAfterEscInTheEditorToo) {
   OpenForm();
   vars.text.Set("keep");
-  form.Def("Name ", 3, 2, field::Text, 1, 10, 10, 1, Bind(vars.text), 0, 0, RecordingExit);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, RecordingExit);
   Keys({key::Enter});
   TypeText("xyz\x1b");
   Keys({key::Esc});
@@ -636,7 +659,7 @@ TEST_F(FormExitTest, ExitProcedureRunsAfterEscInTheEditorToo) {
 TEST_F(FormExitTest, FieldIsEditedAgainUntilTheProcedureAcceptsIt) {
   OpenForm();
   g_exit.accept_on_call = 3;
-  form.Def("Name ", 3, 2, field::Text, 1, 10, 10, 1, Bind(vars.text), 0, 0, RecordingExit);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, RecordingExit);
   Keys({key::Enter});
   TypeText("ab\rcd\ref\r");
   Keys({key::Esc});
@@ -649,7 +672,7 @@ TEST_F(FormExitTest, FieldIsEditedAgainUntilTheProcedureAcceptsIt) {
 TEST_F(FormExitTest, ExitProcedureOnAYesNoFieldFlipsAgainWhenItRefuses) {
   OpenForm();
   g_exit.accept_on_call = 2;
-  form.Def("Flag ", 3, 2, field::YesNo, 1, 0, 0, 1, Bind(vars.byte), 0, 0, RecordingExit);
+  form.Def("Flag ", 3, 2, Type::YesNo, Align::Left, 0, 0, Kind::Text, Bind(vars.byte), 0, 0, RecordingExit);
   Keys({key::Enter, key::Esc});
   form.Edit();
   EXPECT_EQ(g_exit.calls, 2);
@@ -658,7 +681,7 @@ TEST_F(FormExitTest, ExitProcedureOnAYesNoFieldFlipsAgainWhenItRefuses) {
 
 TEST_F(FormExitTest, ExitProcedureNormalisesTheValue) {
   OpenForm();
-  form.Def("Name ", 3, 2, field::Text, 1, 10, 10, 1, Bind(vars.text), 0, 0, UpperCaseExit);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, UpperCaseExit);
   Keys({key::Enter});
   TypeText("abc\r");
   Keys({key::Esc});
@@ -670,9 +693,9 @@ TEST_F(FormExitTest, ExitProcedureNormalisesTheValue) {
 TEST_F(FormExitTest, StuffedKeysCarryTheOperatorToTheNextField) {
   OpenForm();
   kit::ShortStr<10> target{};
-  form.Def("From ", 3, 2, field::Text, 1, 10, 10, 1, Bind(vars.text), 0, 0, JumpRightAndEdit);
-  form.Def("To ", 30, 2, field::Text, 1, 10, 10, 1, Bind(target), 0, 0, JumpLeft);
-  form.DefShort("Next ", 3, 3, field::Text, 10, Bind(vars.text));
+  form.Def("From ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, JumpRightAndEdit);
+  form.Def("To ", 30, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(target), 0, 0, JumpLeft);
+  form.DefShort("Next ", 3, 3, Type::Text, 10, Bind(vars.text));
   Keys({key::Enter});
   TypeText("abc\rxyz\r");
   Keys({key::Esc});
@@ -691,7 +714,7 @@ TEST_F(FormExitTest, StoreFieldTextIsCutToTheCapacity) {
   static_assert(sizeof(bound) == 10);
   bound.guard[0] = bound.guard[1] = bound.guard[2] = bound.guard[3] = 0xA5;
   OpenForm();
-  form.Def("Name ", 3, 2, field::Text, 1, 5, 5, 1, Bind(bound.text), 0, 0, OverlongExit);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 5, 5, Kind::Text, Bind(bound.text), 0, 0, OverlongExit);
   Keys({key::Enter});
   TypeText("a\r");
   Keys({key::Esc});
@@ -705,7 +728,7 @@ TEST_F(FormTest, EditFieldEditsOneFieldWithoutNavigation) {
   OpenForm();
   kit::ShortStr<30> name{};
   name.Set("old");
-  form.DefShort("Name ", 3, 2, field::Text, 30, Bind(name));
+  form.DefShort("Name ", 3, 2, Type::Text, 30, Bind(name));
   TypeText("new name\r");
   form.EditField(1);
   EXPECT_EQ(name.View(), "new name");
@@ -743,7 +766,7 @@ class FormCapacityTest : public FormTest {
 
 TEST_F(FormCapacityTest, OverlongLengthByteShowsOnlyTheCapacity) {
   OpenForm();
-  form.Def("Name ", 3, 2, field::Text, 1, 5, 10, 1, Bind(bound.text), 0, 0, nullptr);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 5, 10, Kind::Text, Bind(bound.text), 0, 0, nullptr);
   Keys({key::Esc});
   form.Edit();
   EXPECT_EQ(TextAt(10, 2, 10), "abcde     ");
@@ -752,7 +775,7 @@ TEST_F(FormCapacityTest, OverlongLengthByteShowsOnlyTheCapacity) {
 
 TEST_F(FormCapacityTest, EditingAnOverlongTextStoresAtMostTheCapacity) {
   OpenForm();
-  form.Def("Name ", 3, 2, field::Text, 1, 5, 5, 1, Bind(bound.text), 0, 0, nullptr);
+  form.Def("Name ", 3, 2, Type::Text, Align::Left, 5, 5, Kind::Text, Bind(bound.text), 0, 0, nullptr);
   Keys({key::Enter, key::End});
   TypeText("xyz\r");
   Keys({key::Esc});
@@ -764,7 +787,7 @@ TEST_F(FormCapacityTest, EditingAnOverlongTextStoresAtMostTheCapacity) {
 
 TEST_F(FormCapacityTest, EditLengthLargerThanTheVariableIsHeldToItsCapacity) {
   OpenForm();
-  form.DefShort("Name ", 3, 2, field::Text, 0, Bind(bound.text));  // default 60 characters
+  form.DefShort("Name ", 3, 2, Type::Text, 0, Bind(bound.text));  // default 60 characters
   // Characters past the capacity are refused while typing, not cut later:
   // Del at the start then leaves four.
   Keys({key::Enter});
