@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "config/flags.h"
+#include "config/table.h"
 #include "kit/short_str.h"
 
 namespace config {
@@ -217,14 +218,5 @@ static_assert(offsetof(ConfigRecord, Reserved4) == 23898);
 // Sets every count byte to the number of non-empty entries in the whole of
 // its table, wherever they lie.
 void RecountTables(ConfigRecord& record);
-
-// The number of entries of table that are in use.
-template <typename Entry, std::size_t N>
-std::uint8_t CountInUse(const Entry (&table)[N]) {
-  std::uint8_t used = 0;
-  for (const Entry& entry : table)
-    if (!entry.Empty()) ++used;
-  return used;
-}
 
 }  // namespace config

@@ -7,6 +7,8 @@
 #include "config/store.h"
 #include "editor/general_screens.h"
 #include "editor/help.h"
+#include "editor/list_screens.h"
+#include "editor/screen_slots.h"
 #include "kit/keyboard.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
@@ -18,11 +20,6 @@ namespace editor {
 namespace {
 
 using kit::Screen;
-
-// Screen save slots, one purpose each.
-constexpr std::uint8_t kMainScreenSlot = 1;
-constexpr std::uint8_t kAdvancedMenuSlot = 2;
-constexpr std::uint8_t kNoticeSlot = 3;
 
 constexpr std::string_view kBackgroundPattern = "Norvane\xFA";
 
@@ -43,8 +40,8 @@ const MenuItem kMainMenu[] = {
     {"   General information", EditGeneralInformation, "MAIN"},
     {"   File and path configuration", EditFilePaths, "MAIN"},
     {"   System options", EditSystemOptions, "MAIN"},
-    {"   Infobot reponse system", nullptr, "MAIN"},
-    {"   Restricted sites", nullptr, "MAIN"},
+    {"   Infobot reponse system", EditInfobotResponses, "MAIN"},
+    {"   Restricted sites", EditRestrictedSites, "MAIN"},
     {"   Advanced setup options", nullptr, "MAIN"},
     {"   Information", nullptr, "MAIN"},
     {"   Quit", nullptr, "MAIN"},
@@ -52,12 +49,12 @@ const MenuItem kMainMenu[] = {
 
 const MenuItem kAdvancedMenu[] = {
     {"   Additional site addresses", nullptr, "SA"},
-    {"   Ignored accounts", nullptr, "I"},
-    {"   Encoded file permissions", nullptr, "A"},
+    {"   Ignored accounts", [] { EditNameList(NameListKind::IgnoredAccounts); }, "I"},
+    {"   Encoded file permissions", [] { EditNameList(NameListKind::EncodedFilePermissions); }, "A"},
     {"   Mailbox remapping", nullptr, "MRM"},
     {"   Address remapping", nullptr, "ARM"},
-    {"   Mailing list mergers", nullptr, "M"},
-    {"   Table definitions", nullptr, "T"},
+    {"   Mailing list mergers", EditListMergers, "M"},
+    {"   Table definitions", EditTables, "T"},
     {"   Custom userid options", nullptr, "UE"},
     {"   Posting limits", nullptr, "PL"},
 };
@@ -77,10 +74,10 @@ void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, Corners cor
 }
 
 void ShowNotice(std::string_view text) {
-  kit::SaveScreen(kNoticeSlot);
+  kit::SaveScreen(slot::kNotice);
   kit::ShowMessage(text, true);
   kit::Pause(2);
-  kit::RestoreScreen(kNoticeSlot);
+  kit::RestoreScreen(slot::kNotice);
 }
 
 bool ConfirmSave(std::string_view question) {
@@ -157,12 +154,12 @@ void ShowInformation(bool at_startup) {
     std::uint16_t code;
     kit::ReadKeyWord(code);
   }
-  kit::RestoreScreen(kMainScreenSlot);
+  kit::RestoreScreen(slot::kMainScreen);
   kit::DiscardWaitingKeys();
 }
 
 void MainMenu() {
-  kit::SaveScreen(kMainScreenSlot);
+  kit::SaveScreen(slot::kMainScreen);
   ShowInformation(true);
   LastMainChoice = 1;
   for (;;) {
@@ -190,7 +187,7 @@ void MainMenu() {
 }
 
 void AdvancedMenu() {
-  kit::SaveScreen(kAdvancedMenuSlot);
+  kit::SaveScreen(slot::kAdvancedMenu);
   kit::PickList menu;
   BuildMenu(menu, kAdvancedMenu, kAdvancedMenuCorners);
   for (;;) {
@@ -203,7 +200,7 @@ void AdvancedMenu() {
     if (const ScreenProc open = kAdvancedMenu[choice - 1].open) open();
   }
   menu.Done();
-  kit::RestoreScreen(kAdvancedMenuSlot);
+  kit::RestoreScreen(slot::kAdvancedMenu);
 }
 
 void ExitProcedure() {

@@ -48,7 +48,7 @@ enum class FormMode { Navigate, FirstFieldOnly };
 struct FormLayout {
   std::string_view title;
   Corners corners;
-  std::string_view help_topic;  // empty: F1 does nothing
+  std::string_view help_topic = {};  // empty: F1 does nothing
   std::string_view separator = ": ";
   std::span<const FormToggle> toggles = {};
   std::span<const FormText> texts = {};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/store.h"
+#include "editor/screen_slots.h"
 #include "editor/theme.h"
 #include "kit/files.h"
 #include "kit/picklist.h"
@@ -14,7 +15,6 @@ namespace editor {
 
 namespace {
 
-constexpr std::uint8_t kHelpSlot = 5;
 constexpr std::uint16_t kMaxLines = 200;
 constexpr std::uint16_t kLineWidth = 100;
 constexpr std::size_t kReadWidth = 160;
@@ -63,7 +63,7 @@ Lookup AddSection(kit::SharedTextFile& file, const std::string& header, kit::Pic
 }  // namespace
 
 void ShowHelp(std::string_view topic) {
-  kit::SaveScreen(kHelpSlot);
+  kit::SaveScreen(slot::kHelp);
   kit::PickList viewer;
   BuildViewer(viewer);
 
@@ -81,7 +81,7 @@ void ShowHelp(std::string_view topic) {
 
   viewer.Run();
   viewer.Done();
-  kit::RestoreScreen(kHelpSlot);
+  kit::RestoreScreen(slot::kHelp);
 }
 
 }  // namespace editor

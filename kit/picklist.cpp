@@ -63,6 +63,7 @@ void PickList::Init(std::uint16_t max_items, std::uint16_t width) {
   scroll_mode_ = false;
   help_key_ = false;
   ins_del_keys_ = false;
+  colour_codes_ = true;
   end_key_ = 0;
 }
 
@@ -129,8 +130,8 @@ std::int32_t PickList::LastRow() const {
 
 // One row of the list area, stored cell by cell so that an item wider than
 // the interior is cut at its right edge instead of wrapping (or scrolling the
-// window from its last row). Bytes 0 to 15 set the colour for the rest of the
-// row and take no cell.
+// window from its last row). With colour codes on, bytes 0 to 15 set the
+// colour for the rest of the row and take no cell.
 void PickList::DrawRow(std::int32_t list_row, bool highlighted) const {
   if (list_row < 1 || list_row > VisibleRows()) return;
   const int width = x2_ - x1_ - 1;
@@ -144,7 +145,7 @@ void PickList::DrawRow(std::int32_t list_row, bool highlighted) const {
     attr = highlighted ? bar_colour_ : item_colour_;
     for (const char byte : Item(index)) {
       const auto c = static_cast<std::uint8_t>(byte);
-      if (c < 16) {
+      if (c < 16 && colour_codes_) {
         attr = c;
       } else if (column < width) {
         Screen().Store(left + column, row, c, attr);

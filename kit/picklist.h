@@ -36,6 +36,10 @@ class PickList {
   void SetHelpKey(bool on) { help_key_ = on; }
   void SetInsDel(bool on) { ins_del_keys_ = on; }
   void SetScrollMode(bool on) { scroll_mode_ = on; }
+  // On (the default), bytes 0 to 15 of an item set the colour for the rest
+  // of its row; off, every byte shows as its glyph: rows made of texts from
+  // a file, which may hold any byte.
+  void SetColourCodes(bool on) { colour_codes_ = on; }
   // Not validated: the caller passes a position inside the list.
   void SetPosition(std::uint16_t top, std::uint16_t row);
 
@@ -94,6 +98,7 @@ class PickList {
   bool scroll_mode_ = false;
   bool help_key_ = false;
   bool ins_del_keys_ = false;
+  bool colour_codes_ = true;
   std::uint8_t end_key_ = 0;
   std::uint16_t capacity_ = 0;
   std::uint16_t item_width_ = 0;

@@ -353,6 +353,21 @@ TEST_F(PickListTest, ColourCodesSetTheRestOfTheRow) {
   EXPECT_EQ(RowAttrs(8, 11, 17), coloured);
 }
 
+TEST_F(PickListTest, WithoutColourCodesEveryByteShowsAsItsGlyph) {
+  list.Init(10, 40);
+  list.SetWindow(10, 5, 40, 12, 1, 15, 7, 11);
+  list.SetColourCodes(false);
+  list.AddItem("A\x07\x08\x0A\x0D" "B\x0E");
+  list.AddItem("next");
+  list.SetPosition(0, 2);
+  Keys({key::Esc});
+  list.Run();
+
+  EXPECT_EQ(RowText(6, 11, 18), "A\x07\x08\x0A\x0D" "B\x0E ");
+  EXPECT_EQ(RowAttrs(6, 11, 18), std::vector<std::uint8_t>(8, 7));
+  EXPECT_EQ(RowText(7, 11, 15), "next ");
+}
+
 TEST_F(PickListTest, ItemWiderThanTheInteriorIsCutAtItsRightEdge) {
   // Interior of 10 columns (11 to 20), no margin: the last list row is the
   // interior's last row, where a wrapping write would scroll the window.

@@ -1,0 +1,65 @@
+// The tables of the record as their editors see them: entries of a fixed
+// size whose first byte is the length of the text that marks them in use
+// (an entry whose first text is empty is free).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "kit/short_str.h"
+
+namespace config {
+
+// The number of entries of table that are in use, wherever they lie.
+template <typename Entry, std::size_t N>
+std::uint8_t CountInUse(const Entry (&table)[N]) {
+  std::uint8_t used = 0;
+  for (const Entry& entry : table)
+    if (!entry.Empty()) ++used;
+  return used;
+}
+
+// A table of the record seen as bytes, for the list editors.
+struct TableView {
+  std::uint8_t* first = nullptr;
+  std::size_t entry_size = 0;
+  int capacity = 0;
+  // Entries that are a bare name (a ShortStr): a name moved to another
+  // entry is assigned, so only its length byte and characters go along.
+  bool bare_names = false;
+
+  // Entry index, from 1.
+  std::uint8_t* Entry(int index) const { return first + (index - 1) * entry_size; }
+  bool InUse(int index) const { return Entry(index)[0] != 0; }
+};
+
+template <typename T>
+inline constexpr bool kIsShortStr = false;
+template <std::size_t N>
+inline constexpr bool kIsShortStr<kit::ShortStr<N>> = true;
+
+template <typename Entry, std::size_t N>
+TableView ViewOf(Entry (&table)[N]) {
+  static_assert(std::is_trivially_copyable_v<Entry> && alignof(Entry) == 1,
+                "a table entry is a packed block of bytes");
+  return TableView{reinterpret_cast<std::uint8_t*>(table), sizeof(Entry), static_cast<int>(N),
+                   kIsShortStr<Entry>};
+}
+
+// The entries in use before the first free one (or the end of the table).
+int LeadingInUse(const TableView& table);
+
+// How a new entry is made ready for its edit window.
+enum class EntryClearing {
+  WholeEntry,      // every byte 0
+  NameLengthOnly,  // the name's length byte 0, its old characters stay behind it
+};
+void ClearEntry(const TableView& table, int index, EntryClearing clearing);
+
+// Deletes entry index of the count entries in use: the later ones move up
+// one place each, and the first byte of entry count (the length of its
+// first text) becomes 0 while its other bytes stay as they were.
+void RemoveEntry(const TableView& table, int index, int count);
+
+}  // namespace config

@@ -1,0 +1,73 @@
+// Infobot responses: mail to a trigger mailbox answered with a file, a
+// forwarded reply or the output of a program.
+#include "config/store.h"
+#include "editor/field_checks.h"
+#include "editor/form_screen.h"
+#include "editor/list_screen.h"
+#include "editor/list_screens.h"
+#include "editor/screen_slots.h"
+#include "kit/text.h"
+
+namespace editor {
+namespace {
+
+config::InfobotResponse& ResponseAt(int index) {
+  return config::TheConfig.InfobotResponses[index - 1];
+}
+
+// Six characters each; 4 is never chosen here but may stand in a record.
+std::string_view ActionWord(std::uint8_t action) {
+  switch (action) {
+    case 1: return "Reply ";
+    case 2: return "Run   ";
+    case 3: return "Delay ";
+    case 4: return "Off   ";
+    default: return "Return";
+  }
+}
+
+constexpr std::uint8_t kReturn = 0;
+
+}  // namespace
+
+void EditInfobotResponses() {
+  ListScreen({.table = config::ViewOf(config::TheConfig.InfobotResponses),
+              .clearing = config::EntryClearing::WholeEntry,
+              .title = " Infobot Response System ",
+              .window = {8, 5, 73, 20},
+              .row_text = InfobotRowText,
+              .edit = [](int index, bool) { return EditInfobotResponse(index); },
+              .help_topic = "IRS",
+              .screen_slot = slot::kMainScreen});
+}
+
+std::string InfobotRowText(int index) {
+  const config::InfobotResponse& response = ResponseAt(index);
+  return "  " + kit::PadStr(response.Trigger.View(), 25) + "  " +
+         std::string(ActionWord(response.Action)) + "  " + kit::PadStr(response.File.View(), 25);
+}
+
+bool EditInfobotResponse(int index) {
+  config::InfobotResponse& response = ResponseAt(index);
+  static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run|Delay run"}};
+  const FormField fields[] = {
+      {.label = "Trigger ", .column = 3, .row = 2, .length = 35, .width = 35,
+       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
+      {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
+       .width = 20, .value = kit::Bind(response.Action), .choices = 1},
+      {.label = "File    ", .column = 3, .row = 4, .length = 72, .width = 41,
+       .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
+      {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),
+       .short_form = true},
+  };
+  RunForm({.title = " Edit ", .corners = {4, 14, 60, 21}, .help_topic = "RPE", .toggles = kActions},
+          fields);
+
+  response.Trigger.Set(kit::TrimStr(response.Trigger.View()));
+  response.Subject.Set(kit::TrimStr(response.Subject.View()));
+  response.File.Set(kit::TrimStr(response.File.View()));
+  if (response.Trigger.Empty() || response.File.Empty()) response.Action = kReturn;
+  return !response.Trigger.Empty();
+}
+
+}  // namespace editor

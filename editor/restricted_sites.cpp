@@ -1,0 +1,65 @@
+// Restricted sites: Internet sites that a user may write to only with a
+// flag, and the flag that overrides the restriction for one site.
+#include "config/flags.h"
+#include "config/store.h"
+#include "editor/field_checks.h"
+#include "editor/form_screen.h"
+#include "editor/list_screen.h"
+#include "editor/list_screens.h"
+#include "editor/screen_slots.h"
+#include "kit/text.h"
+
+namespace editor {
+namespace {
+
+config::RestrictedSite& SiteAt(int index) { return config::TheConfig.RestrictedSites[index - 1]; }
+
+// A flag as its field shows it: B3, or "No" for none.
+std::string FlagText(std::uint8_t group, std::uint8_t mask) {
+  const std::string text = config::FormatFlagSpec(group, mask);
+  return text.empty() ? "No" : text;
+}
+
+}  // namespace
+
+void EditRestrictedSites() {
+  ListScreen({.table = config::ViewOf(config::TheConfig.RestrictedSites),
+              .clearing = config::EntryClearing::WholeEntry,
+              .title = " Restricted Sites ",
+              .window = {18, 5, 62, 20},
+              .row_text = RestrictedSiteRowText,
+              .edit = EditRestrictedSite,
+              .help_topic = "RS",
+              .screen_slot = slot::kMainScreen});
+}
+
+std::string RestrictedSiteRowText(int index) {
+  const config::RestrictedSite& site = SiteAt(index);
+  return "  " + kit::PadStr(site.Site.View(), 35) + "  " +
+         config::FormatFlagSpec(site.FlagGroup, site.FlagMask);
+}
+
+bool EditRestrictedSite(int index, bool is_new) {
+  config::RestrictedSite& site = SiteAt(index);
+  kit::ShortStr<10> flag{};
+  flag.Set(FlagText(site.FlagGroup, site.FlagMask));
+
+  static constexpr FormText kHint[] = {{23, 3, theme::kFormNote, "(Flags valid from A1 to B8)"}};
+  const FormField fields[] = {
+      {.label = "Restrict      ", .column = 3, .row = 2, .length = 35, .width = 35,
+       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(site.Site)},
+      {.label = "Flag override ", .column = 3, .row = 3, .length = 2, .width = 2,
+       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(flag), .exit = NormaliseFlagField},
+  };
+  RunForm({.title = " Edit ", .corners = {4, 16, 60, 21}, .help_topic = "RTE", .texts = kHint},
+          fields);
+
+  const config::FlagSpec parsed = config::ParseFlagSpec(flag.View());  // "No" is no flag
+  site.FlagGroup = parsed.group;
+  site.FlagMask = parsed.mask;
+  site.Site.Set(kit::TrimStr(site.Site.View()));
+  if (!is_new && site.Site.Empty()) site.Site.Set("Empty");
+  return !site.Site.Empty();
+}
+
+}  // namespace editor

@@ -1,0 +1,67 @@
+// Table definitions: named tables of the gateway, each a file it returns,
+// forwards or runs.
+#include "config/store.h"
+#include "editor/form_screen.h"
+#include "editor/list_screen.h"
+#include "editor/list_screens.h"
+#include "editor/screen_slots.h"
+#include "kit/text.h"
+
+namespace editor {
+namespace {
+
+config::TableDef& TableAt(int index) { return config::TheConfig.Tables[index - 1]; }
+
+// Six characters each; 3 is never chosen here but may stand in a record.
+// (Not the infobot's words: there 3 is a delayed run.)
+std::string_view ActionWord(std::uint8_t action) {
+  switch (action) {
+    case 1: return "Reply ";
+    case 2: return "Run   ";
+    case 3: return "Off   ";
+    default: return "Return";
+  }
+}
+
+constexpr std::uint8_t kReturn = 0;
+
+}  // namespace
+
+void EditTables() {
+  ListScreen({.table = config::ViewOf(config::TheConfig.Tables),
+              .clearing = config::EntryClearing::WholeEntry,
+              .title = " Table Definitions ",
+              .window = {14, 5, 67, 20},
+              .row_text = TableRowText,
+              .edit = [](int index, bool) { return EditTableDef(index); },
+              .help_topic = "T",
+              .screen_slot = slot::kAdvancedMenu});
+}
+
+std::string TableRowText(int index) {
+  const config::TableDef& table = TableAt(index);
+  return "  " + kit::PadStr(table.Name.View(), 8) + "  " + std::string(ActionWord(table.Action)) +
+         "  " + kit::PadStr(table.File.View(), 30);
+}
+
+bool EditTableDef(int index) {
+  config::TableDef& table = TableAt(index);
+  static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run"}};
+  const FormField fields[] = {
+      {.label = "Table ", .column = 3, .row = 2, .length = 8, .width = 8,
+       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(table.Name)},
+      {.label = "Type  ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
+       .width = 20, .value = kit::Bind(table.Action), .choices = 1},
+      {.label = "File  ", .column = 3, .row = 4, .length = 72, .width = 41,
+       .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(table.File)},
+  };
+  RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE", .toggles = kActions},
+          fields);
+
+  table.Name.Set(kit::TrimStr(table.Name.View()));
+  table.File.Set(kit::TrimStr(table.File.View()));
+  if (table.Name.Empty() || table.File.Empty()) table.Action = kReturn;
+  return !table.Name.Empty();
+}
+
+}  // namespace editor

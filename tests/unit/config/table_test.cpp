@@ -1,0 +1,99 @@
+#include "config/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "config/record.h"
+
+namespace config {
+namespace {
+
+// The bytes of an entry, for comparing whole entries.
+template <typename Entry>
+std::string BytesOf(const Entry& entry) {
+  return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
+}
+
+RestrictedSite Site(const char* name, std::uint8_t group, std::uint8_t mask) {
+  RestrictedSite site;
+  std::memset(&site, 0xA5, sizeof site);  // bytes behind the name that must travel along
+  site.Site.Set(name);
+  site.FlagGroup = group;
+  site.FlagMask = mask;
+  return site;
+}
+
+TEST(TableView, LeadingEntriesInUseStopAtTheFirstFreeOneOrTheEnd) {
+  RestrictedSite sites[4]{};
+  const TableView view = ViewOf(sites);
+  EXPECT_EQ(view.capacity, 4);
+  EXPECT_EQ(view.entry_size, sizeof(RestrictedSite));
+  EXPECT_EQ(LeadingInUse(view), 0);
+  sites[0].Site.Set("A");
+  sites[1].Site.Set("B");
+  sites[3].Site.Set("D");  // after the gap: not counted
+  EXPECT_EQ(LeadingInUse(view), 2);
+  sites[2].Site.Set("C");
+  EXPECT_EQ(LeadingInUse(view), 4);
+  EXPECT_FALSE(view.bare_names);
+  kit::ShortStr<35> names[2]{};
+  EXPECT_TRUE(ViewOf(names).bare_names);
+}
+
+TEST(TableView, ClearingANewEntryWholeOrOnlyItsNameLength) {
+  RestrictedSite sites[2] = {Site("A", 1, 1), Site("B", 2, 4)};
+  ClearEntry(ViewOf(sites), 2, EntryClearing::WholeEntry);
+  EXPECT_EQ(BytesOf(sites[1]), std::string(sizeof(RestrictedSite), '\0'));
+  EXPECT_EQ(sites[0].Site.Str(), "A");
+
+  kit::ShortStr<35> names[2]{};
+  names[1].Set("OLD NAME");
+  ClearEntry(ViewOf(names), 2, EntryClearing::NameLengthOnly);
+  EXPECT_EQ(names[1].length, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(names[1].chars), 8), "OLD NAME");
+}
+
+TEST(TableView, RemovingEntryThreeOfFiveMovesTheLaterOnesUpWhole) {
+  RestrictedSite sites[6] = {Site("ONE", 1, 1), Site("TWO", 1, 2), Site("THREE", 1, 4),
+                             Site("FOUR", 2, 8), Site("FIVE", 3, 16), Site("SIX", 4, 128)};
+  sites[5].Site.length = 0;  // a free entry after the five in use
+  const std::string four = BytesOf(sites[3]), five = BytesOf(sites[4]), six = BytesOf(sites[5]);
+  RemoveEntry(ViewOf(sites), 3, 5);
+  EXPECT_EQ(BytesOf(sites[2]), four);
+  EXPECT_EQ(BytesOf(sites[3]), five);
+  std::string freed = five;
+  freed[0] = 0;  // only the length of its site
+  EXPECT_EQ(BytesOf(sites[4]), freed);
+  EXPECT_EQ(BytesOf(sites[5]), six);
+  EXPECT_EQ(sites[0].Site.Str(), "ONE");
+  EXPECT_EQ(LeadingInUse(ViewOf(sites)), 4);
+}
+
+TEST(TableView, RemovingTheOnlyEntryFreesIt) {
+  RestrictedSite sites[2] = {Site("ONLY", 2, 4), {}};
+  std::string expected = BytesOf(sites[0]);
+  expected[0] = 0;
+  RemoveEntry(ViewOf(sites), 1, 1);
+  EXPECT_EQ(BytesOf(sites[0]), expected);
+  EXPECT_EQ(LeadingInUse(ViewOf(sites)), 0);
+}
+
+TEST(TableView, ANameMovedUpIsAssignedAndLeavesTheBytesBehindIt) {
+  kit::ShortStr<35> names[3];
+  std::memset(names, '#', sizeof names);
+  names[0].Set("A LONGER FIRST NAME");
+  names[1].Set("BOB");
+  names[2].length = 200;  // from a damaged file: never read past the entry
+  RemoveEntry(ViewOf(names), 1, 3);
+  EXPECT_EQ(names[0].Str(), "BOB");
+  // The rest of the first name stays behind the new one, as an assignment leaves it.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(names[0].chars), 19), "BOBONGER FIRST NAME");
+  EXPECT_EQ(names[1].length, 35);
+  EXPECT_EQ(names[1].Str(), std::string(35, '#'));
+  EXPECT_EQ(names[2].length, 0);
+}
+
+}  // namespace
+}  // namespace config
