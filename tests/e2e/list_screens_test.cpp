@@ -1,0 +1,89 @@
+// The road of one edit, end to end: a restricted site added through its
+// list and saved, then deleted and typed in again.
+#include "tests/e2e/norvcfg_fixture.h"
+
+namespace norvcfg_e2e {
+namespace {
+
+// Restricted sites: 50 entries of 38 bytes from offset 8478, count at 10378.
+constexpr std::size_t kSites = 8478, kSiteSize = 38, kSiteCount = 10378;
+
+// From the main menu into the restricted sites list.
+void OpenRestrictedSites(TmuxSession& tmux) {
+  tmux.SendKeys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Restricted Sites")) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForText("FILESERV")) << tmux.LastCapture();
+}
+
+// Ins, a site and a flag, Esc: the window closes and the row is listed.
+void AddSite(TmuxSession& tmux) {
+  tmux.SendKeys({"IC"});
+  ASSERT_TRUE(tmux.WaitForText("(Flags valid from A1 to B8)")) << tmux.LastCapture();
+  tmux.SendKeys({"Enter"});
+  tmux.SendText("wais");
+  tmux.SendKeys({"Enter", "Down", "Enter"});
+  tmux.SendText("c2");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Flag override : C2")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Flag override", "WAIS")) << tmux.LastCapture();
+}
+
+// Esc out of the list, then Quit from the main menu.
+void Quit(TmuxSession& tmux) {
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Restricted Sites", "   Quit")) << tmux.LastCapture();
+  tmux.SendKeys({"End", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+}
+
+TEST_F(Norvcfg, RestrictedSiteAddedThroughItsListIsSavedWithItsFlagAndCount) {
+  {
+    TmuxSession tmux({"./norvcfg"}, Here());
+    WaitForMenu(tmux);
+    OpenRestrictedSites(tmux);
+    AddSite(tmux);
+    const std::string list = tmux.Capture();
+    EXPECT_NE(list.find("  WAIS                                 C2"), std::string::npos) << list;
+    Quit(tmux);
+    tmux.SendKeys({"y"});
+    ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+  const std::string record = ReadAll(Config());
+  ASSERT_EQ(record.size(), kRecordSize);
+  // The six built-in sites, then the new one.
+  const std::size_t entry = kSites + 6 * kSiteSize;
+  EXPECT_EQ(ShortStrAt(record, kSites), "LISTSERV");
+  EXPECT_EQ(ShortStrAt(record, entry), "WAIS");
+  EXPECT_EQ(record[entry + 36], 3);  // flag group C
+  EXPECT_EQ(record[entry + 37], 2);  // mask of digit 2
+  EXPECT_EQ(record[kSiteCount], 7);
+}
+
+TEST_F(Norvcfg, DeletingAndTypingTheSameSiteBackStillAsks) {
+  {
+    TmuxSession tmux({"./norvcfg"}, Here());
+    WaitForMenu(tmux);
+    OpenRestrictedSites(tmux);
+    AddSite(tmux);
+    Quit(tmux);
+    tmux.SendKeys({"y"});
+    ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+  const std::string saved = ReadAll(Config());
+  ASSERT_EQ(saved.size(), kRecordSize);
+
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  OpenRestrictedSites(tmux);
+  tmux.SendKeys({"End", "DC"});  // the site just added goes
+  ASSERT_TRUE(tmux.WaitForTextGone("WAIS", "FILESERV")) << tmux.LastCapture();
+  AddSite(tmux);  // and comes back as it was: the record is byte for byte the same
+  Quit(tmux);
+  tmux.SendKeys({"n"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  EXPECT_EQ(ReadAll(Config()), saved);
+}
+
+}  // namespace
+}  // namespace norvcfg_e2e
