@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "kit/screen.h"
 #include "kit/text.h"
@@ -40,6 +41,11 @@ const TypeRule* RuleOf(FieldType type) {
     if (rule.type == type) return &rule;
   }
   return nullptr;
+}
+
+DefObserver& CurrentDefObserver() {
+  static DefObserver observer;
+  return observer;
 }
 
 // The largest number a byte or word variable holds.
@@ -84,6 +90,10 @@ void FieldRef::SetNumber(std::uint32_t value) const {
     default:
       break;
   }
+}
+
+DefObserver SetDefObserver(DefObserver observer) {
+  return std::exchange(CurrentDefObserver(), std::move(observer));
 }
 
 std::string FieldText() { return FieldValue.Text(); }
@@ -198,6 +208,7 @@ void Window::Def(std::string_view label, std::uint8_t column, std::uint8_t row, 
   f.value = value;
   f.exit_proc = exit_proc;
   f.label.Set(label);
+  if (const DefObserver& observer = CurrentDefObserver()) observer(field_count_, value, exit_proc);
 }
 
 void Window::DefShort(std::string_view label, std::uint8_t column, std::uint8_t row,

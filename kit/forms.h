@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,11 @@ class FieldRef {
   bool Bound() const { return kind_ != Kind::None; }
   // Characters of a text; 0 for the other kinds.
   std::size_t Capacity() const { return kind_ == Kind::Text ? capacity_ : 0; }
+  // Where the variable lies and its bytes (a text's length byte included).
+  const std::uint8_t* Address() const { return target_; }
+  std::size_t Size() const {
+    return kind_ == Kind::Text ? 1 + capacity_ : kind_ == Kind::Word ? 2 : kind_ == Kind::Byte;
+  }
 
   // The text of a text variable; empty for the other kinds.
   std::string Text() const;
@@ -91,6 +97,14 @@ extern bool FieldDone;
 // The text of FieldValue, and storing a text into it (cut to its capacity).
 std::string FieldText();
 void StoreFieldText(std::string_view text);
+
+// Told of every field that Window::Def defines: its number in its form
+// (1 starts a new form), its variable and its exit procedure. For tests
+// that check what the screens let the operator edit. Returns the observer
+// it replaces; an empty one stops the reports.
+using DefObserver =
+    std::function<void(int field_number, const FieldRef& value, ExitProc exit_proc)>;
+DefObserver SetDefObserver(DefObserver observer);
 
 // The program-wide choice lists 1 to 10 (index 0 to 9): choice texts each
 // followed by "|".

@@ -1,5 +1,9 @@
 #include "config/record.h"
 
+#include <vector>
+
+#include "config/record_fields.h"
+
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -100,6 +104,33 @@ TEST(ShortStrInRecord, AShorterValueKeepsTheBytesBehindIt) {
   r.Domain = "ab";
   EXPECT_EQ(r.Domain.length, 2);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.Domain.chars), 11), "abample.org");
+}
+
+// The field table names every byte of the record exactly once, so that a
+// field left out of it (and so out of the check that every edited field has
+// a screen) fails here.
+TEST(RecordFields, CoverEveryByteOfTheRecordOnce) {
+  std::vector<int> owner(kRecordSize, -1);
+  const auto fields = RecordFields();
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const RecordField& field = fields[f];
+    ASSERT_GE(field.entries, 1) << field.name;
+    EXPECT_TRUE(field.first_entry >= 1 && field.first_entry <= field.last_entry &&
+                field.last_entry <= field.entries)
+        << field.name;
+    if (field.entries > 1) {
+      EXPECT_GE(field.stride, field.size) << field.name;
+    }
+    for (int entry = 0; entry < field.entries; ++entry) {
+      for (std::size_t b = 0; b < field.size; ++b) {
+        const std::size_t at = field.offset + entry * field.stride + b;
+        ASSERT_LT(at, kRecordSize) << field.name;
+        EXPECT_EQ(owner[at], -1) << field.name << " overlaps " << fields[owner[at]].name;
+        owner[at] = static_cast<int>(f);
+      }
+    }
+  }
+  for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_NE(owner[at], -1) << "byte " << at;
 }
 
 }  // namespace
