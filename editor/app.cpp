@@ -6,6 +6,7 @@
 
 #include "config/store.h"
 #include "editor/general_screens.h"
+#include "editor/grid_screens.h"
 #include "editor/help.h"
 #include "kit/keyboard.h"
 #include "kit/picklist.h"
@@ -51,15 +52,15 @@ const MenuItem kMainMenu[] = {
 };
 
 const MenuItem kAdvancedMenu[] = {
-    {"   Additional site addresses", nullptr, "SA"},
+    {"   Additional site addresses", EditSiteAkas, "SA"},
     {"   Ignored accounts", nullptr, "I"},
     {"   Encoded file permissions", nullptr, "A"},
-    {"   Mailbox remapping", nullptr, "MRM"},
-    {"   Address remapping", nullptr, "ARM"},
+    {"   Mailbox remapping", EditMailboxRemaps, "MRM"},
+    {"   Address remapping", EditAddressRemaps, "ARM"},
     {"   Mailing list mergers", nullptr, "M"},
     {"   Table definitions", nullptr, "T"},
-    {"   Custom userid options", nullptr, "UE"},
-    {"   Posting limits", nullptr, "PL"},
+    {"   Custom userid options", EditCustomUseridOptions, "UE"},
+    {"   Posting limits", EditPostingLimits, "PL"},
 };
 
 std::uint16_t LastMainChoice = 1;
