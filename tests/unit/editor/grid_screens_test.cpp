@@ -58,6 +58,19 @@ class GridScreensTest : public EditorTest {
   void Down(int times) {
     for (int i = 0; i < times; ++i) Keys({key::Down});
   }
+  // Types a number into the field downs below the first, then Esc and Esc.
+  // An accepted number closes the field and the first Esc the form; a
+  // refused one keeps the field open, the first Esc leaves the value as it
+  // was and the second closes the form. Whether the field stayed open.
+  bool FieldStayedOpen(void (*open)(), int downs, std::string_view typed) {
+    keys.Clear();
+    Down(downs);
+    Keys({key::Enter});
+    TypeLine(typed);
+    Keys({key::Esc, key::Esc});
+    open();
+    return keys.Remaining() == 0;
+  }
 };
 
 // ---- Layout ------------------------------------------------------------------
@@ -272,9 +285,7 @@ TEST_F(GridScreensTest, SiteAkasAreCompletedAndTheMainOneIsNeverTouched) {
 
 // ---- Posting limits ----------------------------------------------------------------
 
-// Typed into the field, then Esc and Esc: an accepted number closes the
-// field and the first Esc the form; a refused one keeps the field open, the
-// first Esc leaves the value as it was and the second closes the form.
+// A number typed into a form's field, and what the field holds afterwards.
 struct NumberCase {
   int downs;  // from the first field
   const char* typed;
@@ -290,15 +301,9 @@ TEST_F(GridScreensTest, PostingLimitsTakeZeroToFiveDigitsUpTo65535) {
   };
   for (const NumberCase& n : cases) {
     SCOPED_TRACE(std::string(n.typed) + (n.downs ? " as the number of posts" : " as the level"));
-    keys.Clear();
     c.PostingLimitLevel = 100;
     c.PostingLimitPosts = 200;
-    Down(n.downs);
-    Keys({key::Enter});
-    TypeLine(n.typed);
-    Keys({key::Esc, key::Esc});
-    editor::EditPostingLimits();
-    EXPECT_EQ(keys.Remaining(), n.accepted ? 1u : 0u) << "the field stayed open";
+    EXPECT_EQ(FieldStayedOpen(editor::EditPostingLimits, n.downs, n.typed), !n.accepted);
     const std::size_t offset = n.downs ? 23889 : 23887;
     EXPECT_EQ(RecordBytes(offset)[0] | RecordBytes(offset)[1] << 8, static_cast<int>(n.stored));
   }
@@ -314,15 +319,9 @@ TEST_F(GridScreensTest, UseridLengthsTakeTwoToTwentyEachOnItsOwn) {
   };
   for (const NumberCase& n : cases) {
     SCOPED_TRACE(std::string(n.typed) + (n.downs == 1 ? " as the minimum" : " as the maximum"));
-    keys.Clear();
     c.MinHandleLength = 4;
     c.MaxHandleLength = 12;
-    Down(n.downs);
-    Keys({key::Enter});
-    TypeLine(n.typed);
-    Keys({key::Esc, key::Esc});
-    editor::EditCustomUseridOptions();
-    EXPECT_EQ(keys.Remaining(), n.accepted ? 1u : 0u) << "the field stayed open";
+    EXPECT_EQ(FieldStayedOpen(editor::EditCustomUseridOptions, n.downs, n.typed), !n.accepted);
     EXPECT_EQ(n.downs == 1 ? c.MinHandleLength : c.MaxHandleLength, n.stored);
     EXPECT_EQ(n.downs == 1 ? c.MaxHandleLength : c.MinHandleLength, n.downs == 1 ? 12 : 4);
   }
