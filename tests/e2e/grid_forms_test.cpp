@@ -107,7 +107,8 @@ TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
     tmux.SendKeys({"Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(tmux.WaitForText(" Mailbox Remapping ")) << tmux.LastCapture();
     tmux.SendKeys({"Down", "Down"});
-    ASSERT_NO_FATAL_FAILURE(TypeRemap(tmux, {"Remap mailbox : ", "abuse", "ABUSE", "sysop", "SYSOP"}));
+    ASSERT_NO_FATAL_FAILURE(
+        TypeRemap(tmux, {"Remap mailbox : ", "abuse", "ABUSE", "sysop", "SYSOP"}));
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForTextGone(" Mailbox Remapping ", "Address remapping"))
         << tmux.LastCapture();
@@ -118,7 +119,8 @@ TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
     ASSERT_TRUE(tmux.WaitForText(" Address Remapping ")) << tmux.LastCapture();
     ASSERT_NO_FATAL_FAILURE(TypeRemap(tmux, {"Remap address : ", "5", "2:250/5", "7", "2:250/7"}));
     tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone(" Address Remapping ", "Posting limits")) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone(" Address Remapping ", "Posting limits"))
+        << tmux.LastCapture();
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForTextGone("Posting limits", "   Quit")) << tmux.LastCapture();
     tmux.SendKeys({"Escape"});

@@ -2,7 +2,7 @@
 // keys in, the cells the operator saw and the record's bytes out.
 #include "editor/grid_screens.h"
 
-#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,7 +90,11 @@ struct FormCase {
   std::vector<Cell> cells;
 };
 
-std::string Padded(std::string_view text, int width) { return kit::PadStr(text, width); }
+// A remapping row from its label: both values in 23 columns, the target's
+// label at column 44.
+std::string RemapRow(std::string_view label, std::string_view from, std::string_view to) {
+  return std::string(label) + kit::PadStr(from, 23) + "  " + kArrow + kit::PadStr(to, 23);
+}
 
 const std::vector<FormCase>& FormCases() {
   static const std::vector<FormCase> cases = {
@@ -102,8 +106,8 @@ const std::vector<FormCase>& FormCases() {
          c.MailboxRemaps[14].To = "LAST";
        },
        kMailboxForm, " Mailbox Remapping ", "MRM",
-       {{3, 2, "Remap mailbox : " + Padded("ROOT", 23) + "  " + kArrow + Padded("SYSOP", 23)},
-        {3, 16, "Remap mailbox : " + std::string(23, 'A') + "  " + kArrow + Padded("LAST", 23)}}},
+       {{3, 2, RemapRow("Remap mailbox : ", "ROOT", "SYSOP")},
+        {3, 16, RemapRow("Remap mailbox : ", std::string(23, 'A'), "LAST")}}},
       {"Address", editor::EditAddressRemaps,
        [] {
          c.AddressRemaps[0].From = "2:250/5";
@@ -111,16 +115,16 @@ const std::vector<FormCase>& FormCases() {
          c.AddressRemaps[9].From = "1:1/1";
        },
        kAddressForm, " Address Remapping ", "ARM",
-       {{3, 2, "Remap address : " + Padded("2:250/5", 23) + "  " + kArrow + Padded("2:250/7", 23)},
-        {3, 11, "Remap address : " + Padded("1:1/1", 23) + "  " + kArrow + Padded("", 23)}}},
+       {{3, 2, RemapRow("Remap address : ", "2:250/5", "2:250/7")},
+        {3, 11, RemapRow("Remap address : ", "1:1/1", "")}}},
       {"SiteAkas", editor::EditSiteAkas,
        [] {
          c.SiteAkas[1] = "2:250/200";
          c.SiteAkas[9] = "2:250/900";
        },
        kSiteAkaForm, " Additional Site Addresses ", "SA",
-       {{3, 2, "Site Aka 1 : " + Padded("2:250/200", 23)},
-        {3, 10, "Site Aka 9 : " + Padded("2:250/900", 23)}}},
+       {{3, 2, "Site Aka 1 : " + kit::PadStr("2:250/200", 23)},
+        {3, 10, "Site Aka 9 : " + kit::PadStr("2:250/900", 23)}}},
       {"PostingLimits", editor::EditPostingLimits,
        [] {
          c.PostingLimitLevel = 10;
@@ -144,8 +148,8 @@ const std::vector<FormCase>& FormCases() {
        {{3, 2, "Userid selected flag : B3"},
         {3, 3, "Min userid length    : 4 "},
         {3, 4, "Max userid length    : 12"},
-        {3, 6, "Bad handle : " + Padded("POSTMASTER", 17) + "  Bad handle : MAIL-DAEMON"},
-        {3, 16, "Bad handle : " + Padded("ROOT", 17) + "  Bad handle : ABUSE"}}},
+        {3, 6, "Bad handle : " + kit::PadStr("POSTMASTER", 17) + "  Bad handle : MAIL-DAEMON"},
+        {3, 16, "Bad handle : " + kit::PadStr("ROOT", 17) + "  Bad handle : ABUSE"}}},
   };
   return cases;
 }
@@ -155,6 +159,7 @@ TEST_F(GridScreensTest, EachFormHasItsFrameTitleAndColumns) {
     SCOPED_TRACE(form.name);
     std::memset(&c, 0, sizeof c);
     form.fill();
+    editor::DrawMainScreen();
     recorder.screens.clear();
     const std::string behind = TextOf(screen());
     Keys({key::Esc});
@@ -176,14 +181,18 @@ TEST_F(GridScreensTest, EachFormHasItsFrameTitleAndColumns) {
     const Cell& first = form.cells.front();
     EXPECT_EQ(AttrInside(shown, at, first.column, first.row), kCurrentLabel);
     EXPECT_EQ(AttrInside(shown, at, first.column, form.cells.back().row), kLabel);
-    EXPECT_EQ(shown.AttrAt(at.x2 - 1, at.y1 + 1), kFrame);  // nothing drawn past the fields
+    EXPECT_EQ(AttrInside(shown, at, first.column + static_cast<int>(first.text.size()) - 1,
+                         first.row),
+              kValue);
+    EXPECT_EQ(shown.AttrAt(at.x2 - 1, at.y1 + 1), kFrame);  // the interior in the window's colour
     EXPECT_EQ(TextOf(screen()), behind) << "the screen under the form comes back";
   }
 }
 
 TEST_F(GridScreensTest, F1ShowsEachFormsOwnHelpAndReturnsToTheForm) {
   std::string help;
-  for (const FormCase& form : FormCases()) help += "[]" + form.help_topic + "\r\nHelp of " + form.name + "\r\n";
+  for (const FormCase& form : FormCases())
+    help += "[]" + form.help_topic + "\r\nHelp of " + form.name + "\r\n";
   WriteFile("NORVCFG.HLP", help);
   for (const FormCase& form : FormCases()) {
     SCOPED_TRACE(form.name);
@@ -226,7 +235,8 @@ TEST_F(GridScreensTest, MailboxSourceAndTargetInOneSequenceBackOnTheSource) {
   EXPECT_EQ(keys.Remaining(), 0u) << "no key beyond the sequence was needed";
   EXPECT_EQ(c.MailboxRemaps[6].From.Str(), "ROOT");
   EXPECT_EQ(c.MailboxRemaps[6].To.Str(), "SYSOP");
-  for (int i : {5, 7}) EXPECT_TRUE(c.MailboxRemaps[i].From.Empty() && c.MailboxRemaps[i].To.Empty());
+  for (int i : {5, 7})
+    EXPECT_TRUE(c.MailboxRemaps[i].From.Empty() && c.MailboxRemaps[i].To.Empty()) << i;
   // The cursor waits on the source of the same row.
   EXPECT_EQ(AttrInside(Shown(), kMailboxForm, 3, 8), kCurrentLabel);
   EXPECT_EQ(AttrInside(Shown(), kMailboxForm, 44, 8), kLabel);
@@ -353,8 +363,8 @@ TEST_F(GridScreensTest, FlagShowsNoOrTheFlagAndIsStoredWhenTheFormCloses) {
     }
     Keys({key::Esc});
     editor::EditCustomUseridOptions();
-    EXPECT_EQ(Inside(recorder.screens.front(), kUseridForm, 26, 2, 2), Padded(f.shown, 2));
-    EXPECT_EQ(Inside(Shown(), kUseridForm, 26, 2, 2), Padded(f.shown_after, 2));
+    EXPECT_EQ(Inside(recorder.screens.front(), kUseridForm, 26, 2, 2), kit::PadStr(f.shown, 2));
+    EXPECT_EQ(Inside(Shown(), kUseridForm, 26, 2, 2), kit::PadStr(f.shown_after, 2));
     EXPECT_EQ(c.HandleFlagGroup, f.stored_group);
     EXPECT_EQ(c.HandleFlagMask, f.stored_mask);
   }
@@ -365,8 +375,12 @@ TEST_F(GridScreensTest, BadHandlesTwentyThreeToTwentyFiveStayByteForByte) {
   std::memset(c.BadHandles, 0xA5, sizeof c.BadHandles);
   for (int i = 0; i < 25; ++i) c.BadHandles[i] = "HANDLE" + kit::NumStr(i + 1, 2);
   c.BadHandleCount = 25;
-  const std::size_t last_three = offsetof(config::ConfigRecord, BadHandles) + 22 * 21;
-  const std::vector<std::uint8_t> before(RecordBytes(last_three), RecordBytes(last_three) + 3 * 21 + 1);
+  // Entries 23 to 25 and the count byte behind them.
+  const auto last_three = [] {
+    const std::uint8_t* from = RecordBytes(offsetof(config::ConfigRecord, BadHandles) + 22 * 21);
+    return std::vector<std::uint8_t>(from, from + 3 * 21 + 1);
+  };
+  const std::vector<std::uint8_t> before = last_three();
 
   Keys({key::End, key::Enter});  // the last field: entry 22, bottom right
   TypeLine("nobody");
@@ -380,8 +394,7 @@ TEST_F(GridScreensTest, BadHandlesTwentyThreeToTwentyFiveStayByteForByte) {
   EXPECT_EQ(c.BadHandles[21].Str(), "NOBODY");
   EXPECT_EQ(c.BadHandles[11].Str(), "ABUSE");
   EXPECT_EQ(c.BadHandles[10].Str(), "HANDLE11");
-  EXPECT_EQ(std::vector<std::uint8_t>(RecordBytes(last_three), RecordBytes(last_three) + 3 * 21 + 1),
-            before);
+  EXPECT_EQ(last_three(), before);
   for (const char* hidden : {"HANDLE23", "HANDLE24", "HANDLE25"})
     EXPECT_EQ(TextOf(Shown()).find(hidden), std::string::npos) << hidden;
 }
