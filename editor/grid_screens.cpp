@@ -58,8 +58,8 @@ std::array<FormField, 2 * N> RemapFields(Remap (&remaps)[N], const RemapColumns&
 
 constexpr std::uint8_t kAddressLength = 23;
 
-// The userid form covers most of the menu behind it, so it keeps the
-// screen in a slot of its own.
+// Screen save slot 4 belongs to the userid form; slot 0, which every form
+// uses, is taken as well.
 constexpr std::uint8_t kUseridScreenSlot = 4;
 // Only the first 22 of the 25 bad handles have a place on the form, two
 // columns of 11; the last three keep whatever the record holds.
