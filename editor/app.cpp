@@ -6,6 +6,7 @@
 
 #include "config/store.h"
 #include "editor/general_screens.h"
+#include "editor/grid_screens.h"
 #include "editor/help.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
@@ -27,7 +28,7 @@ using ScreenProc = void (*)();
 
 struct MenuItem {
   std::string_view text;
-  ScreenProc open;  // nullptr: nothing to open yet
+  ScreenProc open;  // nullptr: the menu acts on the item itself
   std::string_view help_topic;
 };
 
@@ -48,15 +49,15 @@ const MenuItem kMainMenu[] = {
 };
 
 const MenuItem kAdvancedMenu[] = {
-    {"   Additional site addresses", nullptr, "SA"},
+    {"   Additional site addresses", EditSiteAkas, "SA"},
     {"   Ignored accounts", [] { EditNameList(NameListKind::IgnoredAccounts); }, "I"},
     {"   Encoded file permissions", [] { EditNameList(NameListKind::EncodedFilePermissions); }, "A"},
-    {"   Mailbox remapping", nullptr, "MRM"},
-    {"   Address remapping", nullptr, "ARM"},
+    {"   Mailbox remapping", EditMailboxRemaps, "MRM"},
+    {"   Address remapping", EditAddressRemaps, "ARM"},
     {"   Mailing list mergers", EditListMergers, "M"},
     {"   Table definitions", EditTables, "T"},
-    {"   Custom userid options", nullptr, "UE"},
-    {"   Posting limits", nullptr, "PL"},
+    {"   Custom userid options", EditCustomUseridOptions, "UE"},
+    {"   Posting limits", EditPostingLimits, "PL"},
 };
 
 std::uint16_t LastMainChoice = 1;

@@ -1,0 +1,144 @@
+// The remapping forms end to end: typed into the real norvcfg in tmux, the
+// way a sysop moves from source to target, and found in NORVANE.CFG.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "tests/support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TmuxOptions;
+using testsupport::TmuxSession;
+
+constexpr std::size_t kRecordSize = 24891;
+// Record offsets: the third mailbox remap (the defaults fill two), the
+// first address remap, and the count bytes recounted on saving.
+constexpr std::size_t kThirdMailboxFrom = 18649 + 2 * 72, kThirdMailboxTo = kThirdMailboxFrom + 36;
+constexpr std::size_t kMailboxRemapCount = 19729;
+constexpr std::size_t kFirstAddressFrom = 11641, kFirstAddressTo = kFirstAddressFrom + 24;
+constexpr std::size_t kAddressRemapCount = 12121;
+
+// The target label of a remapping row, and the shaded cells of a field
+// being edited.
+constexpr std::string_view kArrow = "→ ";
+constexpr std::string_view kEditing = "░";
+
+std::string ShortStrAt(const std::string& record, std::size_t offset) {
+  return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
+}
+
+// Whether one line of the screen holds both texts, in that order.
+bool LineWith(const std::string& screen, std::string_view first, std::string_view then) {
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(first);
+    if (at != std::string::npos && line.find(then, at + first.size()) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+struct Remap {
+  std::string_view label;
+  std::string_view source, shown_source;
+  std::string_view target, shown_target;
+};
+
+// Types a remapping into the current row as the sysop does: Enter, the
+// source, Enter, the target, Enter. The source's Enter alone carries the
+// cursor into the open target, with the source already as it is stored.
+void TypeRemap(TmuxSession& tmux, const Remap& remap) {
+  const std::string source = std::string(remap.label) + std::string(remap.shown_source) + " ";
+  tmux.SendKeys({"Enter"});
+  tmux.SendText(remap.source);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string& screen) {
+    return LineWith(screen, source, std::string(kArrow) + std::string(kEditing));
+  })) << tmux.LastCapture();
+  tmux.SendText(remap.target);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string& screen) {
+    return LineWith(screen, source, std::string(kArrow) + std::string(remap.shown_target)) &&
+           screen.find(kEditing) == std::string::npos;
+  })) << tmux.LastCapture();
+}
+
+class GridForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const char* bin = getenv("NORVANE_BIN");
+    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
+    std::string pattern = (fs::temp_directory_path() / "norvcfg-grid-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::copy_file(fs::path(bin) / "norvcfg", dir_ / "norvcfg");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
+  TmuxOptions here;
+  here.directory = dir_.string();
+  {
+    TmuxSession tmux({"./norvcfg"}, here);
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitForText("Advanced setup options", 8000)) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
+    tmux.SendKeys({"Down", "Down", "Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Mailbox remapping")) << tmux.LastCapture();
+
+    // A mailbox pair in one sequence, on the first free row.
+    tmux.SendKeys({"Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(tmux.WaitForText(" Mailbox Remapping ")) << tmux.LastCapture();
+    tmux.SendKeys({"Down", "Down"});
+    ASSERT_NO_FATAL_FAILURE(
+        TypeRemap(tmux, {"Remap mailbox : ", "abuse", "ABUSE", "sysop", "SYSOP"}));
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForTextGone(" Mailbox Remapping ", "Address remapping"))
+        << tmux.LastCapture();
+
+    // An address pair, each half completed from the default site address
+    // 2:250/100 before the cursor moves on.
+    tmux.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(tmux.WaitForText(" Address Remapping ")) << tmux.LastCapture();
+    ASSERT_NO_FATAL_FAILURE(TypeRemap(tmux, {"Remap address : ", "5", "2:250/5", "7", "2:250/7"}));
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForTextGone(" Address Remapping ", "Posting limits"))
+        << tmux.LastCapture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForTextGone("Posting limits", "   Quit")) << tmux.LastCapture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+    tmux.SendKeys({"y"});
+    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+
+  std::ifstream in(dir_ / "NORVANE.CFG", std::ios::binary);
+  const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(record.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(record, kThirdMailboxFrom), "ABUSE");
+  EXPECT_EQ(ShortStrAt(record, kThirdMailboxTo), "SYSOP");
+  EXPECT_EQ(ShortStrAt(record, 18649), "ROOT");  // the defaults stay
+  EXPECT_EQ(record[kMailboxRemapCount], 3);
+  EXPECT_EQ(ShortStrAt(record, kFirstAddressFrom), "2:250/5");
+  EXPECT_EQ(ShortStrAt(record, kFirstAddressTo), "2:250/7");
+  EXPECT_EQ(record[kAddressRemapCount], 1);
+}
+
+}  // namespace
