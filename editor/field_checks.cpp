@@ -21,11 +21,15 @@ void NormaliseAddress() {
   kit::StoreFieldText(CompleteAddress(filtered, config::TheConfig.SiteAddress.View()));
 }
 
+std::string FlagFieldText(std::uint8_t group, std::uint8_t mask) {
+  const std::string text = config::FormatFlagSpec(group, mask);
+  return text.empty() ? "No" : text;
+}
+
 void NormaliseFlagField() {
   kit::FieldDone = true;
   const config::FlagSpec flag = config::ParseFlagSpec(kit::FieldText());
-  const std::string text = config::FormatFlagSpec(flag.group, flag.mask);
-  kit::StoreFieldText(text.empty() ? "No" : text);
+  kit::StoreFieldText(FlagFieldText(flag.group, flag.mask));
 }
 
 void CutAtSign() {

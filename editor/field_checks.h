@@ -3,7 +3,13 @@
 // queues keystrokes that carry the operator on to the next field.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace editor {
+
+// A flag as its text field shows it: canonical, such as B3, or "No".
+std::string FlagFieldText(std::uint8_t group, std::uint8_t mask);
 
 // Completes the typed text into a FidoNet address from the site address.
 void NormaliseAddress();

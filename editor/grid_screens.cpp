@@ -11,6 +11,7 @@
 #include "config/store.h"
 #include "editor/field_checks.h"
 #include "editor/form_screen.h"
+#include "editor/screen_slots.h"
 #include "kit/screen.h"
 #include "kit/text.h"
 
@@ -58,9 +59,6 @@ std::array<FormField, 2 * N> RemapFields(Remap (&remaps)[N], const RemapColumns&
 
 constexpr std::uint8_t kAddressLength = 23;
 
-// Screen save slot 4 belongs to the userid form; slot 0, which every form
-// uses, is taken as well.
-constexpr std::uint8_t kUseridScreenSlot = 4;
 // Only the first 22 of the 25 bad handles have a place on the form, two
 // columns of 11; the last three keep whatever the record holds.
 constexpr std::size_t kBadHandleRows = 11;
@@ -70,12 +68,6 @@ constexpr std::uint8_t kBadHandleLength = 20, kBadHandleWidth = 17;
 // The form checks each length on its own: nothing keeps the minimum below
 // the maximum.
 constexpr std::int32_t kShortestUserid = 2, kLongestUserid = 20;
-
-// How the flag of a user base shows in a form: canonical, or "No".
-std::string FlagText(std::uint8_t group, std::uint8_t mask) {
-  const std::string text = config::FormatFlagSpec(group, mask);
-  return text.empty() ? "No" : text;
-}
 
 }  // namespace
 
@@ -134,11 +126,11 @@ void EditPostingLimits() {
 
 void EditCustomUseridOptions() {
   auto& c = TheConfig;
-  kit::SaveScreen(kUseridScreenSlot);
+  kit::SaveScreen(slot::kUseridForm);
   // The flag is typed as text and becomes the record's two bytes once the
   // form is closed.
   kit::ShortStr<10> flag{};
-  flag.Set(FlagText(c.HandleFlagGroup, c.HandleFlagMask));
+  flag.Set(FlagFieldText(c.HandleFlagGroup, c.HandleFlagMask));
 
   const auto userid_length = [](std::string_view label, std::uint8_t row, std::uint8_t& value) {
     return FormField{.label = label, .column = 3, .row = row, .type = FieldType::ByteNumber,
@@ -171,7 +163,7 @@ void EditCustomUseridOptions() {
   const config::FlagSpec chosen = config::ParseFlagSpec(flag.View());
   c.HandleFlagGroup = chosen.group;
   c.HandleFlagMask = chosen.mask;
-  kit::RestoreScreen(kUseridScreenSlot);
+  kit::RestoreScreen(slot::kUseridForm);
 }
 
 }  // namespace editor

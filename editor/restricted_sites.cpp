@@ -14,12 +14,6 @@ namespace {
 
 config::RestrictedSite& SiteAt(int index) { return config::TheConfig.RestrictedSites[index - 1]; }
 
-// A flag as its field shows it: B3, or "No" for none.
-std::string FlagText(std::uint8_t group, std::uint8_t mask) {
-  const std::string text = config::FormatFlagSpec(group, mask);
-  return text.empty() ? "No" : text;
-}
-
 }  // namespace
 
 void EditRestrictedSites() {
@@ -42,7 +36,7 @@ std::string RestrictedSiteRowText(int index) {
 bool EditRestrictedSite(int index, bool is_new) {
   config::RestrictedSite& site = SiteAt(index);
   kit::ShortStr<10> flag{};
-  flag.Set(FlagText(site.FlagGroup, site.FlagMask));
+  flag.Set(FlagFieldText(site.FlagGroup, site.FlagMask));
 
   static constexpr FormText kHint[] = {{23, 3, theme::kFormNote, "(Flags valid from A1 to B8)"}};
   const FormField fields[] = {

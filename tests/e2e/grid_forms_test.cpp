@@ -1,26 +1,12 @@
 // The remapping forms end to end: typed into the real norvcfg in tmux, the
 // way a sysop moves from source to target, and found in NORVANE.CFG.
-#include <stdlib.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <string>
-#include <string_view>
 
-#include "tests/support/tmux.h"
+#include "tests/e2e/norvcfg_fixture.h"
 
+namespace norvcfg_e2e {
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::TmuxOptions;
-using testsupport::TmuxSession;
-
-constexpr std::size_t kRecordSize = 24891;
 // Record offsets: the third mailbox remap (the defaults fill two), the
 // first address remap, and the count bytes recounted on saving.
 constexpr std::size_t kThirdMailboxFrom = 18649 + 2 * 72, kThirdMailboxTo = kThirdMailboxFrom + 36;
@@ -32,10 +18,6 @@ constexpr std::size_t kAddressRemapCount = 12121;
 // being edited.
 constexpr std::string_view kArrow = "→ ";
 constexpr std::string_view kEditing = "░";
-
-std::string ShortStrAt(const std::string& record, std::size_t offset) {
-  return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
-}
 
 // Whether one line of the screen holds both texts, in that order.
 bool LineWith(const std::string& screen, std::string_view first, std::string_view then) {
@@ -73,33 +55,10 @@ void TypeRemap(TmuxSession& tmux, const Remap& remap) {
   })) << tmux.LastCapture();
 }
 
-class GridForms : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = getenv("NORVANE_BIN");
-    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
-    std::string pattern = (fs::temp_directory_path() / "norvcfg-grid-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy_file(fs::path(bin) / "norvcfg", dir_ / "norvcfg");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-
-  fs::path dir_;
-};
-
-TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
-  TmuxOptions here;
-  here.directory = dir_.string();
+TEST_F(Norvcfg, RemapsTypedSourceToTargetAreSaved) {
   {
-    TmuxSession tmux({"./norvcfg"}, here);
-    ASSERT_TRUE(tmux.Started()) << tmux.Error();
-    ASSERT_TRUE(tmux.WaitForText("Advanced setup options", 8000)) << tmux.LastCapture();
-    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
+    TmuxSession tmux({"./norvcfg"}, Here());
+    WaitForMenu(tmux);
     tmux.SendKeys({"Down", "Down", "Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(tmux.WaitForText("Mailbox remapping")) << tmux.LastCapture();
 
@@ -129,8 +88,7 @@ TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
   }
 
-  std::ifstream in(dir_ / "NORVANE.CFG", std::ios::binary);
-  const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string record = ReadAll(Config());
   ASSERT_EQ(record.size(), kRecordSize);
   EXPECT_EQ(ShortStrAt(record, kThirdMailboxFrom), "ABUSE");
   EXPECT_EQ(ShortStrAt(record, kThirdMailboxTo), "SYSOP");
@@ -142,3 +100,4 @@ TEST_F(GridForms, RemapsTypedSourceToTargetAreSaved) {
 }
 
 }  // namespace
+}  // namespace norvcfg_e2e
