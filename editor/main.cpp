@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     return editor::kExitNormal;
   }
   // A CONFIG= value with a directory in it would be taken as a missing
-  // file, and every edit would end in a save that cannot succeed.
+  // file, and every edit would end in a save that cannot succeed. (The
+  // editor resolves the path again, the same way, when it starts.)
   config::ResolveConfigPath(first_argument);
   if (const auto value = config::ConfigValue(first_argument);
       value && !config::ConfigFileNameIsPlain()) {

@@ -148,7 +148,9 @@ TEST_F(HelpViewerOnTheShippedFile, EveryTopicOfTheMenusOpensASection) {
 // What the File and Path help says of typing: Netmail path takes no "/" and
 // gets its closing backslash; the other paths take capitals up to a blank,
 // so a path of this machine, once changed, cannot be typed back as it was.
-TEST_F(HelpViewerOnTheShippedFile, PathFieldsTypeAsTheHelpSays) {
+using FilePathHelp = testsupport::MemoryConsoleTest;
+
+TEST_F(FilePathHelp, PathFieldsTakeWhatIsTypedAsTheHelpSays) {
   auto& c = config::TheConfig;
   std::memset(&c, 0, sizeof c);
   Keys({key::Enter});  // Netmail path
