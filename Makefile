@@ -1,8 +1,19 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; and
+# `make install`, `make uninstall`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run sanitize bench clean
+# make install: the editor keeps its configuration beside its own
+# executable, so the programs and the help file go into the gateway's
+# directory, and $(PREFIX)/bin holds links to them.
+PREFIX ?= /usr/local
+GATEWAY_DIR ?= /srv/norvane
+DESTDIR ?=
+PROGRAMS = norvcfg kestrel
+MAN_PAGES = norvcfg.1 kestrel.1
+MAN_DIR = $(PREFIX)/share/man/man1
+
+.PHONY: all deps configure build test run sanitize bench clean install uninstall
 
 all: build
 
@@ -31,3 +42,18 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) build-sanitize
+
+install: build
+	install -d $(DESTDIR)$(GATEWAY_DIR) $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(MAN_DIR)
+	install -m 755 $(addprefix $(BUILD)/bin/,$(PROGRAMS)) $(DESTDIR)$(GATEWAY_DIR)/
+	install -m 644 $(BUILD)/bin/NORVCFG.HLP $(DESTDIR)$(GATEWAY_DIR)/
+	for p in $(PROGRAMS); do ln -sfn $(GATEWAY_DIR)/$$p $(DESTDIR)$(PREFIX)/bin/$$p || exit 1; done
+	install -m 644 $(addprefix man/,$(MAN_PAGES)) $(DESTDIR)$(MAN_DIR)/
+
+# What install put there, and nothing else: a NORVANE.CFG, its backups and
+# the gateway's own files stay, and so does the directory that holds them.
+uninstall:
+	rm -f $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(PROGRAMS)) $(addprefix $(DESTDIR)$(MAN_DIR)/,$(MAN_PAGES))
+	rm -f $(addprefix $(DESTDIR)$(GATEWAY_DIR)/,$(PROGRAMS) NORVCFG.HLP)
+	@rmdir $(DESTDIR)$(GATEWAY_DIR) 2>/dev/null || \
+	  echo "Kept $(DESTDIR)$(GATEWAY_DIR): it holds files that install did not put there."

@@ -1,6 +1,7 @@
 #include "config/store.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
@@ -66,10 +67,22 @@ void ResolveConfigPath(std::string_view first_argument) {
   // A host path, kept whole: cut, it would name another directory.
   ConfigDirectory = kit::ProgramDir();
   ConfigFileName = kDefaultFileName;
-  const std::string argument = kit::UpperStr(first_argument);
-  const std::size_t name_at = kConfigOptionAt + kConfigOption.size();
-  if (argument.size() >= name_at && argument.compare(kConfigOptionAt, kConfigOption.size(), kConfigOption) == 0)
-    ConfigFileName = argument.substr(name_at, kFileNameLimit);
+  if (const std::optional<std::string_view> value = ConfigValue(first_argument))
+    ConfigFileName = kit::UpperStr(value->substr(0, kFileNameLimit));
+}
+
+std::optional<std::string_view> ConfigValue(std::string_view first_argument) {
+  const std::size_t value_at = kConfigOptionAt + kConfigOption.size();
+  if (first_argument.size() < value_at) return std::nullopt;
+  if (kit::UpperStr(first_argument.substr(kConfigOptionAt, kConfigOption.size())) != kConfigOption)
+    return std::nullopt;
+  return first_argument.substr(value_at);
+}
+
+bool ConfigFileNameIsPlain() {
+  if (ConfigFileName.find_first_of("/\\") != std::string::npos) return false;
+  std::error_code ignored;
+  return !std::filesystem::is_directory(ConfigPath(), ignored);
 }
 
 std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, ConfigFileName); }

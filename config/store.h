@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ extern std::uint32_t LoadSnapshot;
 inline constexpr std::uint16_t kCurrentRevision = 2510;
 
 void ResolveConfigPath(std::string_view first_argument);
+// The value after CONFIG= in the first argument, as typed; nothing when the
+// argument carries no CONFIG=.
+std::optional<std::string_view> ConfigValue(std::string_view first_argument);
+// Whether ConfigFileName names a file in ConfigDirectory: no "/" or "\" in
+// it, and not a directory there (as an empty CONFIG= value, "." and ".."
+// are). Any other name is loaded as a missing file and can never be saved.
+bool ConfigFileNameIsPlain();
 // The file the record is loaded from and saved to (found case-insensitively
 // in ConfigDirectory when the exact name is absent).
 std::string ConfigPath();

@@ -81,6 +81,22 @@ void ShowNotice(std::string_view text) {
   kit::RestoreScreen(slot::kNotice);
 }
 
+// The information box: 60 interior columns, texts centred as in a width of
+// 61, a path given a blank on either side.
+constexpr std::uint8_t kInfoCentreWidth = 61;
+constexpr std::size_t kInfoPathWidth = 58;
+
+// text when it fits width, otherwise its start and its end around "...": of
+// a path, the top directories and the file name stay.
+std::string CutInTheMiddle(std::string_view text, std::size_t width) {
+  constexpr std::string_view kCut = "...";
+  if (text.size() <= width) return std::string(text);
+  const std::size_t kept = width - kCut.size();
+  const std::size_t head = kept / 2;
+  return std::string(text.substr(0, head)) + std::string(kCut) +
+         std::string(text.substr(text.size() - (kept - head)));
+}
+
 bool ConfirmSave(std::string_view question) {
   kit::ShowMessage(question, false);
   return kit::AskYesNo('N') == 'Y';
@@ -134,7 +150,7 @@ void DrawMainScreen() {
 void ShowInformation(bool at_startup) {
   kit::DrawWindow(10, 7, 71, 18, theme::kInfoFrameColour, theme::kInfoFrame);
   auto centred = [](std::string_view text) {
-    Screen().Write(kit::CenterStr(text, 61));
+    Screen().Write(kit::CenterStr(text, kInfoCentreWidth));
     Screen().WriteLn();
   };
   kit::SetAttr(theme::kInfoProduct);
@@ -143,7 +159,7 @@ void ShowInformation(bool at_startup) {
   kit::SetAttr(theme::kInfoText);
   Screen().WriteLn();
   centred("Configuration editor of the Norvane mail gateway");
-  centred("FidoNet netmail to Internet e-mail and back");
+  centred(CutInTheMiddle(config::ConfigPath(), kInfoPathWidth));
   kit::SetAttr(theme::kInfoHints);
   Screen().WriteLn();
   centred("Press F1 on any menu or screen for help");
@@ -202,6 +218,14 @@ void AdvancedMenu() {
   }
   menu.Done();
   kit::RestoreScreen(slot::kAdvancedMenu);
+}
+
+std::vector<MenuText> MenuTexts() {
+  std::vector<MenuText> texts;
+  using Items = std::span<const MenuItem>;
+  for (const Items menu : {Items(kMainMenu), Items(kAdvancedMenu)})
+    for (const MenuItem& item : menu) texts.push_back({item.text, item.help_topic});
+  return texts;
 }
 
 void ExitProcedure() {

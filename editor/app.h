@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -29,5 +30,13 @@ void DrawMainScreen();
 void ShowInformation(bool at_startup);
 void MainMenu();
 void AdvancedMenu();
+
+// The items of the main menu, then of the advanced setup options menu, as
+// the menus show them, with the help topic F1 passes on each.
+struct MenuText {
+  std::string_view text;
+  std::string_view help_topic;
+};
+std::vector<MenuText> MenuTexts();
 
 }  // namespace editor

@@ -2,13 +2,80 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "config/store.h"
 #include "editor/app.h"
+#include "kit/files.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// A first argument the editor cannot start with, like a missing terminal,
+// ends it before the screen opens.
+constexpr int kExitRefused = editor::kExitNoTerminal;
+
+void PrintUsage() {
+  const std::string directory = kit::ProgramDir();
+  std::printf(
+      "Usage: norvcfg [-config=NAME]\n"
+      "       norvcfg --help | --version\n"
+      "\n"
+      "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
+      "gateway. The configuration lives in the directory of this program:\n"
+      "  %sNORVANE.CFG\n"
+      "\n"
+      "  -config=NAME  edit NAME in that directory instead. Any one character may\n"
+      "                stand before config= (-config=, /config=); NAME is a file\n"
+      "                name only, and is used in upper case.\n"
+      "  --help        show this text\n"
+      "  --version     show the version\n"
+      "Any other argument is ignored.\n"
+      "\n"
+      "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
+      "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
+      "delete and edit in lists. At \"Save changes?\" only Y saves; Enter means No.\n"
+      "The terminal must be at least 80x25.\n"
+      "\n"
+      "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
+      "1 when a save failed and was not retried or after a fatal error, 2 without\n"
+      "a usable terminal or with a CONFIG= value that is not a file name,\n"
+      "128+n after signal n.\n",
+      directory.c_str());
+}
+
+void PrintVersion() {
+  std::printf("norvcfg (Norvane Setup) %.*s\n", static_cast<int>(editor::ProgramVersion.size()),
+              editor::ProgramVersion.data());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::string_view first_argument = argc > 1 ? argv[1] : "";
+  if (first_argument == "--help") {
+    PrintUsage();
+    return editor::kExitNormal;
+  }
+  if (first_argument == "--version") {
+    PrintVersion();
+    return editor::kExitNormal;
+  }
+  // A CONFIG= value with a directory in it would be taken as a missing
+  // file, and every edit would end in a save that cannot succeed. (The
+  // editor resolves the path again, the same way, when it starts.)
+  config::ResolveConfigPath(first_argument);
+  if (const auto value = config::ConfigValue(first_argument);
+      value && !config::ConfigFileNameIsPlain()) {
+    std::fprintf(stderr,
+                 "norvcfg: CONFIG= takes a file name in the program's directory (%s), not \"%.*s\"\n"
+                 "Try 'norvcfg --help'.\n",
+                 kit::ProgramDir().c_str(), static_cast<int>(value->size()), value->data());
+    return kExitRefused;
+  }
+
   if (!platform::TerminalSession::Available()) {
     std::fputs("norvcfg: the configuration editor needs a terminal on standard input and output\n",
                stderr);
@@ -24,7 +91,7 @@ int main(int argc, char** argv) {
   // Every end, a fatal error and a termination signal included, leaves a
   // cleared screen behind.
   platform::AddCleanup(editor::ExitProcedure);
-  const int code = editor::RunEditor(argc > 1 ? argv[1] : "");
+  const int code = editor::RunEditor(first_argument);
   if (code == editor::kExitNotSaved)
     platform::Terminate(code, "norvcfg: the changes were not saved: cannot write " +
                                   config::ConfigPath());

@@ -52,6 +52,11 @@ const char* StringCapability(const char* name) {
   return value;
 }
 
+std::string TermName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
 // Terminfo's modified keys (kLFT5 and the like) get their curses codes when
 // the terminal is set up; the decoder learns them here.
 void MapExtendedKeys(KeyDecoder& decoder) {
@@ -120,10 +125,16 @@ void TerminalSession::State::Start() {
   decoder = KeyDecoder(utf8);
 
   screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("Cannot use the terminal type \"") +
-                             (term != nullptr ? term : "") + "\".");
+  if (screen == nullptr)
+    throw std::runtime_error("Cannot use the terminal type \"" + TermName() + "\".");
+  // Without cursor addressing (TERM=dumb, a printing terminal) curses can
+  // draw nothing of a full screen: refused like an unknown type.
+  if (StringCapability("cup") == nullptr) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    throw std::runtime_error("Cannot use the terminal type \"" + TermName() +
+                             "\": it cannot place the cursor.");
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kDefaultEscapeDelayMs);
   escape_delay_ms = get_escdelay();

@@ -27,7 +27,8 @@ class TerminalSession final : public ScreenSink, public KeySource {
   // keypad on and an ESC delay of 25 ms (unless ESCDELAY is set), attaches
   // to TheConsole(), registers the terminal restore as a clean-up and
   // installs the termination handlers. Throws std::runtime_error when the
-  // terminal cannot be set up (an unknown TERM, for one).
+  // terminal cannot be set up: an unknown TERM, or one that cannot place the
+  // cursor (TERM=dumb).
   TerminalSession();
   // Restores the terminal (unless a clean-up already did) and detaches.
   ~TerminalSession() override;
@@ -38,7 +39,8 @@ class TerminalSession final : public ScreenSink, public KeySource {
   void Present(const ScreenModel& screen, CursorShape cursor) override;
   // Waits for a keystroke, at most timeout_ms (< 0: for ever); returns
   // early, without a key, when a termination signal was recorded. A resize
-  // is handled inside the wait.
+  // is handled inside the wait. Keys typed while the terminal is too small
+  // for the screen are dropped.
   std::optional<std::uint16_t> NextKey(int timeout_ms) override;
 
   struct State;

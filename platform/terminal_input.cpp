@@ -1,5 +1,6 @@
-// Reading keys: waits without spinning, wakes for signals and resizes, and
-// gives an unfinished escape sequence the ESC delay to complete.
+// Reading keys: waits without spinning, wakes for signals and resizes, gives
+// an unfinished escape sequence the ESC delay to complete, and drops the keys
+// typed while the terminal is too small to show the screen.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -53,7 +54,14 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
   if (restored) Terminate(1, "The terminal was read after it was restored.");
   const std::int64_t deadline = timeout_ms < 0 ? -1 : SteadyNowMs() + timeout_ms;
   for (;;) {
-    if (const std::optional<std::uint16_t> keystroke = TakeDecodedKey()) return keystroke;
+    if (const std::optional<std::uint16_t> keystroke = TakeDecodedKey()) {
+      if (!too_small) return keystroke;
+      // Typed while only the notice shows: dropped, since it would act on a
+      // screen the operator cannot see (and keys pressed to bring the
+      // screen back must not edit it).
+      if (deadline >= 0 && SteadyNowMs() >= deadline) return std::nullopt;
+      continue;
+    }
     if (TerminationSignal() != 0) return std::nullopt;
 
     // Unfinished input waits only until it settles.

@@ -276,14 +276,16 @@ TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenTopLe
   for (std::size_t row = 25; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << row;
 }
 
-TEST_F(KeyEcho, StartedOnASmallTerminalShowsTheNoticeFirst) {
+TEST_F(KeyEcho, StartedOnASmallTerminalShowsTheNoticeFirstAndDropsTheKeysTypedThere) {
   TmuxSession tmux({kProgram}, Columns(79));
   ASSERT_TRUE(tmux.Started()) << tmux.Error();
   ASSERT_TRUE(tmux.WaitForText(kTooSmall)) << tmux.LastCapture();
-  tmux.SendKeys({"Home"});  // keys are still read while the notice shows
+  tmux.SendKeys({"Home", "End"});  // read while the notice shows, and dropped
+  ASSERT_TRUE(tmux.WaitQuiet());
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForText(kTitleRow)) << tmux.LastCapture();
-  EXPECT_EQ(EchoedLine(tmux, 1), "001 47E0 Home");
+  tmux.SendKeys({"Up"});
+  EXPECT_EQ(EchoedLine(tmux, 1), "001 48E0 Up");
   ExpectFrame(tmux.Capture());
 }
 

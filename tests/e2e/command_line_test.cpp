@@ -1,0 +1,377 @@
+// A sysop's first hour with the real programs: norvcfg's command line and
+// what it refuses, the terminals it refuses, the information box, keys typed
+// while the terminal is too small, the man pages, and make install with the
+// linked editor working on the gateway's directory.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/tmux.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TmuxOptions;
+using testsupport::TmuxSession;
+
+constexpr std::size_t kRecordSize = 24891;
+constexpr std::string_view kMainMenuItem = "Advanced setup options";
+constexpr int kExitRefused = 2;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+struct Finished {
+  int status = -1;  // the exit code; -1 when it did not run or was killed
+  std::string out, err;
+};
+
+// Runs a program in directory with standard input from /dev/null and its two
+// outputs kept apart. Variables of the environment named in unset are left
+// out, so that a make run by the tests does not join the make that runs them.
+Finished RunProgram(const std::vector<std::string>& arguments, const fs::path& directory,
+               const std::vector<std::string>& extra_environment = {},
+               const std::vector<std::string_view>& unset = {}) {
+  Finished run;
+  char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
+  char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
+  const int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  if (out_fd < 0 || err_fd < 0) return run;
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    bool keep = true;
+    for (std::string_view name : unset)
+      if (variable.substr(0, variable.find('=')) == name) keep = false;
+    if (keep) environment.emplace_back(variable);
+  }
+  environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+  std::vector<char*> argv, envp;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
+        dup2(err_fd, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
+      _exit(127);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pid > 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  close(out_fd);
+  close(err_fd);
+  run.out = ReadAll(out_path);
+  run.err = ReadAll(err_path);
+  unlink(out_path);
+  unlink(err_path);
+  return run;
+}
+
+std::string Described(const Finished& run) {
+  return "exit " + std::to_string(run.status) + "\n--- standard output:\n" + run.out +
+         "--- standard error:\n" + run.err;
+}
+
+// A scratch directory for each test, removed afterwards.
+class Scratch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = getenv("NORVANE_BIN");
+    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
+    bin_ = bin;
+    std::string pattern = (fs::temp_directory_path() / "norvane-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // The editor and its help file side by side in dir, as a sysop installs them.
+  void InstallEditorHere() {
+    fs::copy_file(bin_ / "norvcfg", dir_ / "norvcfg");
+    fs::copy_file(bin_ / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
+  }
+
+  // Starts the editor and waits for the main menu, once the start-up
+  // information box has closed by itself.
+  static void WaitForMenu(TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, 8000)) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
+  }
+
+  TmuxOptions Here() const {
+    TmuxOptions options;
+    options.directory = dir_.string();
+    return options;
+  }
+
+  fs::path bin_, dir_;
+};
+
+// ---- norvcfg's command line, without a terminal ------------------------------
+
+struct CommandLine {
+  const char* name;
+  const char* argument;  // null: none
+  int status;
+  const char* out;  // a part of standard output, or null for an empty one
+  const char* err;  // a part of standard error, or null for an empty one
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) {
+  *os << (c.argument != nullptr ? c.argument : "(no argument)");
+}
+
+class NorvcfgCommandLine : public Scratch, public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(NorvcfgCommandLine, AnswersOnTheRightStreamWithItsExitCodeAndWritesNothing) {
+  InstallEditorHere();
+  const CommandLine& c = GetParam();
+  std::vector<std::string> arguments = {(dir_ / "norvcfg").string()};
+  if (c.argument != nullptr) arguments.push_back(c.argument);
+  const Finished run = RunProgram(arguments, dir_);
+
+  EXPECT_EQ(run.status, c.status) << Described(run);
+  if (c.out != nullptr)
+    EXPECT_TRUE(Contains(run.out, c.out)) << Described(run);
+  else
+    EXPECT_EQ(run.out, "") << Described(run);
+  if (c.err != nullptr)
+    EXPECT_TRUE(Contains(run.err, c.err)) << Described(run);
+  else
+    EXPECT_EQ(run.err, "") << Described(run);
+  // Nothing but the program and its help file: no configuration was made.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2u);
+}
+
+constexpr const char* kWantsAFileName = "CONFIG= takes a file name in the program's directory";
+constexpr const char* kWantsATerminal = "needs a terminal";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, NorvcfgCommandLine,
+    ::testing::Values(
+        CommandLine{"Help", "--help", 0, "Usage: norvcfg [-config=NAME]", nullptr},
+        CommandLine{"Version", "--version", 0, "norvcfg (Norvane Setup) 3.0\n", nullptr},
+        CommandLine{"AbsolutePath", "-config=/etc/norvane.cfg", kExitRefused, nullptr,
+                    "not \"/etc/norvane.cfg\""},
+        CommandLine{"DosPath", "/config=..\\NORVANE.CFG", kExitRefused, nullptr, kWantsAFileName},
+        CommandLine{"EmptyName", "-config=", kExitRefused, nullptr, kWantsAFileName},
+        CommandLine{"ParentDirectory", "-config=..", kExitRefused, nullptr, kWantsAFileName},
+        // A good name, or none, passes on to the terminal check.
+        CommandLine{"FileName", "-config=test.cfg", kExitRefused, nullptr, kWantsATerminal},
+        CommandLine{"OtherArgument", "--helpme", kExitRefused, nullptr, kWantsATerminal},
+        CommandLine{"NoArgument", nullptr, kExitRefused, nullptr, kWantsATerminal}),
+    [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
+
+TEST_F(Scratch, HelpNamesTheConfigurationDirectoryTheKeysAndTheExitCodes) {
+  InstallEditorHere();
+  const Finished run = RunProgram({(dir_ / "norvcfg").string(), "--help"}, "/");
+  ASSERT_EQ(run.status, 0) << Described(run);
+  EXPECT_TRUE(Contains(run.out, (dir_ / "NORVANE.CFG").string())) << run.out;
+  for (const char* part : {"-config=NAME", "F1 shows help", "Esc goes back",
+                           "\"Save changes?\" only Y saves", "Exit status:", "a usable terminal"})
+    EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+  const Finished refused = RunProgram({(dir_ / "norvcfg").string(), "-config=/etc/norvane.cfg"}, "/");
+  EXPECT_TRUE(Contains(refused.err, "(" + dir_.string() + "/)")) << refused.err;
+}
+
+// ---- Terminals ---------------------------------------------------------------
+
+class NorvcfgOnATerminal : public Scratch {
+ protected:
+  void SetUp() override {
+    Scratch::SetUp();
+    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    InstallEditorHere();
+  }
+};
+
+TEST_F(NorvcfgOnATerminal, TermDumbIsRefusedOnStandardErrorWithExitCode2) {
+  // The shell stays, so that tmux's note on a dead pane does not scroll.
+  TmuxSession tmux({"sh", "-c", "TERM=dumb ./norvcfg 2>err.txt; echo \"exit=$?\"; exec sleep 60"},
+                   Here());
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  ASSERT_TRUE(tmux.WaitForText("exit=")) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(tmux.LastCapture(), "exit=2")) << tmux.LastCapture();
+  const std::string err = ReadAll(dir_ / "err.txt");
+  EXPECT_TRUE(Contains(err, "norvcfg: Cannot use the terminal type \"dumb\"")) << err;
+  EXPECT_FALSE(fs::exists(dir_ / "NORVANE.CFG"));
+}
+
+TEST_F(NorvcfgOnATerminal, InformationBoxShowsThePathOfTheFileBeingEdited) {
+  TmuxSession tmux({"./norvcfg", "-config=test.cfg"}, Here());
+  WaitForMenu(tmux);
+  tmux.SendKeys({"Up", "Up", "Enter"});  // Information, above Quit
+  const std::string path = (dir_ / "TEST.CFG").string();
+  ASSERT_TRUE(tmux.WaitForText(path)) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(tmux.LastCapture(), "║" + std::string((60 - path.size()) / 2, ' ') + path))
+      << "centred in the box:\n" << tmux.LastCapture();
+  tmux.SendKeys({"x"});  // any key closes it
+  ASSERT_TRUE(tmux.WaitForTextGone(path, "   Quit")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+  tmux.SendKeys({"Enter"});  // No
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+}
+
+TEST_F(NorvcfgOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNotReachTheForm) {
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  tmux.SendKeys({"Enter"});  // General information
+  constexpr std::string_view kDomain = "Domain         : yoursite.example";
+  ASSERT_TRUE(tmux.WaitForText(kDomain)) << tmux.LastCapture();
+
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small")) << tmux.LastCapture();
+  tmux.SendKeys({"Enter"});  // would open Domain for editing
+  tmux.SendText("def");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitQuiet());
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForText("Uucp Secondary")) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitQuiet());
+  EXPECT_TRUE(Contains(tmux.Capture(), kDomain)) << tmux.LastCapture();
+
+  // The form still reads keys once it can be seen.
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+}
+
+// ---- Man pages ---------------------------------------------------------------
+
+TEST_F(Scratch, ManPagesRenderWithoutAWarning) {
+  const fs::path source = NORVANE_SOURCE_DIR;
+  const Finished version = RunProgram({"groff", "--version"}, dir_);
+  ASSERT_EQ(version.status, 0) << "groff is needed (tools/ensure-deps installs groff-base)";
+  for (const char* page : {"norvcfg.1", "kestrel.1"}) {
+    SCOPED_TRACE(page);
+    const Finished run = RunProgram({"groff", "-man", "-ww", "-z", "-Tutf8", (source / "man" / page).string()}, dir_);
+    EXPECT_EQ(run.status, 0) << Described(run);
+    EXPECT_EQ(run.err, "") << Described(run);
+    // The sections a sysop looks for are there.
+    const std::string text = ReadAll(source / "man" / page);
+    for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
+                                ".SH FILES", ".SH EXIT STATUS", ".SH EXAMPLES"})
+      EXPECT_TRUE(Contains(text, section)) << section;
+  }
+}
+
+// ---- make install ------------------------------------------------------------
+
+// make in the source tree on this build. Tests that run it take turns: two
+// at once would build in the same directory.
+class MakeInstall : public Scratch {
+ protected:
+  Finished Make(std::vector<std::string> arguments) {
+    const std::string lock_path = std::string(NORVANE_BUILD_DIR) + "/.make-install-test.lock";
+    const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    arguments.insert(arguments.begin(), {"make", "--no-print-directory", "BUILD=" NORVANE_BUILD_DIR});
+    const Finished run = RunProgram(arguments, NORVANE_SOURCE_DIR, {},
+                               {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES"});
+    if (lock >= 0) close(lock);
+    return run;
+  }
+};
+
+TEST_F(MakeInstall, PutsTheProgramsInTheGatewayDirectoryAndLinksThemFromPrefix) {
+  const Finished install = Make({"install", "DESTDIR=" + dir_.string()});
+  ASSERT_EQ(install.status, 0) << Described(install);
+
+  const fs::path gateway = dir_ / "srv/norvane", bin = dir_ / "usr/local/bin";
+  for (const char* file : {"norvcfg", "kestrel", "NORVCFG.HLP"})
+    EXPECT_TRUE(fs::is_regular_file(gateway / file)) << file;
+  EXPECT_EQ(ReadAll(gateway / "NORVCFG.HLP"), ReadAll(bin_ / "NORVCFG.HLP"));
+  for (const char* program : {"norvcfg", "kestrel"}) {
+    ASSERT_TRUE(fs::is_symlink(bin / program)) << program;
+    EXPECT_EQ(fs::read_symlink(bin / program), fs::path("/srv/norvane") / program);
+  }
+  for (const char* page : {"norvcfg.1", "kestrel.1"})
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "usr/local/share/man/man1" / page)) << page;
+
+  const Finished version = RunProgram({(gateway / "norvcfg").string(), "--version"}, dir_);
+  EXPECT_EQ(version.status, 0) << Described(version);
+  EXPECT_EQ(version.out, "norvcfg (Norvane Setup) 3.0\n");
+  // Without arguments kestrel prints its usage and exits 2.
+  const Finished kestrel = RunProgram({(gateway / "kestrel").string()}, dir_);
+  EXPECT_EQ(kestrel.status, 2) << Described(kestrel);
+  EXPECT_TRUE(Contains(kestrel.out, "Usage")) << Described(kestrel);
+}
+
+TEST_F(MakeInstall, TheLinkedEditorEditsTheGatewayDirectoryAndUninstallKeepsTheConfiguration) {
+  if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path prefix = dir_ / "usr", gateway = dir_ / "gateway", elsewhere = dir_ / "home";
+  fs::create_directory(elsewhere);
+  const std::vector<std::string> places = {"PREFIX=" + prefix.string(),
+                                           "GATEWAY_DIR=" + gateway.string()};
+  std::vector<std::string> install = {"install"};
+  install.insert(install.end(), places.begin(), places.end());
+  const Finished installed = Make(install);
+  ASSERT_EQ(installed.status, 0) << Described(installed);
+
+  {
+    TmuxOptions options;
+    options.directory = elsewhere.string();
+    TmuxSession tmux({(prefix / "bin/norvcfg").string()}, options);
+    WaitForMenu(tmux);
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+    tmux.SendKeys({"y"});
+    ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+  EXPECT_EQ(fs::file_size(gateway / "NORVANE.CFG"), kRecordSize);
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written where the editor was started";
+
+  std::vector<std::string> uninstall = {"uninstall"};
+  uninstall.insert(uninstall.end(), places.begin(), places.end());
+  const Finished removed = Make(uninstall);
+  ASSERT_EQ(removed.status, 0) << Described(removed);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(prefix / "bin/norvcfg")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(prefix / "bin/kestrel")));
+  EXPECT_FALSE(fs::exists(prefix / "share/man/man1/norvcfg.1"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(gateway)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(fs::file_size(gateway / "NORVANE.CFG"), kRecordSize);
+}
+
+}  // namespace
