@@ -52,8 +52,13 @@ install: build
 
 # What install put there, and nothing else: a NORVANE.CFG, its backups and
 # the gateway's own files stay, and so does the directory that holds them.
+# A program of that name in $(PREFIX)/bin that is not our link stays.
 uninstall:
-	rm -f $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(PROGRAMS)) $(addprefix $(DESTDIR)$(MAN_DIR)/,$(MAN_PAGES))
+	for p in $(PROGRAMS); do link=$(DESTDIR)$(PREFIX)/bin/$$p; \
+	  if [ -L "$$link" ] && [ "$$(readlink "$$link")" = "$(GATEWAY_DIR)/$$p" ]; then rm -f "$$link"; \
+	  elif [ -e "$$link" ]; then echo "Kept $$link: it is not the link install made."; fi; \
+	done
+	rm -f $(addprefix $(DESTDIR)$(MAN_DIR)/,$(MAN_PAGES))
 	rm -f $(addprefix $(DESTDIR)$(GATEWAY_DIR)/,$(PROGRAMS) NORVCFG.HLP)
 	@rmdir $(DESTDIR)$(GATEWAY_DIR) 2>/dev/null || \
 	  echo "Kept $(DESTDIR)$(GATEWAY_DIR): it holds files that install did not put there."

@@ -361,12 +361,16 @@ TEST_F(MakeInstall, TheLinkedEditorEditsTheGatewayDirectoryAndUninstallKeepsTheC
   EXPECT_EQ(fs::file_size(gateway / "NORVANE.CFG"), kRecordSize);
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written where the editor was started";
 
+  // A kestrel of the sysop's own, put in place of the link, is not ours to remove.
+  fs::remove(prefix / "bin/kestrel");
+  std::ofstream(prefix / "bin/kestrel") << "#!/bin/sh\n";
   std::vector<std::string> uninstall = {"uninstall"};
   uninstall.insert(uninstall.end(), places.begin(), places.end());
   const Finished removed = Make(uninstall);
   ASSERT_EQ(removed.status, 0) << Described(removed);
   EXPECT_FALSE(fs::exists(fs::symlink_status(prefix / "bin/norvcfg")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(prefix / "bin/kestrel")));
+  EXPECT_EQ(ReadAll(prefix / "bin/kestrel"), "#!/bin/sh\n");
+  EXPECT_TRUE(Contains(removed.out, "Kept " + (prefix / "bin/kestrel").string())) << Described(removed);
   EXPECT_FALSE(fs::exists(prefix / "share/man/man1/norvcfg.1"));
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(gateway)) left.push_back(entry.path().filename());
