@@ -20,6 +20,7 @@ using platform::OpenKind;
 
 constexpr std::size_t kTextBlock = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Kind { Read, Write, Append, New };
 enum class AttributeRule { None, FallBackToDenyWrite, Fail };
@@ -149,6 +150,8 @@ bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::ui
   f.position = 0;
   f.at_end = false;
   f.error = false;
+  f.at_start = true;
+  f.after_cr = false;
   if (name.empty()) return false;
   const char letter = static_cast<char>(UpperChar(static_cast<std::uint8_t>(mode)));
   const KindLetter* kind = FindKind(kTextKinds, letter, name);
@@ -203,29 +206,33 @@ bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars) {
   line.clear();
   if (f.kind != 'R') return false;
   bool found_line = false;
-  bool ended_by_line_feed = false;
-  std::size_t raw_length = 0;
-  char last_raw = 0;
   for (;;) {
     if (f.position >= f.buffer.size()) {
       if (f.at_end || !FillText(f)) break;
     }
+    if (f.at_start) {
+      f.at_start = false;
+      if (std::string_view(f.buffer).starts_with(kByteOrderMark)) f.position += kByteOrderMark.size();
+      continue;
+    }
+    if (f.after_cr) {
+      f.after_cr = false;
+      if (f.buffer[f.position] == '\n') ++f.position;
+      continue;
+    }
     const char* begin = f.buffer.data() + f.position;
     const char* end = f.buffer.data() + f.buffer.size();
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == kCtrlZ; });
+    const char* stop =
+        std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
     const std::size_t chunk = static_cast<std::size_t>(stop - begin);
     if (line.size() < max_chars) line.append(begin, std::min(chunk, max_chars - line.size()));
-    if (chunk > 0) {
-      raw_length += chunk;
-      last_raw = stop[-1];
-      found_line = true;
-    }
+    if (chunk > 0) found_line = true;
     f.position += chunk;
     if (stop == end) continue;
-    if (*stop == '\n') {
+    if (*stop != kCtrlZ) {
       ++f.position;
+      f.after_cr = *stop == '\r';
       found_line = true;
-      ended_by_line_feed = true;
       break;
     }
     // Ctrl-Z: nothing after it is text.
@@ -235,8 +242,6 @@ bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars) {
     break;
   }
   if (f.error) return false;
-  // The CR of a CR LF pair is part of the line end, not of the line.
-  if (ended_by_line_feed && last_raw == '\r' && raw_length <= max_chars) line.pop_back();
   return found_line;
 }
 
