@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "kit/text.h"
 #include "platform/clock.h"
@@ -14,6 +15,8 @@ int LastOpenAttempts = 0;
 int LastOpenResult = platform::kIoOk;
 
 namespace {
+
+RetryPauseHook retry_pause_hook = nullptr;
 
 using platform::DosFile;
 using platform::OpenKind;
@@ -74,7 +77,10 @@ int Attempt(DosFile& file, const std::string& name, Kind kind, std::uint8_t shar
 bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& share_mode,
                AttributeRule rule, bool check_read_only) {
   for (int attempt = 1;; ++attempt) {
-    if (attempt > kAttemptsWithoutPause) platform::TheClock().PauseMs(kRetryPauseMs);
+    if (attempt > kAttemptsWithoutPause) {
+      if (retry_pause_hook) retry_pause_hook(attempt);
+      platform::TheClock().PauseMs(kRetryPauseMs);
+    }
     LastOpenAttempts = attempt;
     if (attempt == 2) {
       const platform::FileAttributes a = platform::GetAttributes(name);
@@ -103,7 +109,13 @@ void StartOpen() {
   LastOpenResult = platform::kIoFileNotFound;
 }
 
+void SweepBeforeReplace(const KindLetter& kind, std::string_view name) {
+  if (kind.kind == Kind::Write) platform::RemoveStaleTempFiles(std::string(name));
+}
+
 }  // namespace
+
+RetryPauseHook SetRetryPauseHook(RetryPauseHook hook) { return std::exchange(retry_pause_hook, hook); }
 
 bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
                 std::uint16_t record_size, std::uint8_t share_mode) {
@@ -117,6 +129,7 @@ bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
   AttributeRule rule = AttributeRule::None;
   if (letters.size() > 1 && letters[1] == 'E') rule = AttributeRule::FallBackToDenyWrite;
   if (letters.size() > 1 && letters[1] == 'F') rule = AttributeRule::Fail;
+  SweepBeforeReplace(*kind, name);
   FileMode = share_mode;
   f.record_size = record_size;
   return RetryLoop(f.file, std::string(name), kind->kind, FileMode, rule, true);
@@ -157,6 +170,7 @@ bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::ui
   const KindLetter* kind = FindKind(kTextKinds, letter, name);
   StartOpen();
   if (!kind) return false;
+  SweepBeforeReplace(*kind, name);
   FileMode = share_mode;
   // The text open has a fixed access per kind; the share mode gives the sharing.
   std::uint8_t text_mode = (share_mode & 0x70) | kind->text_access;

@@ -33,6 +33,12 @@ extern std::uint8_t FileMode;
 extern int LastOpenAttempts;
 extern int LastOpenResult;
 
+// Told before each pause of an open's retries, with the number of the
+// attempt about to be made, so that a program can say what it waits for.
+using RetryPauseHook = void (*)(int attempt);
+// nullptr tells nobody. Returns the hook that was set before.
+RetryPauseHook SetRetryPauseHook(RetryPauseHook hook);
+
 // A record file: the record size is fixed when it is opened.
 struct SharedFile {
   platform::DosFile file;
@@ -40,7 +46,9 @@ struct SharedFile {
 };
 
 // mode: first letter R, W, A, N or X (the open kind), optional second
-// letter E or F (the read-only rule); case is ignored.
+// letter E or F (the read-only rule); case is ignored. "W" first removes
+// what replaces of the same name left behind when their process was killed
+// (platform::RemoveStaleTempFiles).
 bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
                 std::uint16_t record_size, std::uint8_t share_mode);
 // True when the close reported no error. For a file opened with "W" this is
