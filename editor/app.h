@@ -1,6 +1,7 @@
 // The frame of norvcfg: from start-up to the save question and the end.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace editor {
@@ -9,7 +10,8 @@ inline constexpr std::string_view ProgramVersion = "3.0";
 
 // Exit codes of the editor.
 inline constexpr int kExitNormal = 0;         // saved, declined or nothing to save
-inline constexpr int kExitNotSaved = 1;       // the save failed and the operator gave up
+inline constexpr int kExitNotSaved = 1;       // the save failed and the operator gave up, or
+                                              // another program's version was kept
 inline constexpr int kExitNoTerminal = 2;
 
 // The whole run on the console: configuration path from the first
@@ -18,6 +20,9 @@ inline constexpr int kExitNoTerminal = 2;
 int RunEditor(std::string_view first_argument);
 // The same run once the configuration path is resolved.
 int RunSession();
+// After a run that ended with kExitNotSaved: why nothing was saved, for
+// standard error ("cannot write /srv/norvane/NORVANE.CFG").
+const std::string& NotSavedReason();
 
 // Runs at every end of the program: the whole screen cleared in light grey,
 // the underline cursor back.

@@ -3,7 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "config/store.h"
 #include "editor/app.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
   platform::AddCleanup(editor::ExitProcedure);
   const int code = editor::RunEditor(argc > 1 ? argv[1] : "");
   if (code == editor::kExitNotSaved)
-    platform::Terminate(code, "norvcfg: the changes were not saved: cannot write " +
-                                  config::ConfigPath());
+    platform::Terminate(code, "norvcfg: the changes were not saved: " + editor::NotSavedReason());
   return code;
 }
