@@ -1,8 +1,10 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run sanitize bench clean
+.PHONY: all deps configure build test run sanitize fuzz bench clean
 
 all: build
 
@@ -26,8 +28,16 @@ sanitize:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DNORVANE_SANITIZE=ON"
 
+# Every fuzz target, instrumented whole with clang's libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer, side by side for FUZZ_SECONDS each.
+fuzz:
+	@tools/ensure-deps clang
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz $(FUZZ_BUILD)
+
 bench: build
 	@tools/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(FUZZ_BUILD) build-clang-sanitize
