@@ -23,10 +23,14 @@ test: build
 run: build
 	@tools/run-demo $(BUILD)
 
-# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# SANITIZE_CXX=clang++ builds it with clang (as CI does).
+SANITIZE_CXX ?=
+SANITIZE_BUILD ?= build-sanitize$(if $(SANITIZE_CXX),-$(SANITIZE_CXX))
 sanitize:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DNORVANE_SANITIZE=ON"
+	  $(MAKE) --no-print-directory test BUILD=$(SANITIZE_BUILD) \
+	  CMAKE_FLAGS="-DNORVANE_SANITIZE=ON $(if $(SANITIZE_CXX),-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX))"
 
 # Every fuzz target, instrumented whole with clang's libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, side by side for FUZZ_SECONDS each.
@@ -40,4 +44,4 @@ bench: build
 	@tools/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(FUZZ_BUILD) build-clang-sanitize
+	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(FUZZ_BUILD)
