@@ -37,8 +37,7 @@ void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 // question) gives way to fewer words.
 constexpr std::size_t kMessageLimit = 55;
 std::string NamingTheFile(std::string_view rest) {
-  const std::string subjects[] = {ConfigFileName, "The configuration file", "The configuration",
-                                  "The file"};
+  const std::string subjects[] = {ConfigFileName, "The configuration file", "The configuration"};
   for (const std::string& subject : subjects)
     if (subject.size() + rest.size() <= kMessageLimit) return subject + std::string(rest);
   return "The file" + std::string(rest);

@@ -78,7 +78,8 @@ void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, Corners cor
 }
 
 // While an open of the configuration file waits for another program to let
-// go of it, the operator is told why nothing happens.
+// go of it, the operator is told why nothing happens. True while the notice
+// is on the screen: a box drawn over it clears this.
 bool waiting_notice_shown = false;
 
 void ShowWaitingNotice(int /*attempt*/) {
@@ -119,6 +120,7 @@ void ShowNotice(std::string_view text) {
 }
 
 bool ConfirmSave(std::string_view question) {
+  waiting_notice_shown = false;
   kit::ShowMessage(question, false);
   // Centred, a long question leaves no room for the answer behind it, and
   // the answer would scroll the box: the question then starts the box.
@@ -140,6 +142,7 @@ bool SaveOnExit() {
   WaitingNotice waiting;
   config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave);
   while (outcome == config::SaveOutcome::Failed) {
+    waiting_notice_shown = false;
     kit::ShowMessage("Cannot write the configuration file. Retry? ", false);
     if (kit::AskYesNo('Y') != 'Y') {
       not_saved_reason = "cannot write " + config::ConfigPath();
