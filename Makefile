@@ -2,6 +2,8 @@
 # `make install`, `make uninstall`.
 BUILD ?= build
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 # make install: the editor keeps its configuration beside its own
 # executable, so the programs and the help file go into the gateway's
@@ -13,7 +15,7 @@ PROGRAMS = norvcfg kestrel
 MAN_PAGES = norvcfg.1 kestrel.1
 MAN_DIR = $(PREFIX)/share/man/man1
 
-.PHONY: all deps configure build test run sanitize bench clean install uninstall
+.PHONY: all deps configure build test run sanitize fuzz bench clean install uninstall
 
 all: build
 
@@ -32,16 +34,28 @@ test: build
 run: build
 	@tools/run-demo $(BUILD)
 
-# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# SANITIZE_CXX=clang++ builds it with clang (as CI does).
+SANITIZE_CXX ?=
+SANITIZE_BUILD ?= build-sanitize$(if $(SANITIZE_CXX),-$(SANITIZE_CXX))
 sanitize:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DNORVANE_SANITIZE=ON"
+	  $(MAKE) --no-print-directory test BUILD=$(SANITIZE_BUILD) \
+	  CMAKE_FLAGS="-DNORVANE_SANITIZE=ON $(if $(SANITIZE_CXX),-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX))"
+
+# Every fuzz target, instrumented whole with clang's libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer, side by side for FUZZ_SECONDS each.
+fuzz:
+	@tools/ensure-deps clang
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_programs
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz $(FUZZ_BUILD)
 
 bench: build
 	@tools/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(FUZZ_BUILD)
 
 install: build
 	install -d $(DESTDIR)$(GATEWAY_DIR) $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(MAN_DIR)

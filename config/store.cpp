@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
@@ -32,16 +33,73 @@ std::uint32_t RecordCrc() { return kit::Crc32(&TheConfig, kRecordSize, kCrcStart
 
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
-// Reads the binary record into TheConfig. False when the file is not one
-// (missing, another size), cannot be opened, or cannot be read whole.
-bool ReadBinaryRecord(const std::string& path) {
-  if (kit::FileSizeOf(path) != static_cast<std::int32_t>(kRecordSize)) return false;
+// Notices and questions name the file; a name too long for the editor's
+// message box (58 characters, with room for a Yes/No answer behind a
+// question) gives way to fewer words.
+constexpr std::size_t kMessageLimit = 55;
+std::string NamingTheFile(std::string_view rest) {
+  const std::string subjects[] = {ConfigFileName, "The configuration file", "The configuration"};
+  for (const std::string& subject : subjects)
+    if (subject.size() + rest.size() <= kMessageLimit) return subject + std::string(rest);
+  return "The file" + std::string(rest);
+}
+
+std::string ReadOnlyNotice() { return NamingTheFile(" is read-only: changes cannot be saved"); }
+std::string UnreadableNotice() { return NamingTheFile(" cannot be read"); }
+std::string ChangedQuestion() { return NamingTheFile(" was changed by another program. Overwrite? "); }
+
+// The file as it was loaded: how it stood, and, for a record, the CRC-32 of
+// its bytes (the record before its revision was raised).
+platform::FileStamp loaded_stamp;
+std::uint32_t loaded_file_crc = 0;
+
+bool LoadedAsRecord() {
+  return ConfigLoadedFrom == LoadedFrom::Record || ConfigLoadedFrom == LoadedFrom::ReadOnlyRecord;
+}
+
+LoadedFrom NotOpened(int result) {
+  switch (result) {
+    case platform::kIoFileNotFound:
+    case platform::kIoPathNotFound:
+      return LoadedFrom::NoFile;
+    case platform::kIoSharingViolation:
+      return LoadedFrom::InUse;
+    default:
+      return LoadedFrom::Unreadable;
+  }
+}
+
+// Reads the binary record into TheConfig, when the file is one: one open
+// for the size and the record, so that a file held by another program is
+// waited for once. "E" opens a record this program may not write for
+// reading alone.
+LoadedFrom ReadBinaryRecord(const std::string& path) {
   kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "R", kRecordSize, kit::ShareReadWriteDenyNone)) return false;
+  if (!kit::OpenShared(file, path, "RE", kRecordSize, kit::ShareReadWriteDenyNone))
+    return NotOpened(kit::LastOpenResult);
+  const bool read_only = kit::FileMode == kit::ShareReadDenyWrite;
+  std::int64_t size = 0;
   std::size_t records = 0;
-  const bool read = kit::ReadRecords(file, &TheConfig, 1, records);
+  const bool read = file.file.Size(size) == platform::kIoOk && size == kRecordSize &&
+                    kit::ReadRecords(file, &TheConfig, 1, records) && records == 1;
   kit::CloseShared(file);
-  return read && records == 1;
+  if (!read) {
+    ClearRecord();
+    return LoadedFrom::OtherFile;
+  }
+  return read_only ? LoadedFrom::ReadOnlyRecord : LoadedFrom::Record;
+}
+
+// The CRC-32 of the record-sized file at path; nothing when it cannot be read.
+std::optional<std::uint32_t> FileCrc(const std::string& path) {
+  ConfigRecord bytes;
+  kit::SharedFile file;
+  if (!kit::OpenShared(file, path, "R", kRecordSize, kit::ShareReadDenyNone)) return std::nullopt;
+  std::size_t records = 0;
+  const bool read = kit::ReadRecords(file, &bytes, 1, records) && records == 1;
+  kit::CloseShared(file);
+  if (!read) return std::nullopt;
+  return kit::Crc32(&bytes, kRecordSize, kCrcStart);
 }
 
 // Applies the keyword text at path line by line. False when it cannot be
@@ -56,12 +114,44 @@ bool ReadLegacyText(const std::string& path) {
   return complete;
 }
 
+void BuildDefaults() {
+  ClearRecord();
+  ApplyDefaults(TheConfig, kit::ProgramDir());
+  CorrectHandleLengths(TheConfig);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string LastComponent(const std::string& path) {
+  return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+}
+
+// The configuration file's name with the extension .BAK; a name that has
+// it already gets it once more, so that the backup is never the file itself.
+std::string BackupNameOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  std::string backup = (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".BAK";
+  if (kit::UpperStr(backup) == kit::UpperStr(name)) backup = name + ".BAK";
+  return backup;
+}
+
+// Whether a save must keep the file it replaces: one that was not loaded
+// as the record, or that another program changed since.
+bool BackupNeeded(const std::string& path) {
+  if (!platform::StampOf(path).exists) return false;
+  return !LoadedAsRecord() || ChangedSinceLoad();
+}
+
 }  // namespace
 
 ConfigRecord TheConfig;
 std::string ConfigDirectory;
 std::string ConfigFileName(kDefaultFileName);
 std::uint32_t LoadSnapshot = kAskAtSave;
+LoadedFrom ConfigLoadedFrom = LoadedFrom::NoFile;
 
 void ResolveConfigPath(std::string_view first_argument) {
   // A host path, kept whole: cut, it would name another directory.
@@ -88,24 +178,50 @@ bool ConfigFileNameIsPlain() {
 std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, ConfigFileName); }
 
 void LoadConfiguration(const Notify& notify) {
+  auto tell = [&notify](std::string_view text) {
+    if (notify) notify(text);
+  };
   ClearRecord();
-  if (ReadBinaryRecord(ConfigPath())) {
-    LoadSnapshot = RecordCrc();
-  } else {
-    if (notify) notify(kCreatingNotice);
-    ImportLegacyText();
-    LoadSnapshot = kAskAtSave;
+  const std::string path = ConfigPath();
+  // Taken before the read: a file replaced meanwhile is asked about at the
+  // save rather than overwritten unseen.
+  loaded_stamp = platform::StampOf(path);
+  ConfigLoadedFrom = ReadBinaryRecord(path);
+  switch (ConfigLoadedFrom) {
+    case LoadedFrom::ReadOnlyRecord:
+      tell(ReadOnlyNotice());
+      [[fallthrough]];
+    case LoadedFrom::Record:
+      LoadSnapshot = loaded_file_crc = RecordCrc();
+      break;
+    case LoadedFrom::NoFile:
+    case LoadedFrom::OtherFile:
+      tell(kCreatingNotice);
+      ImportLegacyText();
+      LoadSnapshot = kAskAtSave;
+      break;
+    case LoadedFrom::InUse:
+    case LoadedFrom::Unreadable:
+      // Opened as text, it would only be waited for again, or give a
+      // record's bytes as keyword text once its holder lets go.
+      tell(ConfigLoadedFrom == LoadedFrom::InUse ? InUseNotice() : UnreadableNotice());
+      tell(kCreatingNotice);
+      BuildDefaults();
+      LoadSnapshot = kAskAtSave;
+      break;
   }
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
 }
+
+std::string InUseNotice() { return NamingTheFile(" is in use by another program"); }
 
 void ImportLegacyText() {
   ClearRecord();
   if (!ReadLegacyText(ConfigPath())) {
     // A text that cannot be read to its end is taken as one that cannot be
     // opened: half a configuration would pass for the whole one.
-    ClearRecord();
-    ApplyDefaults(TheConfig, kit::ProgramDir());
+    BuildDefaults();
+    return;
   }
   CorrectHandleLengths(TheConfig);
 }
@@ -113,20 +229,41 @@ void ImportLegacyText() {
 SaveOutcome SaveConfiguration(const Confirm& confirm) {
   if (RecordCrc() == LoadSnapshot) return SaveOutcome::NothingToSave;
   if (!confirm || !confirm(kSaveQuestion)) return SaveOutcome::Declined;
+  if (ChangedSinceLoad() && !confirm(ChangedQuestion())) return SaveOutcome::KeptOtherVersion;
   return WriteConfiguration() ? SaveOutcome::Written : SaveOutcome::Failed;
 }
 
 bool WriteConfiguration() {
   RecountTables(TheConfig);
+  const std::string path = ConfigPath();
   kit::SharedFile file;
-  if (!kit::OpenShared(file, ConfigPath(), "W", kRecordSize, kit::ShareReadWriteDenyNone)) return false;
+  // "F": a file this program may not write fails at once, not after
+  // thirteen seconds of retries.
+  if (!kit::OpenShared(file, path, "WF", kRecordSize, kit::ShareReadWriteDenyNone)) return false;
+  if (BackupNeeded(path)) file.file.KeepReplacedAs(LastComponent(BackupPath()));
   const bool written = kit::WriteRecords(file, &TheConfig, 1);
   // The close is where the new file takes the old one's place; a failed
-  // write leaves the old file there.
+  // write, or a backup that cannot be made, leaves the old file there.
   const bool replaced = kit::CloseShared(file);
   if (!written || !replaced) return false;
-  LoadSnapshot = RecordCrc();
+  LoadSnapshot = loaded_file_crc = RecordCrc();
+  loaded_stamp = platform::StampOf(path);
+  ConfigLoadedFrom = LoadedFrom::Record;
   return true;
+}
+
+bool ChangedSinceLoad() {
+  const std::string path = ConfigPath();
+  const platform::FileStamp now = platform::StampOf(path);
+  if (!now.exists || now == loaded_stamp) return false;
+  // Rewritten with the same bytes (copied back, touched): nothing changed.
+  return !(LoadedAsRecord() && now.size == static_cast<std::int64_t>(kRecordSize) &&
+           FileCrc(path) == loaded_file_crc);
+}
+
+std::string BackupPath() {
+  const std::string path = ConfigPath();
+  return platform::ResolveFixedName(DirectoryOf(path), BackupNameOf(LastComponent(ConfigFileName)));
 }
 
 void ForceSavePrompt() { LoadSnapshot = kAskAtSave; }

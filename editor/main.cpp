@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
     return editor::kExitNormal;
   }
   // A CONFIG= value with a directory in it would be taken as a missing
-  // file, and every edit would end in a save that cannot succeed. (The
-  // editor resolves the path again, the same way, when it starts.)
+  // file, and every edit would end in a save that cannot succeed.
   config::ResolveConfigPath(first_argument);
   if (const auto value = config::ConfigValue(first_argument);
       value && !config::ConfigFileNameIsPlain()) {
@@ -91,9 +90,8 @@ int main(int argc, char** argv) {
   // Every end, a fatal error and a termination signal included, leaves a
   // cleared screen behind.
   platform::AddCleanup(editor::ExitProcedure);
-  const int code = editor::RunEditor(first_argument);
+  const int code = editor::RunEditor();
   if (code == editor::kExitNotSaved)
-    platform::Terminate(code, "norvcfg: the changes were not saved: cannot write " +
-                                  config::ConfigPath());
+    platform::Terminate(code, "norvcfg: the changes were not saved: " + editor::NotSavedReason());
   return code;
 }

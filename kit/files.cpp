@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "kit/text.h"
 #include "platform/clock.h"
@@ -15,11 +16,14 @@ int LastOpenResult = platform::kIoOk;
 
 namespace {
 
+RetryPauseHook retry_pause_hook = nullptr;
+
 using platform::DosFile;
 using platform::OpenKind;
 
 constexpr std::size_t kTextBlock = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Kind { Read, Write, Append, New };
 enum class AttributeRule { None, FallBackToDenyWrite, Fail };
@@ -73,7 +77,10 @@ int Attempt(DosFile& file, const std::string& name, Kind kind, std::uint8_t shar
 bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& share_mode,
                AttributeRule rule, bool check_read_only) {
   for (int attempt = 1;; ++attempt) {
-    if (attempt > kAttemptsWithoutPause) platform::TheClock().PauseMs(kRetryPauseMs);
+    if (attempt > kAttemptsWithoutPause) {
+      if (retry_pause_hook) retry_pause_hook(attempt);
+      platform::TheClock().PauseMs(kRetryPauseMs);
+    }
     LastOpenAttempts = attempt;
     if (attempt == 2) {
       const platform::FileAttributes a = platform::GetAttributes(name);
@@ -102,7 +109,13 @@ void StartOpen() {
   LastOpenResult = platform::kIoFileNotFound;
 }
 
+void SweepBeforeReplace(const KindLetter& kind, std::string_view name) {
+  if (kind.kind == Kind::Write) platform::RemoveStaleTempFiles(std::string(name));
+}
+
 }  // namespace
+
+RetryPauseHook SetRetryPauseHook(RetryPauseHook hook) { return std::exchange(retry_pause_hook, hook); }
 
 bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
                 std::uint16_t record_size, std::uint8_t share_mode) {
@@ -116,6 +129,7 @@ bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
   AttributeRule rule = AttributeRule::None;
   if (letters.size() > 1 && letters[1] == 'E') rule = AttributeRule::FallBackToDenyWrite;
   if (letters.size() > 1 && letters[1] == 'F') rule = AttributeRule::Fail;
+  SweepBeforeReplace(*kind, name);
   FileMode = share_mode;
   f.record_size = record_size;
   return RetryLoop(f.file, std::string(name), kind->kind, FileMode, rule, true);
@@ -149,11 +163,14 @@ bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::ui
   f.position = 0;
   f.at_end = false;
   f.error = false;
+  f.at_start = true;
+  f.after_cr = false;
   if (name.empty()) return false;
   const char letter = static_cast<char>(UpperChar(static_cast<std::uint8_t>(mode)));
   const KindLetter* kind = FindKind(kTextKinds, letter, name);
   StartOpen();
   if (!kind) return false;
+  SweepBeforeReplace(*kind, name);
   FileMode = share_mode;
   // The text open has a fixed access per kind; the share mode gives the sharing.
   std::uint8_t text_mode = (share_mode & 0x70) | kind->text_access;
@@ -203,29 +220,33 @@ bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars) {
   line.clear();
   if (f.kind != 'R') return false;
   bool found_line = false;
-  bool ended_by_line_feed = false;
-  std::size_t raw_length = 0;
-  char last_raw = 0;
   for (;;) {
     if (f.position >= f.buffer.size()) {
       if (f.at_end || !FillText(f)) break;
     }
+    if (f.at_start) {
+      f.at_start = false;
+      if (std::string_view(f.buffer).starts_with(kByteOrderMark)) f.position += kByteOrderMark.size();
+      continue;
+    }
+    if (f.after_cr) {
+      f.after_cr = false;
+      if (f.buffer[f.position] == '\n') ++f.position;
+      continue;
+    }
     const char* begin = f.buffer.data() + f.position;
     const char* end = f.buffer.data() + f.buffer.size();
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == kCtrlZ; });
+    const char* stop =
+        std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
     const std::size_t chunk = static_cast<std::size_t>(stop - begin);
     if (line.size() < max_chars) line.append(begin, std::min(chunk, max_chars - line.size()));
-    if (chunk > 0) {
-      raw_length += chunk;
-      last_raw = stop[-1];
-      found_line = true;
-    }
+    if (chunk > 0) found_line = true;
     f.position += chunk;
     if (stop == end) continue;
-    if (*stop == '\n') {
+    if (*stop != kCtrlZ) {
       ++f.position;
+      f.after_cr = *stop == '\r';
       found_line = true;
-      ended_by_line_feed = true;
       break;
     }
     // Ctrl-Z: nothing after it is text.
@@ -235,8 +256,6 @@ bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars) {
     break;
   }
   if (f.error) return false;
-  // The CR of a CR LF pair is part of the line end, not of the line.
-  if (ended_by_line_feed && last_raw == '\r' && raw_length <= max_chars) line.pop_back();
   return found_line;
 }
 

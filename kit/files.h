@@ -33,6 +33,12 @@ extern std::uint8_t FileMode;
 extern int LastOpenAttempts;
 extern int LastOpenResult;
 
+// Told before each pause of an open's retries, with the number of the
+// attempt about to be made, so that a program can say what it waits for.
+using RetryPauseHook = void (*)(int attempt);
+// nullptr tells nobody. Returns the hook that was set before.
+RetryPauseHook SetRetryPauseHook(RetryPauseHook hook);
+
 // A record file: the record size is fixed when it is opened.
 struct SharedFile {
   platform::DosFile file;
@@ -40,7 +46,9 @@ struct SharedFile {
 };
 
 // mode: first letter R, W, A, N or X (the open kind), optional second
-// letter E or F (the read-only rule); case is ignored.
+// letter E or F (the read-only rule); case is ignored. "W" first removes
+// what replaces of the same name left behind when their process was killed
+// (platform::RemoveStaleTempFiles).
 bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
                 std::uint16_t record_size, std::uint8_t share_mode);
 // True when the close reported no error. For a file opened with "W" this is
@@ -62,6 +70,8 @@ struct SharedTextFile {
   std::size_t position = 0;
   bool at_end = false;  // end of the file, or a Ctrl-Z was read
   bool error = false;
+  bool at_start = true;     // nothing read yet: a byte order mark may come
+  bool after_cr = false;    // the last line ended at a CR: an LF next is its pair
 };
 
 // mode: R (read), W (create or truncate), A (append), X (make sure it
@@ -69,10 +79,12 @@ struct SharedTextFile {
 bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::uint8_t share_mode);
 bool CloseSharedText(SharedTextFile& f);
 
-// The next line, without its line end (LF, with an optional CR before it).
-// At most max_chars characters are kept; the rest of a longer line is
-// skipped. A Ctrl-Z byte ends the text. False at the end of the text or on
-// a read error (f.error tells which).
+// The next line, without its line end: CR LF, LF or a lone CR, so that texts
+// from DOS, Unix and old Macintosh machines read alike. A UTF-8 byte order
+// mark at the very start of the file is skipped. At most max_chars
+// characters are kept; the rest of a longer line is skipped. A Ctrl-Z byte
+// ends the text. False at the end of the text or on a read error (f.error
+// tells which).
 bool ReadLine(SharedTextFile& f, std::string& line, std::size_t max_chars);
 // Writes text and a CR LF line end; false on an I/O error.
 bool WriteLine(SharedTextFile& f, std::string_view text);

@@ -75,6 +75,14 @@ class DosFile {
   int SeekToEnd();
   int Size(std::int64_t& size);
 
+  // For a replace: at Close, just before the new content takes the name, the
+  // file then under the name is kept as backup_name (a plain name in the
+  // same directory), in place of an older backup. The name never stands
+  // empty: the backup is a second link to the old file, or, where the file
+  // system or its owner allows no link, the two swap places in one step.
+  // When no backup can be made, Close fails and the old file stays.
+  void KeepReplacedAs(std::string backup_name) { backup_name_ = std::move(backup_name); }
+
   // Closes; for Replace this is where the new content takes the old file's
   // place. Returns the first error met since the open, if any.
   int Close();
@@ -94,6 +102,10 @@ class DosFile {
                   gid_t& old_gid);
   int OpenCreateNew(const ShareMode& mode);
   int Commit();
+  int Publish();
+  int KeepBackupBySwap();
+  void SetTempName(std::string name);
+  void ClearTempName();
   int Note(int result);
   void StartWriteBack(std::size_t written);
 
@@ -108,19 +120,47 @@ class DosFile {
   int last_error_ = kIoOk;
   std::size_t pending_write_back_ = 0;
   std::string path_;
+  std::string directory_;   // of a replace
   std::string final_name_;  // of a replace, relative to dir_fd_
   std::string temp_name_;   // of a replace with a named temporary file
+  std::string temp_path_;   // the same, as registered for the exit clean-up
+  std::string backup_name_;
 };
 
 // Tests: false forces the named temporary file that file systems without
 // O_TMPFILE get. Returns the previous setting.
 bool UseAnonymousTempFiles(bool use);
+// Tests: false makes a backup as a file system without hard links must.
+// Returns the previous setting.
+bool UseBackupLinks(bool use);
+
+// A replace writes its new content under ".NAME.<pid>.<hex>.tmp" beside
+// NAME until the rename. The program's own such files are removed at every
+// end that runs the exit clean-ups; this removes those that a process which
+// no longer runs left behind (a kill -9, a power cut) beside the file that
+// path names.
+void RemoveStaleTempFiles(const std::string& path);
+
+// What tells whether a file was replaced or written since it was last
+// looked at, without reading it: the file itself, its size and its
+// modification time (symbolic links followed).
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // DOS file attributes of a name; a missing name has none.
 struct FileAttributes {
   bool exists = false;
   bool directory = false;
-  bool read_only = false;  // a mode without any write bit
+  // A mode without any write bit, or a file this process may not write
+  // (another owner's, on a read-only file system).
+  bool read_only = false;
   bool regular = false;
 };
 FileAttributes GetAttributes(const std::string& path);

@@ -1,6 +1,7 @@
 // Result categories, share-mode bytes, attributes and the name services of
 // dos_file.h: fixed-name lookup, wildcard search, program path.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,22 @@ FileAttributes GetAttributes(const std::string& path) {
   a.exists = true;
   a.directory = S_ISDIR(st.st_mode);
   a.regular = S_ISREG(st.st_mode);
-  a.read_only = (st.st_mode & 0222) == 0;
+  a.read_only = (st.st_mode & 0222) == 0 ||
+                (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+                 (errno == EACCES || errno == EPERM || errno == EROFS));
   return a;
+}
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
 }
 
 namespace {

@@ -1,25 +1,32 @@
-// Any bytes as keyword text, line by line into a record: nothing may crash,
-// and the counts must match the entries the lines added.
+// Any bytes as the keyword text under the configuration path, read through
+// the text file layer (line ends, byte order mark, Ctrl-Z, long lines) into
+// a new record: nothing may crash, the counts must match the entries the
+// lines added, and no line end may end up inside a value.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "config/legacy_import.h"
 #include "config/record.h"
+#include "config/store.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  config::ConfigRecord record{};
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    config::ApplyLegacyLine(record, text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  config::CorrectHandleLengths(record);
+  using config::TheConfig;
+  config::ConfigDirectory = fuzz::ScratchDirectory();
+  config::ConfigFileName = "NORVANE.CFG";
+  fuzz::WriteFile(fuzz::ScratchDirectory() + "NORVANE.CFG", fuzz::AsText(data, size));
+  config::ImportLegacyText();
 
-  config::ConfigRecord recounted = record;
+  config::ConfigRecord recounted = TheConfig;
   config::RecountTables(recounted);
-  if (std::memcmp(&recounted, &record, sizeof record) != 0) __builtin_trap();
-  if (record.MaxHandleLength > 20 || record.MinHandleLength == 0) __builtin_trap();
+  fuzz::Check(std::memcmp(&recounted, &TheConfig, sizeof recounted) == 0, "exact counts");
+  fuzz::Check(TheConfig.MaxHandleLength <= 20 && TheConfig.MinHandleLength >= 1,
+              "corrected handle lengths");
+  for (std::string_view value :
+       {TheConfig.UucpAddress.View(), TheConfig.UucpSecondary.View(), TheConfig.SiteAddress.View(),
+        TheConfig.Domain.View(), TheConfig.ServerName.View(), TheConfig.NetmailPath.View(),
+        TheConfig.MessageBasePath.View(), TheConfig.LogFile.View(), TheConfig.UserBasePath.View()})
+    fuzz::Check(value.find_first_of("\r\n\x1A") == std::string_view::npos, "no line end in a value");
   return 0;
 }

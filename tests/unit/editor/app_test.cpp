@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "config/record.h"
 #include "tests/unit/editor/editor_fixture.h"
+#include "tests/unit/files/file_fixture.h"
 #include "kit/text.h"
 #include "platform/keys.h"
 
@@ -296,6 +298,114 @@ TEST_F(EditorTest, FailedWriteKeepsTheOldFileByteIdentical) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 1u);  // no temporary file left behind
+}
+
+// --- start-up and save with a configuration file that is not plain ---------
+
+std::string RecordWithSite(std::string_view site) {
+  config::ConfigRecord r{};
+  r.SiteAddress = site;
+  r.RecordRevision = config::kCurrentRevision;
+  return std::string(reinterpret_cast<const char*>(&r), kRecordSize);
+}
+
+// A clock that remembers how many screens had been shown at each pause.
+class PauseWatch : public platform::FakeClock {
+ public:
+  explicit PauseWatch(const RecordingSink& recorder) : recorder_(recorder) {}
+  void PauseMs(int milliseconds) override {
+    FakeClock::PauseMs(milliseconds);
+    screens_at_pause.push_back(recorder_.screens.size());
+  }
+  std::vector<std::size_t> screens_at_pause;
+
+ private:
+  const RecordingSink& recorder_;
+};
+
+TEST_F(EditorTest, AHeldFileIsWaitedForWithTheMainScreenAndANoticeShown) {
+  const std::string held = RecordWithSite("2:250/7");
+  WriteFile("NORVANE.CFG", held);
+  PauseWatch watch(recorder);
+  platform::ScopedClock use(&watch);
+  keys.AttachClock(&watch);
+  auto child = std::make_unique<files_test::HoldingChild>(dir + "NORVANE.CFG",
+                                                          platform::OpenKind::Existing, 0x12);
+  ASSERT_TRUE(child->holding());
+  // The holder lets go while the operator works; the save keeps its file.
+  ActingKeys acting(keys, key::Esc, [&child] { child.reset(); });
+  console().Attach(&recorder, &acting);
+  KeyAfterNotices(key::Esc);
+  Keys({OfChar('Y')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+
+  ASSERT_GE(watch.screens_at_pause.size(), 26u);
+  ASSERT_GE(watch.screens_at_pause.front(), 1u) << "something is on the terminal before the wait";
+  EXPECT_NE(TextOf(recorder.screens.front()).find("Norvane Setup 3.0"), std::string::npos);
+  // On the terminal from the first pause to the last, presented once.
+  const auto& at_first_pause = recorder.screens[watch.screens_at_pause[0] - 1];
+  EXPECT_NE(TextOf(at_first_pause).find("NORVANE.CFG is in use by another program"), std::string::npos);
+  EXPECT_EQ(watch.screens_at_pause[0], watch.screens_at_pause[25]);
+  EXPECT_TRUE(WasShown("Creating new configuration"));
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), held);
+  EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize);
+}
+
+TEST_F(EditorTest, AReadOnlyRecordLoadsWithANoticeAndStaysAsItIs) {
+  const std::string stored = RecordWithSite("2:250/7");
+  WriteFile("NORVANE.CFG", stored);
+  ASSERT_EQ(chmod((dir + "NORVANE.CFG").c_str(), 0444), 0);
+  KeyAfterNotices(key::Enter);  // General information: its first aka now follows the site
+  Keys({key::Esc, key::Esc,
+        OfChar('Y'),    // save: it cannot be written
+        OfChar('N')});  // no retry
+  EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
+  EXPECT_TRUE(WasShown("NORVANE.CFG is read-only: changes cannot be saved"));
+  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_FALSE(WasShown("Creating new configuration"));
+  EXPECT_TRUE(WasShown("Site Address   : 2:250/7"));
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), stored);
+}
+
+TEST_F(EditorTest, AFileChangedByAnotherProgramIsNotOverwrittenOnNo) {
+  WriteFile("NORVANE.CFG", RecordWithSite("2:250/1"));
+  const std::string theirs = RecordWithSite("2:250/3");
+  // Another editor saves while this one shows its menu.
+  ActingKeys acting(keys, key::Down, [&] {
+    WriteFile("NORVANE.NEW", theirs);
+    std::filesystem::rename(dir + "NORVANE.NEW", dir + "NORVANE.CFG");
+  });
+  console().Attach(&recorder, &acting);
+  KeyAfterNotices(key::Down);
+  Keys({key::Down, key::Enter, key::Enter, key::Esc,  // System options: flip the first switch
+        key::Esc, OfChar('Y'), OfChar('N')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
+  EXPECT_EQ(editor::NotSavedReason(), dir + "NORVANE.CFG was changed by another program");
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs);
+  EXPECT_FALSE(Exists("NORVANE.BAK"));
+
+  // The whole question in the box, with room for the answer behind it.
+  const platform::ScreenModel& asked = ScreenWith("Overwrite?");
+  EXPECT_EQ(RowOf(asked, 11, 11, 69),
+            "NORVANE.CFG was changed by another program. Overwrite? " + std::string(4, ' '));
+  ASSERT_FALSE(recorder.screens.empty());
+  EXPECT_EQ(RowOf(recorder.screens.back(), 11, 11, 69), std::string(59, ' '))
+      << "the exit procedure cleared the screen";
+}
+
+TEST_F(EditorTest, AFileChangedByAnotherProgramIsKeptAsTheBackupOnYes) {
+  WriteFile("NORVANE.CFG", RecordWithSite("2:250/1"));
+  const std::string theirs = RecordWithSite("2:250/3");
+  ActingKeys acting(keys, key::Down, [&] { WriteFile("NORVANE.CFG", theirs); });
+  console().Attach(&recorder, &acting);
+  KeyAfterNotices(key::Down);
+  Keys({key::Down, key::Enter, key::Enter, key::Esc, key::Esc, OfChar('Y'), OfChar('Y')});
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  EXPECT_TRUE(WasShown("NORVANE.CFG was changed by another program. Overwrite? "));
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), theirs);
+  const std::string ours = ReadFile("NORVANE.CFG");
+  ASSERT_EQ(ours.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(ours, 100), "2:250/1");
 }
 
 }  // namespace

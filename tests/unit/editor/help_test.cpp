@@ -120,6 +120,9 @@ const SectionCase kSectionCases[] = {
     {"EmptyFile", "", "GI", kNotFound},
     {"LastLineWithoutLineEnd", "[]GI\r\na\r\nb", "GI", {"  a", "  b"}},
     {"LinefeedLineEnds", "[]GI\na\nb\n", "GI", {"  a", "  b"}},
+    {"CarriageReturnLineEnds", "[]GI\ra\r\rb\r[]SO\rc\r", "GI", {"  a", "", "  b"}},
+    {"CarriageReturnSectionAfterAnother", "[]GI\ra\r[]SO\rc\r", "SO", {"  c"}},
+    {"ByteOrderMarkBeforeTheFirstHeader", "\xEF\xBB\xBF[]GI\r\na\r\n", "GI", {"  a"}},
     {"CtrlZEndsTheText", std::string("[]GI\r\na\r\n\x1A") + "b\r\n", "GI", {"  a"}},
 };
 

@@ -195,3 +195,37 @@ TEST_F(OpenSharedTest, ReadAccessHandleRefusesWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record that this process may read but not write, for a reason other
+// than its mode (another user's file): read-only all the same, so that "E"
+// opens it at once for reading and "F" gives up at once.
+TEST(ReadOnlyAttribute, AnotherUsersFileIsReadOnlyToUs) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  TempDir dir;
+  const std::string path = dir / "NORVANE.CFG";
+  WriteFile(path, "12345678");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    CountingClock clock;
+    platform::ScopedClock use(&clock);
+    if (!platform::GetAttributes(path).read_only) _exit(11);
+    kit::SharedFile f;
+    if (!kit::OpenShared(f, path, "RE", 8, 0x42) || kit::LastOpenAttempts != 2) _exit(12);
+    kit::CloseShared(f);
+    if (kit::OpenShared(f, path, "WF", 8, 0x42) || kit::LastOpenAttempts != 2) _exit(13);
+    _exit(clock.PauseCount() == 0 ? 0 : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(path), "12345678");
+  EXPECT_FALSE(platform::GetAttributes(path).read_only) << "to root it is writable";
+}
+
+}  // namespace

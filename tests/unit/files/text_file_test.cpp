@@ -42,7 +42,15 @@ const LineCase kLineCases[] = {
     {"crlf_lines", "one\r\ntwo\r\n", 255, {"one", "two"}},
     {"last_line_without_end", "one\r\ntwo", 255, {"one", "two"}},
     {"empty_lines_count", "\n\r\n\nx\n", 255, {"", "", "", "x"}},
-    {"lone_cr_stays", "a\rb\n", 255, {"a\rb"}},
+    {"cr_only_lines", "one\rtwo\rthree", 255, {"one", "two", "three"}},
+    {"mixed_line_ends", "a\rb\nc\r\nd\r\re\n", 255, {"a", "b", "c", "d", "", "e"}},
+    {"lf_cr_is_two_ends", "a\n\rb\r", 255, {"a", "", "b"}},
+    {"cr_ends_a_cut_line", "abcdef\rgh\r", 3, {"abc", "gh"}},
+    {"byte_order_mark_skipped", "\xEF\xBB\xBFSITE_ADDRESS 1\r\nx\r\n", 255, {"SITE_ADDRESS 1", "x"}},
+    {"byte_order_mark_alone", "\xEF\xBB\xBF", 255, {}},
+    {"byte_order_mark_then_ctrl_z", "\xEF\xBB\xBF\x1A" "after\r\n", 255, {}},
+    {"byte_order_mark_only_at_the_start", "a\r\n\xEF\xBB\xBF" "b\r\n", 255, {"a", "\xEF\xBB\xBF" "b"}},
+    {"part_of_a_mark_is_text", "\xEF\xBBx\n", 255, {"\xEF\xBBx"}},
     {"ctrl_z_ends_the_text",
      "one\r\ntwo\x1A"
      "three\r\n",
@@ -72,15 +80,18 @@ INSTANTIATE_TEST_SUITE_P(Text, ReadLineCases, ::testing::ValuesIn(kLineCases),
 TEST(ReadLine, LinesAcrossBlockEdgesAndAVeryLongLine) {
   TempDir dir;
   // The first line ends with its CR as the last byte of a 64 KiB block and
-  // the LF as the first of the next; then a line of a megabyte.
+  // the LF as the first of the next (one line end, not two); then a line of
+  // a megabyte, and a lone CR as the last byte of the 18th block.
   std::string first(65535, 'a');
-  std::string bytes = first + "\r\n" + std::string(1 << 20, 'b') + "\r\nlast";
+  std::string bytes = first + "\r\n" + std::string(1 << 20, 'b') + "\r\n";
+  bytes += std::string(18 * 65536 - 1 - bytes.size(), 'c') + "\r" + "last";
   WriteFile(dir / "TEXT", bytes);
   const std::vector<std::string> lines = ReadAllLines(dir / "TEXT", 70000);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1], std::string(70000, 'b'));
-  EXPECT_EQ(lines[2], "last");
+  EXPECT_EQ(lines[2], std::string(18 * 65536 - 1 - (65537 + (1 << 20) + 2), 'c'));
+  EXPECT_EQ(lines[3], "last");
 }
 
 TEST(TextFile, WriteLinesReplaceAndAppend) {

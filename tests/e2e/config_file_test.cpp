@@ -1,0 +1,289 @@
+// norvcfg in tmux with a NORVANE.CFG that is not simply its own record: a
+// file of the wrong size, keyword text, a file held by another program, a
+// read-only record, and a second editor on the same file. Afterwards the
+// files are checked byte for byte: nothing is replaced without its backup,
+// and nothing another program wrote is overwritten unasked.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_file.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TmuxOptions;
+using testsupport::TmuxSession;
+
+constexpr std::size_t kRecordSize = 24891;
+constexpr std::size_t kSiteAddressAt = 100;
+constexpr std::size_t kRevisionAt = 23892;
+constexpr std::uint16_t kRevision = 2510;
+constexpr std::string_view kMainMenuItem = "Advanced setup options";
+constexpr int kHeldLoadMs = 25000;  // the retries of a held file take 13 s
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ShortStrAt(const std::string& record, std::size_t offset) {
+  return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
+}
+
+// A record with a site address and the current revision, the rest zero.
+std::string RecordWithSite(std::string_view site) {
+  std::string record(kRecordSize, '\0');
+  record[kSiteAddressAt] = static_cast<char>(site.size());
+  record.replace(kSiteAddressAt + 1, site.size(), site);
+  record[kRevisionAt] = static_cast<char>(kRevision & 0xFF);
+  record[kRevisionAt + 1] = static_cast<char>(kRevision >> 8);
+  return record;
+}
+
+// A process that holds a file open denying everyone else, as a program on
+// the same drive may, until it is told to let go.
+class HoldingProcess {
+ public:
+  explicit HoldingProcess(const fs::path& path) {
+    int ready[2];
+    // Close-on-exec: tmux, started later, must not keep the release pipe open.
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release_, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      platform::DosFile file;
+      const char opened = file.Open(path, platform::OpenKind::Existing, 0x12) == platform::kIoOk;
+      (void)!write(ready[1], &opened, 1);
+      char byte;
+      (void)!read(release_[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char opened = 0;
+    holding_ = read(ready[0], &opened, 1) == 1 && opened;
+    close(ready[0]);
+  }
+  ~HoldingProcess() { Release(); }
+  bool holding() const { return holding_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    close(release_[1]);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const char* bin = getenv("NORVANE_BIN");
+    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
+    std::string pattern = (fs::temp_directory_path() / "norvcfg-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::copy_file(fs::path(bin) / "norvcfg", dir_ / "norvcfg");
+    fs::copy_file(fs::path(bin) / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  TmuxOptions Here() const {
+    TmuxOptions options;
+    options.directory = dir_.string();
+    return options;
+  }
+  fs::path Config() const { return dir_ / "NORVANE.CFG"; }
+  fs::path Backup() const { return dir_ / "NORVANE.BAK"; }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  }
+
+  void WaitForMenu(TmuxSession& tmux, int timeout_ms = 8000) {
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, timeout_ms)) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
+  }
+  // Esc out of the main menu and Y to the save question.
+  void QuitSaving(TmuxSession& tmux) {
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+    tmux.SendKeys({"y"});
+    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+  // Flips the first switch of the system options and leaves the form.
+  void FlipASwitch(TmuxSession& tmux) {
+    tmux.SendKeys({"Down", "Down", "Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
+    tmux.SendKeys({"Enter", "Escape"});
+    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail", "   Quit")) << tmux.LastCapture();
+  }
+
+  fs::path dir_;
+};
+
+const std::set<std::string> kInstalled = {"norvcfg", "NORVCFG.HLP"};
+std::set<std::string> InstalledAnd(std::initializer_list<std::string> names) {
+  std::set<std::string> all = kInstalled;
+  all.insert(names);
+  return all;
+}
+
+TEST_F(ConfigFile, AFileOfTheWrongSizeIsReplacedOnlyWithItsBackupKept) {
+  std::string short_record = RecordWithSite("2:280/1");
+  short_record.pop_back();
+  WriteAll(Config(), short_record);
+  // What a killed run left behind: swept by this one.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string litter = ".NORVANE.CFG." + std::to_string(gone) + ".5e1f0.tmp";
+  WriteAll(dir_ / litter, "half a record");
+
+  TmuxSession tmux({"./norvcfg"}, Here());
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  EXPECT_TRUE(tmux.WaitForText("Creating new configuration")) << tmux.LastCapture();
+  WaitForMenu(tmux);
+  QuitSaving(tmux);
+
+  EXPECT_EQ(ReadAll(Backup()), short_record);
+  EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}))
+      << "the stale temporary file is gone, and nothing new is left";
+}
+
+TEST_F(ConfigFile, AKeywordTextIsReplacedOnlyWithItsBackupKept) {
+  const std::string text = "SITE_ADDRESS 2:280/1\rSITE_NAME Example.NET\r";  // CR line ends
+  WriteAll(Config(), text);
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
+  EXPECT_NE(tmux.LastCapture().find("Domain         : example.net"), std::string::npos)
+      << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+  QuitSaving(tmux);
+
+  EXPECT_EQ(ReadAll(Backup()), text);
+  const std::string record = ReadAll(Config());
+  ASSERT_EQ(record.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(record, kSiteAddressAt), "2:280/1");
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+}
+
+TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenAndKept) {
+  const std::string theirs = RecordWithSite("2:280/1");
+  WriteAll(Config(), theirs);
+  HoldingProcess holder(Config());
+  ASSERT_TRUE(holder.holding());
+
+  TmuxSession tmux({"./norvcfg"}, Here());
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  // The main screen and the reason are there while the file is waited for.
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is in use by another program", 3000)) << tmux.LastCapture();
+  EXPECT_NE(tmux.LastCapture().find("Norvane Setup 3.0"), std::string::npos) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForText("Creating new configuration", kHeldLoadMs)) << tmux.LastCapture();
+  holder.Release();
+  WaitForMenu(tmux);
+  QuitSaving(tmux);
+
+  EXPECT_EQ(ReadAll(Backup()), theirs);
+  EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
+  EXPECT_NE(ReadAll(Config()), theirs);
+}
+
+TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  ASSERT_EQ(chmod(Config().c_str(), 0444), 0);
+  TmuxSession tmux({"./norvcfg"}, Here());
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  // At once, not after thirteen seconds of retries.
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is read-only: changes cannot be saved", 3000))
+      << tmux.LastCapture();
+  WaitForMenu(tmux);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+  FlipASwitch(tmux);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitForText("Cannot write the configuration file. Retry?", 3000))
+      << tmux.LastCapture();
+  tmux.SendKeys({"n"});
+  const auto status = tmux.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << tmux.LastCapture();
+  EXPECT_EQ(*status, 1);
+
+  EXPECT_EQ(ReadAll(Config()), stored);
+  struct stat st {};
+  ASSERT_EQ(stat(Config().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+}
+
+TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) {
+  WriteAll(Config(), RecordWithSite("2:280/1"));
+  TmuxSession first({"./norvcfg"}, Here());
+  WaitForMenu(first);
+  TmuxSession second({"./norvcfg"}, Here());
+  WaitForMenu(second);
+
+  FlipASwitch(second);
+  QuitSaving(second);
+  const std::string theirs = ReadAll(Config());
+  ASSERT_EQ(theirs.size(), kRecordSize);
+  ASSERT_NE(theirs, RecordWithSite("2:280/1"));
+
+  FlipASwitch(first);
+  first.SendKeys({"Escape"});
+  ASSERT_TRUE(first.WaitForText("Save changes?")) << first.LastCapture();
+  first.SendKeys({"y"});
+  ASSERT_TRUE(first.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
+      << first.LastCapture();
+  first.SendKeys({"n"});
+  const auto status = first.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << first.LastCapture();
+  EXPECT_EQ(*status, 1);
+  // On standard error, after the terminal was restored (wrapped at 80 columns).
+  const std::string after = first.CaptureWithHistory();
+  EXPECT_NE(after.find("norvcfg: the changes were not saved: "), std::string::npos) << after;
+  EXPECT_NE(after.find("by another program"), std::string::npos) << after;
+
+  EXPECT_EQ(ReadAll(Config()), theirs);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+}
+
+}  // namespace

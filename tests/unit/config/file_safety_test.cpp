@@ -1,0 +1,293 @@
+// Nothing of the operator's or anyone else's is lost: a file that was not
+// loaded as the record is kept as the backup when a save replaces it, a
+// record that cannot be written loads and says so, and a file another
+// program changed since the load is not overwritten unasked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "config/store.h"
+#include "kit/crc32.h"
+#include "kit/files.h"
+#include "store_fixture.h"
+#include "support.h"
+#include "tests/unit/files/file_fixture.h"
+
+namespace config {
+namespace {
+
+using testing::RecordBytes;
+using testing::StoreTest;
+
+constexpr char kCreating[] = "Creating new configuration";
+constexpr char kSaveQuestion[] = "Save changes? ";
+constexpr char kChangedQuestion[] = "NORVANE.CFG was changed by another program. Overwrite? ";
+
+ConfigRecord SomeRecord(std::string_view site) {
+  ConfigRecord r{};
+  r.SiteAddress = site;
+  r.RecordRevision = kCurrentRevision;
+  return r;
+}
+
+// Answers every question with the next answer, remembering the questions.
+class Answers {
+ public:
+  explicit Answers(std::vector<bool> answers) : answers_(std::move(answers)) {}
+  Confirm confirm() {
+    return [this](std::string_view question) {
+      questions.emplace_back(question);
+      const bool answer = next_ < answers_.size() && answers_[next_];
+      ++next_;
+      return answer;
+    };
+  }
+  std::vector<std::string> questions;
+
+ private:
+  std::vector<bool> answers_;
+  std::size_t next_ = 0;
+};
+
+// Writes bytes as another program would: a new file under the name.
+void ReplaceAsAnotherProgram(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".other";
+  files_test::WriteFile(temp, bytes);
+  ASSERT_EQ(rename(temp.c_str(), path.c_str()), 0);
+}
+
+// --- files that were not loaded as the record -----------------------------
+
+struct NotARecordCase {
+  const char* label;
+  std::string bytes;
+  LoadedFrom loaded;
+};
+
+void PrintTo(const NotARecordCase& c, std::ostream* os) { *os << c.label; }
+
+class NotARecord : public StoreTest, public ::testing::WithParamInterface<NotARecordCase> {};
+
+TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
+  const NotARecordCase& c = GetParam();
+  WriteFile("NORVANE.CFG", c.bytes);
+  Load();
+  EXPECT_EQ(ConfigLoadedFrom, c.loaded);
+  EXPECT_EQ(notices_, std::vector<std::string>{kCreating});
+  EXPECT_EQ(BackupPath(), PathOf("NORVANE.BAK"));
+
+  EXPECT_EQ(Save(true), SaveOutcome::Written);
+  EXPECT_EQ(questions_, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), c.bytes);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
+  EXPECT_EQ(Entries().size(), 2u);
+
+  // The record written is the file as loaded: the next save keeps no backup.
+  TheConfig.SiteAddress = "2:250/1";
+  std::filesystem::remove(PathOf("NORVANE.BAK"));
+  EXPECT_EQ(Save(true), SaveOutcome::Written);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+}
+
+const NotARecordCase kNotARecord[] = {
+    {"one_byte_short", std::string(kRecordSize - 1, 'Z'), LoadedFrom::OtherFile},
+    {"one_byte_long", std::string(kRecordSize + 1, '\0'), LoadedFrom::OtherFile},
+    {"keyword_text", "SITE_ADDRESS 2:250/7\r\nRESTRICT FTP A1\r\n", LoadedFrom::OtherFile},
+    {"empty", "", LoadedFrom::OtherFile},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, NotARecord, ::testing::ValuesIn(kNotARecord),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StoreTest, AFileHeldByAnotherProgramIsWaitedForOnceAndKept) {
+  const std::string held = RecordBytes(SomeRecord("2:250/7"));
+  WriteFile("NORVANE.CFG", held);
+  {
+    files_test::HoldingChild child(PathOf("NORVANE.CFG"), platform::OpenKind::Existing,
+                                   kit::ShareReadWriteDenyAll);
+    ASSERT_TRUE(child.holding());
+    Load();
+  }
+  EXPECT_EQ(ConfigLoadedFrom, LoadedFrom::InUse);
+  EXPECT_EQ(notices_, (std::vector<std::string>{"NORVANE.CFG is in use by another program", kCreating}));
+  EXPECT_EQ(clock_.Pauses().size(), 26u) << "one round of retries, not one for the size and one for the text";
+  EXPECT_EQ(TheConfig.ServerName.View(), "mail-daemon") << "the built-in defaults";
+
+  EXPECT_EQ(Save(true), SaveOutcome::Written);
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), held);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
+}
+
+// As another user, who may neither read the file nor link it (protected
+// hard links), but may write the directory: the backup is made by the swap.
+TEST_F(StoreTest, AFileThatCannotBeReadIsKeptToo) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const std::string secret = RecordBytes(SomeRecord("2:250/7"));
+  WriteFile("NORVANE.CFG", secret);
+  ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    Load();
+    if (ConfigLoadedFrom != LoadedFrom::Unreadable) _exit(11);
+    if (notices_ != std::vector<std::string>{"NORVANE.CFG cannot be read", kCreating}) _exit(12);
+    _exit(Save(true) == SaveOutcome::Written ? 0 : 13);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), secret);
+  EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize);
+  EXPECT_NE(ReadFile("NORVANE.CFG"), secret);
+}
+
+TEST_F(StoreTest, ABackupThatCannotBeMadeFailsTheSaveAndKeepsTheFile) {
+  WriteFile("NORVANE.CFG", "SITE_ADDRESS 2:250/7\r\n");
+  ASSERT_TRUE(std::filesystem::create_directories(PathOf("NORVANE.BAK/in-the-way")));
+  Load();
+  EXPECT_EQ(Save(true), SaveOutcome::Failed);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), "SITE_ADDRESS 2:250/7\r\n");
+  std::filesystem::remove_all(PathOf("NORVANE.BAK"));
+  EXPECT_TRUE(WriteConfiguration()) << "retried once the way is clear";
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), "SITE_ADDRESS 2:250/7\r\n");
+}
+
+TEST_F(StoreTest, TheBackupIsTheFilesNameWithTheExtensionBak) {
+  struct Case { std::string file_name, backup; };
+  const Case cases[] = {
+      {"NORVANE.CFG", "NORVANE.BAK"}, {"TEST.CFG", "TEST.BAK"}, {"TEST", "TEST.BAK"},
+      {"MY.TEST.CFG", "MY.TEST.BAK"}, {"OLD.BAK", "OLD.BAK.BAK"}, {".CFG", ".CFG.BAK"},
+  };
+  for (const Case& c : cases) {
+    ConfigFileName = c.file_name;
+    EXPECT_EQ(BackupPath(), PathOf(c.backup)) << c.file_name;
+  }
+  // An existing backup of another spelling is the one replaced.
+  ConfigFileName = "NORVANE.CFG";
+  WriteFile("norvane.bak", "older");
+  EXPECT_EQ(BackupPath(), PathOf("norvane.bak"));
+}
+
+// --- a record that cannot be written ---------------------------------------
+
+TEST_F(StoreTest, AReadOnlyRecordLoadsAndSaysThatChangesCannotBeSaved) {
+  const std::string stored = RecordBytes(SomeRecord("2:250/7"));
+  WriteFile("NORVANE.CFG", stored);
+  ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), 0444), 0);
+  Load();
+  EXPECT_EQ(ConfigLoadedFrom, LoadedFrom::ReadOnlyRecord);
+  EXPECT_EQ(notices_, std::vector<std::string>{"NORVANE.CFG is read-only: changes cannot be saved"});
+  EXPECT_EQ(TheConfig.SiteAddress.View(), "2:250/7");
+  EXPECT_TRUE(clock_.Pauses().empty()) << "no retries";
+  EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
+
+  TheConfig.SiteAddress = "2:250/8";
+  EXPECT_EQ(Save(true), SaveOutcome::Failed);
+  EXPECT_TRUE(clock_.Pauses().empty()) << "the save gives up at once too";
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), stored);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+}
+
+// --- two editors, one file ---------------------------------------------------
+
+class ChangedMeanwhile : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    WriteFile("NORVANE.CFG", RecordBytes(SomeRecord("2:250/1")));
+    Load();
+    TheConfig.SiteAddress = "2:250/2";  // ours
+  }
+  const std::string theirs_ = RecordBytes(SomeRecord("2:250/3"));
+};
+
+TEST_F(ChangedMeanwhile, NoKeepsTheirFileAndWritesNothing) {
+  ReplaceAsAnotherProgram(PathOf("NORVANE.CFG"), theirs_);
+  Answers answers({true, false});
+  EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
+  EXPECT_EQ(answers.questions, (std::vector<std::string>{kSaveQuestion, kChangedQuestion}));
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs_);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+}
+
+TEST_F(ChangedMeanwhile, YesKeepsTheirFileAsTheBackupAndWritesOurs) {
+  // Written in place, as a program without atomic replaces would.
+  WriteFile("NORVANE.CFG", theirs_);
+  Answers answers({true, true});
+  EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::Written);
+  EXPECT_EQ(answers.questions, (std::vector<std::string>{kSaveQuestion, kChangedQuestion}));
+  EXPECT_EQ(ReadFile("NORVANE.BAK"), theirs_);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
+  EXPECT_EQ(TheConfig.SiteAddress.View(), "2:250/2");
+}
+
+TEST_F(ChangedMeanwhile, TheSameBytesAgainOrAFileGoneAskNothing) {
+  // Copied back byte for byte, with a new time.
+  ReplaceAsAnotherProgram(PathOf("NORVANE.CFG"), RecordBytes(SomeRecord("2:250/1")));
+  EXPECT_FALSE(ChangedSinceLoad());
+  Answers same({true, false});
+  EXPECT_EQ(SaveConfiguration(same.confirm()), SaveOutcome::Written);
+  EXPECT_EQ(same.questions, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+
+  TheConfig.SiteAddress = "2:250/4";
+  std::filesystem::remove(PathOf("NORVANE.CFG"));
+  Answers gone({true, false});
+  EXPECT_EQ(SaveConfiguration(gone.confirm()), SaveOutcome::Written);
+  EXPECT_EQ(gone.questions, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+}
+
+TEST_F(StoreTest, AFileCreatedAfterTheLoadIsAskedAbout) {
+  Load();
+  ASSERT_EQ(ConfigLoadedFrom, LoadedFrom::NoFile);
+  WriteFile("NORVANE.CFG", "SITE_ADDRESS 2:250/9\r\n");
+  Answers answers({true, false});
+  EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
+  EXPECT_EQ(answers.questions.back(), kChangedQuestion);
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), "SITE_ADDRESS 2:250/9\r\n");
+}
+
+TEST_F(StoreTest, TheQuestionNamesTheFileWhileItFitsTheMessageBox) {
+  struct Case { std::string file_name, question; };
+  const Case cases[] = {
+      {"TEST.CFG", "TEST.CFG was changed by another program. Overwrite? "},
+      {std::string(20, 'N'), "The file was changed by another program. Overwrite? "},
+  };
+  for (const Case& c : cases) {
+    ConfigFileName = c.file_name;
+    Load();
+    TheConfig.SiteAddress = "2:250/2";
+    WriteFile(c.file_name, "CHANGED\r\n");
+    Answers answers({true, false});
+    EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion) << c.file_name;
+    EXPECT_EQ(answers.questions.back(), c.question);
+    EXPECT_LE(c.question.size(), 55u);
+  }
+}
+
+// --- text from other machines ----------------------------------------------
+
+TEST_F(StoreTest, KeywordTextWithCrLineEndsOrAByteOrderMarkIsImported) {
+  const std::string texts[] = {
+      "SITE_ADDRESS 2:250/7\rSITE_NAME Example.NET\rBAD_HANDLE root\r",
+      "\xEF\xBB\xBFSITE_ADDRESS 2:250/7\r\nSITE_NAME Example.NET\r\nBAD_HANDLE root\r\n",
+      "\xEF\xBB\xBFSITE_ADDRESS 2:250/7\nSITE_NAME Example.NET\rBAD_HANDLE root\r\n\x1AIGNORE x\r\n",
+  };
+  for (const std::string& text : texts) {
+    WriteFile("NORVANE.CFG", text);
+    Load();
+    EXPECT_EQ(TheConfig.SiteAddress.View(), "2:250/7");
+    EXPECT_EQ(TheConfig.Domain.View(), "example.net") << "no CR inside the value";
+    EXPECT_EQ(TheConfig.BadHandles[0].View(), "ROOT");
+    EXPECT_EQ(TheConfig.BadHandleCount, 1);
+    EXPECT_EQ(TheConfig.IgnoredAccountCount, 0);
+  }
+}
+
+}  // namespace
+}  // namespace config

@@ -1,0 +1,222 @@
+// A replace that keeps the old file as a backup, and the temporary files of
+// replaces: removed at every end that runs the clean-ups, and swept away by
+// the next replace when a killed process left them behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "file_fixture.h"
+#include "kit/files.h"
+#include "platform/exit.h"
+
+namespace {
+
+using files_test::ReadFile;
+using files_test::TempDir;
+using files_test::WriteFile;
+
+const std::string kOld = "the configuration someone else wrote";
+const std::string kOlder = "an older backup";
+const std::string kNew = "ours";
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Replaces path with kNew, keeping the old file as backup; the result of
+// the close.
+bool ReplaceKeeping(const std::string& path, const std::string& backup) {
+  kit::SharedFile f;
+  if (!kit::OpenShared(f, path, "W", 1, kit::ShareReadWriteDenyNone)) return false;
+  f.file.KeepReplacedAs(backup);
+  kit::WriteRecords(f, kNew.data(), kNew.size());
+  return kit::CloseShared(f);
+}
+
+// Every way of holding the new content and of keeping the old file: a
+// second link, or the swap of file systems (and owners) that allow none.
+struct Ways {
+  bool anonymous_temp;
+  bool links;
+};
+
+class BackupTest : public ::testing::TestWithParam<Ways> {
+ protected:
+  void SetUp() override {
+    previous_temp_ = platform::UseAnonymousTempFiles(GetParam().anonymous_temp);
+    previous_links_ = platform::UseBackupLinks(GetParam().links);
+  }
+  void TearDown() override {
+    platform::UseAnonymousTempFiles(previous_temp_);
+    platform::UseBackupLinks(previous_links_);
+  }
+
+  TempDir dir;
+  std::string path = dir / "NORVANE.CFG";
+  files_test::CountingClock clock;
+  platform::ScopedClock use{&clock};
+
+ private:
+  bool previous_temp_ = true;
+  bool previous_links_ = true;
+};
+
+TEST_P(BackupTest, TheOldFileItselfBecomesTheBackup) {
+  WriteFile(path, kOld);
+  WriteFile(dir / "NORVANE.BAK", kOlder);
+  // No read permission: kept all the same, since it is never read.
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  const ino_t old_file = InodeOf(path);
+
+  ASSERT_TRUE(ReplaceKeeping(path, "NORVANE.BAK"));
+  EXPECT_EQ(ReadFile(path), kNew);
+  EXPECT_EQ(InodeOf(dir / "NORVANE.BAK"), old_file) << "the same file, not a copy";
+  EXPECT_EQ(ReadFile(dir / "NORVANE.BAK"), kOld);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}));
+}
+
+TEST_P(BackupTest, WithoutAnOldFileThereIsNoBackup) {
+  ASSERT_TRUE(ReplaceKeeping(path, "NORVANE.BAK"));
+  EXPECT_EQ(ReadFile(path), kNew);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"NORVANE.CFG"});
+}
+
+TEST_P(BackupTest, ABackupThatCannotBeMadeFailsTheReplaceAndKeepsTheOldFile) {
+  WriteFile(path, kOld);
+  // A directory that is not empty can take no file's name.
+  ASSERT_EQ(mkdir((dir / "NORVANE.BAK").c_str(), 0755), 0);
+  WriteFile(dir / "NORVANE.BAK/KEEP", kOlder);
+
+  EXPECT_FALSE(ReplaceKeeping(path, "NORVANE.BAK"));
+  EXPECT_EQ(ReadFile(path), kOld);
+  EXPECT_EQ(ReadFile(dir / "NORVANE.BAK/KEEP"), kOlder);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}))
+      << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupTest,
+                         ::testing::Values(Ways{true, true}, Ways{false, true}, Ways{true, false},
+                                           Ways{false, false}),
+                         [](const auto& info) {
+                           return std::string(info.param.anonymous_temp ? "Anonymous" : "Named") +
+                                  (info.param.links ? "Link" : "Swap");
+                         });
+
+// The pid of a process that has just ended.
+pid_t GonePid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::string TempFileOf(const std::string& name, pid_t pid) {
+  return "." + name + "." + std::to_string(pid) + ".3f2a1c0.tmp";
+}
+
+// A process that opened path for a replace, wrote to it and was killed with
+// SIGKILL before closing: the named temporary file it leaves.
+std::string KilledWriterLeftovers(const TempDir& dir, const std::string& name) {
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    platform::UseAnonymousTempFiles(false);
+    kit::SharedFile f;
+    if (kit::OpenShared(f, dir / name, "W", 1, kit::ShareReadWriteDenyAll))
+      kit::WriteRecords(f, "half", 4);
+    (void)!write(ready[1], "w", 1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  (void)!read(ready[0], &c, 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  for (const std::string& entry : dir.Entries())
+    if (entry.starts_with("." + name + "." + std::to_string(pid) + ".")) return entry;
+  return {};
+}
+
+TEST(StaleTempFiles, TheNextReplaceRemovesWhatAKilledWriterLeft) {
+  TempDir dir;
+  WriteFile(dir / "USERSIDX.BBS", kOld);
+  const std::string leftover = KilledWriterLeftovers(dir, "USERSIDX.BBS");
+  ASSERT_FALSE(leftover.empty()) << "the killed writer left its temporary file";
+  EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kOld);
+
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll));
+  EXPECT_EQ(dir.Entries().count(leftover), 0u) << "swept when the next replace opens";
+  ASSERT_TRUE(kit::WriteRecords(f, kNew.data(), kNew.size()));
+  ASSERT_TRUE(kit::CloseShared(f));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+}
+
+TEST(StaleTempFiles, OnlyTheDeadProcessesFilesOfTheSameNameGo) {
+  TempDir dir;
+  const pid_t gone = GonePid();
+  const std::string swept[] = {
+      TempFileOf("NORVANE.CFG", gone),
+      TempFileOf("NORVANE.CFG", getpid()),  // our pid, but no file we are writing
+  };
+  const std::string kept[] = {
+      TempFileOf("NORVANE.CFG", getppid()),    // its process still runs
+      TempFileOf("USERSIDX.BBS", gone),        // another file's
+      "." "NORVANE.CFG." + std::to_string(gone) + ".notHEX.tmp",
+      "." "NORVANE.CFG." + std::to_string(gone) + ".tmp",
+      "NORVANE.CFG." + std::to_string(gone) + ".3f.tmp",
+      "." "NORVANE.CFG." + std::to_string(gone) + ".3f.tmp.old",
+  };
+  for (const std::string& name : swept) WriteFile(dir / name, "x");
+  for (const std::string& name : kept) WriteFile(dir / name, "x");
+
+  // The text replace sweeps as the record one does.
+  kit::SharedTextFile text;
+  ASSERT_TRUE(kit::OpenSharedText(text, dir / "NORVANE.CFG", 'W', kit::ShareReadWriteDenyNone));
+  ASSERT_TRUE(kit::CloseSharedText(text));
+
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert("NORVANE.CFG");
+  EXPECT_EQ(dir.Entries(), expected);
+}
+
+TEST(OwnTempFiles, AnEndThroughTheCleanupsRemovesTheProgramsOwn) {
+  TempDir dir;
+  WriteFile(dir / "USERSIDX.BBS", kOld);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    platform::UseAnonymousTempFiles(false);
+    kit::SharedFile f;
+    if (!kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll)) _exit(10);
+    kit::WriteRecords(f, "half", 4);
+    if (dir.Entries().size() != 2) _exit(11);
+    platform::Terminate(3, {});  // a signal's or a fatal error's end
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+  EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kOld);
+}
+
+TEST(OwnTempFiles, AChildThatExitsLeavesItsParentsAlone) {
+  TempDir dir;
+  const bool previous = platform::UseAnonymousTempFiles(false);
+  kit::SharedFile f;
+  ASSERT_TRUE(kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll));
+  const pid_t pid = fork();
+  if (pid == 0) std::exit(0);  // runs the clean-ups it inherited
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(kit::WriteRecords(f, kNew.data(), kNew.size()));
+  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kNew);
+  platform::UseAnonymousTempFiles(previous);
+}
+
+}  // namespace
