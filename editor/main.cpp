@@ -40,9 +40,9 @@ void PrintUsage() {
       "The terminal must be at least 80x25.\n"
       "\n"
       "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
-      "1 when a save failed and was not retried or after a fatal error, 2 without\n"
-      "a usable terminal or with a CONFIG= value that is not a file name,\n"
-      "128+n after signal n.\n",
+      "1 when a save failed and was not retried, when another program's version of\n"
+      "the file was kept, or after a fatal error, 2 without a usable terminal or\n"
+      "with a CONFIG= value that is not a file name, 128+n after signal n.\n",
       directory.c_str());
 }
 
