@@ -1,23 +1,12 @@
-// Paths, records and the indexing loop of kestrel.
+// Records and the indexing loop of kestrel.
 #include <algorithm>
 #include <vector>
 
 #include "indexer/kestrel.h"
 #include "kit/crc32.h"
 #include "kit/text.h"
-#include "platform/dos_file.h"
 
 namespace kestrel {
-
-std::string HostDirectory(std::string_view argument) {
-  std::string directory(argument);
-  return kit::AddSlash(directory);
-}
-
-Paths MakePaths(std::string_view input_directory, std::string_view output_directory) {
-  return Paths{platform::ResolveFixedName(HostDirectory(input_directory), "USERS.IDX"),
-               platform::ResolveFixedName(HostDirectory(output_directory), "USERSIDX.BBS")};
-}
 
 namespace {
 

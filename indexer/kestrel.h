@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kHandleHash = 0xFFFFFFFF;
 // Records per read: few file operations, a flat and small memory use.
 inline constexpr std::size_t kBlockRecords = 2048;
 
+inline constexpr std::string_view kVersion = "2.6";
+
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // --- paths ---
@@ -31,7 +33,9 @@ struct Paths {
   std::string input;   // USERS.IDX, found ignoring case
   std::string output;  // USERSIDX.BBS (an existing other spelling is replaced)
 };
-Paths MakePaths(std::string_view input_directory, std::string_view output_directory);
+// input_argument names the USERS.IDX file itself when it is an existing
+// regular file, and otherwise the directory that holds it.
+Paths MakePaths(std::string_view input_argument, std::string_view output_directory);
 
 // --- one record ---
 
@@ -100,6 +104,8 @@ class RecordReader {
   // Up to max_records whole input records; records = 0 at the end. False on
   // an I/O error.
   virtual bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) = 0;
+  // Bytes after the last whole record, known once the end was read.
+  virtual std::size_t TrailingBytes() const { return 0; }
 };
 
 class RecordWriter {
@@ -121,8 +127,8 @@ IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& prog
 
 // --- the program ---
 
-// The whole run for the directory arguments: progress on out, failures on
-// err. Returns the exit code.
+// The whole run for the command-line arguments: progress, usage and version
+// on out, failures and warnings on err. Returns the exit code.
 int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err);
 
 }  // namespace kestrel
