@@ -5,21 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kit/files.h"
+
 namespace kestrel {
+
+inline constexpr std::string_view kVersion = "2.6";
 
 inline constexpr std::size_t kInputRecordSize = 39;  // length byte, 36 characters, 2 more
 inline constexpr std::size_t kMaxNameLength = 36;
 inline constexpr std::size_t kOutputRecordSize = 8;  // name hash, handle hash
 inline constexpr std::uint32_t kHandleHash = 0xFFFFFFFF;
-// Records per read: few file operations, a flat and small memory use.
-inline constexpr std::size_t kBlockRecords = 2048;
-
-inline constexpr std::string_view kVersion = "2.6";
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
@@ -51,17 +50,20 @@ void PrepareName(const std::uint8_t* record, PreparedName& name);
 // 0xFFFFFFFF, no final inversion), then kHandleHash, little-endian.
 void EncodeRecord(const PreparedName& name, std::uint8_t* out);
 
+// " ■ Indexed ", the name and a line end, in UTF-8.
+inline constexpr std::string_view kIndexedPrefix = " \xE2\x96\xA0 Indexed ";
+// A glyph is at most three bytes.
+inline constexpr std::size_t kLongestIndexedLine = kIndexedPrefix.size() + 3 * kMaxNameLength + 1;
+// Writes the progress line of a name at out, touching no more than
+// kLongestIndexedLine bytes there; returns its length.
+std::size_t FormatIndexedLine(const PreparedName& name, char* out);
+
 // --- console lines ---
 
-class BackgroundWriter;
-
-// Plain lines of code page 437 text, written as UTF-8 in large blocks. When
-// the lines go to a file or a pipe, full blocks are written on a thread of
-// their own, so that the kernel's copy of a large log runs beside the
-// indexing rather than after each block.
+// Plain lines of code page 437 text, buffered and written as UTF-8.
 class Console {
  public:
-  // terminal: clear the screen first, show each block's progress at once.
+  // terminal: clear the screen first.
   Console(int fd, bool terminal);
   ~Console();
   Console(const Console&) = delete;
@@ -73,27 +75,20 @@ class Console {
   void Line(std::string_view text);
   // text (code page 437) followed by host bytes (a path) as they are.
   void LineWithPath(std::string_view text, std::string_view path, std::string_view after = {});
-  // " ■ Indexed " and a prepared name.
-  void IndexedLine(const PreparedName& name);
-  // Writes everything buffered and waits until it is written.
+  // Lines already in UTF-8, written at once after what is buffered.
+  void WriteLines(std::string_view utf8);
   void Flush();
   // False once a write to the descriptor failed; later lines are dropped.
-  bool ok() const;
+  bool ok() const { return ok_; }
 
  private:
   void AppendCp437(std::string_view text);
   void AppendRaw(std::string_view bytes);
-  void Reserve(std::size_t bytes);
-  // Passes the full buffer on to be written, without waiting for the write.
-  void HandOver();
-  void WriteNow();
 
   int fd_;
   bool terminal_;
   bool ok_ = true;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
-  std::unique_ptr<BackgroundWriter> writer_;  // made at the first full buffer
+  std::string buffer_;
 };
 
 // --- the indexing loop ---
@@ -106,8 +101,11 @@ class RecordReader {
   virtual bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) = 0;
   // Bytes after the last whole record, known once the end was read.
   virtual std::size_t TrailingBytes() const { return 0; }
+  // The I/O result of the Read that failed, for the message.
+  virtual int LastError() const = 0;
 };
 
+// Called by one thread at a time, in input order.
 class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
@@ -120,15 +118,39 @@ struct IndexOutcome {
   bool write_failed = false;
 };
 
+// The cores this process may run on (its CPU affinity, at most
+// std::thread::hardware_concurrency), at least 1.
+unsigned UsableCores();
+
+// How the records are shared out: the input is read in slices of
+// consecutive records, each prepared by one worker. All slices in flight
+// together are at most slices_in_flight * slice_records records, whatever
+// the size of the input.
+struct IndexOptions {
+  unsigned workers = UsableCores();  // 1: a single pass on the calling thread
+  std::size_t slice_records = 6144;
+  std::size_t slices_in_flight = 5;
+};
+
 // One output record per input record, in the same order, and a progress
-// line per name. Stops at the first I/O error.
+// line per name, whatever the workers and slices. Stops at the first I/O
+// error: a read error after the slices read before it are written, a write
+// error at once.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
-                        std::size_t block_records = kBlockRecords);
+                        const IndexOptions& options = {});
 
 // --- the program ---
 
 // The whole run for the command-line arguments: progress, usage and version
 // on out, failures and warnings on err. Returns the exit code.
-int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err);
+int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
+        const IndexOptions& options = {});
+
+// The run once both files are open: the index of input is written into
+// output (opened "W" on paths.output), which then replaces the previous
+// index; every failure leaves the previous index as it was. Returns the
+// exit code.
+int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+               Console& err, const IndexOptions& options);
 
 }  // namespace kestrel

@@ -65,6 +65,7 @@ class SharedFileReader : public RecordReader {
     return true;
   }
   std::size_t TrailingBytes() const override { return trailing_; }
+  int LastError() const override { return f_.file.LastError(); }
 
  private:
   kit::SharedFile& f_;
@@ -107,7 +108,8 @@ void Lines(Console& out, std::span<const std::string_view> lines) {
 
 }  // namespace
 
-int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err) {
+int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
+        const IndexOptions& options) {
   // A query alone on the line: nothing else may change meaning.
   if (arguments.size() == 1 && arguments[0] == "--version") {
     out.Line("kestrel " + std::string(kVersion));
@@ -141,30 +143,32 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     return kExitFailure;
   }
   out.Line(" \xFE Scanning user records...");
-
   SharedFileReader reader(input);
+  const int code = BuildIndex(reader, output, paths, out, err, options);
+  kit::CloseShared(input);
+  return code;
+}
+
+int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+               Console& err, const IndexOptions& options) {
   SharedFileWriter writer(output);
-  const IndexOutcome outcome = IndexUsers(reader, writer, out);
+  const IndexOutcome outcome = IndexUsers(input, writer, out, options);
   if (outcome.read_failed || outcome.write_failed) {
     // The new index is dropped whole: the previous one stays as it was.
     const bool reading = outcome.read_failed;
-    const int result = reading ? input.file.LastError() : output.file.LastError();
+    const int result = reading ? input.LastError() : output.file.LastError();
     output.file.Discard();
-    kit::CloseShared(input);
     Fail(out, err, reading ? " \xFE I/O error reading " : " \xFE I/O error writing ",
          reading ? paths.input : paths.output, result, kIndexKept);
     return kExitFailure;
   }
-  if (const std::size_t bytes = reader.TrailingBytes(); bytes > 0)
+  if (const std::size_t bytes = input.TrailingBytes(); bytes > 0)
     WarnOfTrailingBytes(out, err, paths.input, bytes);
   // The index takes the old one's place here; only then is the run complete.
   if (!kit::CloseShared(output)) {
-    const int result = output.file.LastError();
-    kit::CloseShared(input);
-    Fail(out, err, " \xFE I/O error writing ", paths.output, result, kIndexKept);
+    Fail(out, err, " \xFE I/O error writing ", paths.output, output.file.LastError(), kIndexKept);
     return kExitFailure;
   }
-  kit::CloseShared(input);
   out.Line(" \xFE Completed (" + std::to_string(outcome.names) + " names indexed)");
   out.Flush();
   return kExitOk;

@@ -23,6 +23,7 @@ class BytesReader : public kestrel::RecordReader {
     position_ += records * kestrel::kInputRecordSize;
     return true;
   }
+  int LastError() const override { return 0; }
 
  private:
   const std::uint8_t* data_;
@@ -46,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BytesReader reader(data, size);
   BytesWriter writer;
   kestrel::Console progress(devnull, false);
-  const std::size_t block = size > 0 ? 1 + data[0] % 16 : 1;
-  const kestrel::IndexOutcome outcome = kestrel::IndexUsers(reader, writer, progress, block);
+  // The first bytes choose the slices and workers too.
+  kestrel::IndexOptions options;
+  options.slice_records = size > 0 ? 1 + data[0] % 16 : 1;
+  options.workers = size > 1 ? 1 + data[1] % 4 : 1;
+  options.slices_in_flight = size > 2 ? 2 + data[2] % 3 : 2;
+  const kestrel::IndexOutcome outcome = kestrel::IndexUsers(reader, writer, progress, options);
   const std::size_t records = size / kestrel::kInputRecordSize;
   if (outcome.names != records || writer.bytes.size() != records * 8) std::abort();
   for (std::size_t i = 0; i < records; ++i) {

@@ -152,12 +152,13 @@ TEST(KestrelBinary, IndexesAndExits0) {
 TEST(KestrelBinary, FailingWriteKeepsTheOldIndexAndExits1) {
   TempDir tg, gate;
   std::string input;
-  for (int i = 0; i < 2000; ++i) input += Record("user " + std::to_string(i));
+  for (int i = 0; i < 40000; ++i) input += Record("user " + std::to_string(i));
   WriteFile(tg / "USERS.IDX", input);
   const std::string old_index = "the index of yesterday";
   WriteFile(gate / "USERSIDX.BBS", old_index);
-  // No room for the 16000 bytes of the index (the log is cut short too).
-  const Outcome o = RunKestrel({tg.path(), gate.path()}, 8192);
+  // No room for the 320000 bytes of the index, which are several slices of
+  // the default size: the write fails in the middle (the log is cut short too).
+  const Outcome o = RunKestrel({tg.path(), gate.path()}, 100000);
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), old_index);
   EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
