@@ -94,22 +94,39 @@ class Pipeline {
 
   // Nothing when the threads could not be started; nothing is read then.
   std::optional<IndexOutcome> Run(unsigned workers) {
-    std::vector<std::thread> threads;
+    workers_wanted_ = workers;
     try {
-      threads.emplace_back([this] { WriteAll(); });
-      for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this] { PrepareAll(); });
+      threads_.emplace_back([this] { WriteAll(); });
+      threads_.emplace_back([this] { PrepareAll(); });
     } catch (const std::system_error&) {
       Stop();
-      for (std::thread& thread : threads) thread.join();
+      JoinAll();
       return std::nullopt;
     }
     ReadAll();
-    for (std::thread& thread : threads) thread.join();
+    JoinAll();
     return outcome_;
   }
 
  private:
   Slice& SlotOf(std::uint64_t n) { return *slots_[n % slots_.size()]; }
+
+  // A worker more for each slice read, up to the number wanted: a small
+  // input starts no threads that would find nothing to do. Without another
+  // thread, the workers there are do the work.
+  void AddWorker(std::uint64_t slices_read) {
+    const std::size_t workers = threads_.size() - 1;
+    if (workers >= std::min<std::uint64_t>(workers_wanted_, slices_read)) return;
+    try {
+      threads_.emplace_back([this] { PrepareAll(); });
+    } catch (const std::system_error&) {
+      workers_wanted_ = static_cast<unsigned>(workers);
+    }
+  }
+
+  void JoinAll() {
+    for (std::thread& thread : threads_) thread.join();
+  }
 
   void ReadAll() {
     for (std::uint64_t n = 0;; ++n) {
@@ -133,6 +150,7 @@ class Pipeline {
       read_ = n + 1;
       lock.unlock();
       slice_read_.notify_one();
+      AddWorker(n + 1);
     }
   }
 
@@ -199,6 +217,8 @@ class Pipeline {
   RecordWriter& output_;
   Console& progress_;
   std::vector<std::unique_ptr<Slice>> slots_;
+  std::vector<std::thread> threads_;  // the writer, then the workers
+  unsigned workers_wanted_ = 1;
 
   std::mutex mutex_;  // everything below, and each slot's prepared flag
   std::condition_variable slot_freed_, slice_read_, slice_prepared_;

@@ -123,13 +123,19 @@ struct IndexOutcome {
 unsigned UsableCores();
 
 // How the records are shared out: the input is read in slices of
-// consecutive records, each prepared by one worker. All slices in flight
-// together are at most slices_in_flight * slice_records records, whatever
-// the size of the input.
+// consecutive records, each prepared by one worker. The slices in flight
+// are a fixed number, so the memory is flat: with the defaults at most
+// 6 * 4096 records of 39 bytes in, 8 out and a line of at most 122, about
+// 4 MB, at any input size. Workers beyond the slices in flight would never
+// have work: there are at most as many.
 struct IndexOptions {
   unsigned workers = UsableCores();  // 1: a single pass on the calling thread
-  std::size_t slice_records = 6144;
-  std::size_t slices_in_flight = 5;
+  std::size_t slice_records = 4096;
+  std::size_t slices_in_flight = 6;
+  // Leave the freeing of the replaced index to a detached process (see
+  // PreviousIndex). The program does; a caller that runs many indexings in
+  // one process, such as a test, need not fork for each.
+  bool free_previous_in_background = false;
 };
 
 // One output record per input record, in the same order, and a progress
@@ -138,6 +144,25 @@ struct IndexOptions {
 // error at once.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options = {});
+
+// The file an index replaces, held open from before the replacement. Once
+// it is replaced, this is the last reference to its data, and freeing the
+// blocks can cost milliseconds per megabyte (a file system mounted with
+// discard); CloseInBackground hands that to a detached grandchild, which
+// holds nothing else of the program's, so nobody waits for it. Without the
+// call the destructor closes it here.
+class PreviousIndex {
+ public:
+  explicit PreviousIndex(const std::string& path);  // nothing held when there is none
+  ~PreviousIndex();
+  PreviousIndex(const PreviousIndex&) = delete;
+  PreviousIndex& operator=(const PreviousIndex&) = delete;
+  bool held() const { return fd_ >= 0; }
+  void CloseInBackground();
+
+ private:
+  int fd_;
+};
 
 // --- the program ---
 

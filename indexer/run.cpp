@@ -142,10 +142,13 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     kit::CloseShared(input);
     return kExitFailure;
   }
+  PreviousIndex previous(paths.output);
   out.Line(" \xFE Scanning user records...");
   SharedFileReader reader(input);
   const int code = BuildIndex(reader, output, paths, out, err, options);
   kit::CloseShared(input);
+  // After "Completed": the index is replaced, only the old blocks are left.
+  if (code == kExitOk && options.free_previous_in_background) previous.CloseInBackground();
   return code;
 }
 
