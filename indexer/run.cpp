@@ -83,23 +83,28 @@ class SharedFileWriter : public RecordWriter {
   kit::SharedFile& f_;
 };
 
-// Failures go to standard error, after what standard output holds so far,
-// so that a run from cron or with its output sent away still reports them.
+// Failures and warnings go to standard error, after what standard output
+// holds so far, so that a run from cron or with its output sent away still
+// reports them.
+void Report(Console& out, Console& err, std::string_view text, const std::string& path,
+            std::string_view after) {
+  out.Flush();
+  err.LineWithPath(text, path, after);
+  err.Flush();
+}
+
 void Fail(Console& out, Console& err, std::string_view text, const std::string& path, int result,
           std::string_view note = {}) {
-  out.Flush();
-  err.LineWithPath(text, path, " (" + platform::IoResultText(result) + ")" + std::string(note));
-  err.Flush();
+  Report(out, err, text, path, " (" + platform::IoResultText(result) + ")" + std::string(note));
 }
 
 constexpr std::string_view kIndexKept = "; the previous index is unchanged";
 
 void WarnOfTrailingBytes(Console& out, Console& err, const std::string& path, std::size_t bytes) {
-  out.Flush();
-  err.LineWithPath(" \xFE Warning: ignored " + std::to_string(bytes) +
-                       (bytes == 1 ? " byte" : " bytes") + " at the end of ",
-                   path, " (not a whole record)");
-  err.Flush();
+  Report(out, err,
+         " \xFE Warning: ignored " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+             " at the end of ",
+         path, " (not a whole record)");
 }
 
 void Lines(Console& out, std::span<const std::string_view> lines) {
@@ -110,7 +115,7 @@ void Lines(Console& out, std::span<const std::string_view> lines) {
 
 int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
         const IndexOptions& options) {
-  // A query alone on the line: nothing else may change meaning.
+  // The options count only alone: no call with two arguments changes meaning.
   if (arguments.size() == 1 && arguments[0] == "--version") {
     out.Line("kestrel " + std::string(kVersion));
     out.Flush();
