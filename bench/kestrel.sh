@@ -48,7 +48,8 @@ generate() {  # <users> <file>
     use strict;
     srand(19940101);
     my @first = qw(joe ann Bob CAROL dave eve Frank gina HANS ines jan kurt lena Mike nora otto);
-    my @last = qw(user smith Jones MILLER brown "o\x27neil" m\x81ller ren\x82 garc\xa1a l\x84ng);
+    my @last = ("user", "smith", "Jones", "MILLER", "brown", "o\x27neil", "m\x81ller", "ren\x82",
+                "garc\xa1a", "l\x84ng");
     my $n = shift;
     my $out = "";
     for my $i (1 .. $n) {

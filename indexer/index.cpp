@@ -1,14 +1,13 @@
 // The indexing loop of kestrel. The input is read slice after slice, the
-// slices are prepared side by side on the other cores, and they are written
-// strictly in input order, so the index and the lines are those of a
-// single pass.
+// slices are prepared side by side by workers on several cores, and they
+// are written strictly in input order, so the index and the lines are those
+// of a single pass.
 #include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -58,32 +57,14 @@ struct Slice {
   bool prepared = false;
 };
 
-IndexOutcome SinglePass(RecordReader& input, RecordWriter& output, Console& progress,
-                        std::size_t slice_records) {
-  IndexOutcome outcome;
-  Slice slice(slice_records);
-  for (;;) {
-    if (!slice.Read(input)) {
-      outcome.read_failed = true;
-      break;
-    }
-    if (slice.records == 0) break;
-    slice.Prepare();
-    if (!slice.Write(output, progress)) {
-      outcome.write_failed = true;
-      break;
-    }
-    outcome.names += slice.records;
-  }
-  return outcome;
-}
-
 // The slices in flight form a ring: slice n of the input lives in slot
-// n % slots, which is free again once slice n is written. The calling
-// thread reads, the workers prepare, one more thread writes; the two serial
-// parts go on without waiting as long as there is work for them. Waiters
-// are woken after the lock is let go, so that they do not wake only to wait
-// for it.
+// n % slots, which is free again once slice n is written. Every worker, the
+// calling thread among them, does whatever there is to do, in this order:
+// write the next slice once it is prepared, prepare a slice that was read,
+// read the next slice while a slot is free. One worker at a time reads and
+// one writes. The worker that prepared the next slice, or wrote the one
+// before, writes it at once, so the serial parts wait for no hand-over;
+// the others are woken when there is more work than one worker takes.
 class Pipeline {
  public:
   Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
@@ -92,141 +73,119 @@ class Pipeline {
     for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slice>(slice_records));
   }
 
-  // Nothing when the threads could not be started; nothing is read then.
-  std::optional<IndexOutcome> Run(unsigned workers) {
+  IndexOutcome Run(unsigned workers) {
     workers_wanted_ = workers;
-    try {
-      threads_.emplace_back([this] { WriteAll(); });
-      threads_.emplace_back([this] { PrepareAll(); });
-    } catch (const std::system_error&) {
-      Stop();
-      JoinAll();
-      return std::nullopt;
-    }
-    ReadAll();
-    JoinAll();
+    helpers_.reserve(workers);
+    Work();
+    for (std::thread& helper : helpers_) helper.join();
     return outcome_;
   }
 
  private:
   Slice& SlotOf(std::uint64_t n) { return *slots_[n % slots_.size()]; }
 
-  // A worker more for each slice read, up to the number wanted: a small
-  // input starts no threads that would find nothing to do. Without another
-  // thread, the workers there are do the work.
-  void AddWorker(std::uint64_t slices_read) {
-    const std::size_t workers = threads_.size() - 1;
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || (input_ended_ && written_ == read_)) break;
+      if (!stopped_ && !writing_ && written_ < read_ && SlotOf(written_).prepared) {
+        WriteNext(lock);
+      } else if (!stopped_ && taken_ < read_) {
+        PrepareNext(lock);
+      } else if (!stopped_ && !reading_ && !input_ended_ && read_ < written_ + slots_.size()) {
+        ReadNext(lock);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void ReadNext(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    const std::uint64_t n = read_;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    const bool ok = slice.Read(input_);
+    const bool more = ok && slice.records > 0;
+    if (more) AddHelper(n + 1);
+    lock.lock();
+    reading_ = false;
+    if (more) {
+      read_ = n + 1;
+      changed_.notify_one();
+    } else {
+      // What was read before is still prepared and written.
+      outcome_.read_failed = !ok;
+      input_ended_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  void PrepareNext(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t n = taken_++;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    slice.Prepare();
+    lock.lock();
+    slice.prepared = true;
+  }
+
+  void WriteNext(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    const std::uint64_t n = written_;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    const bool ok = slice.Write(output_, progress_);
+    lock.lock();
+    writing_ = false;
+    if (!ok) {
+      outcome_.write_failed = true;
+      stopped_ = true;
+      changed_.notify_all();
+      return;
+    }
+    outcome_.names += slice.records;
+    slice.prepared = false;
+    written_ = n + 1;
+    // A slot is free: another worker reads into it when this one has more
+    // to do first.
+    if ((written_ < read_ && SlotOf(written_).prepared) || taken_ < read_) changed_.notify_one();
+  }
+
+  // A helper more for each slice read, up to the workers wanted, so that a
+  // small input starts no threads with nothing to do. Only the calling
+  // thread starts them, and joins them; without another thread the workers
+  // there are do the work.
+  void AddHelper(std::uint64_t slices_read) {
+    if (std::this_thread::get_id() != caller_) return;
+    const std::uint64_t workers = helpers_.size() + 1;
     if (workers >= std::min<std::uint64_t>(workers_wanted_, slices_read)) return;
     try {
-      threads_.emplace_back([this] { PrepareAll(); });
+      helpers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
       workers_wanted_ = static_cast<unsigned>(workers);
     }
-  }
-
-  void JoinAll() {
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  void ReadAll() {
-    for (std::uint64_t n = 0;; ++n) {
-      {
-        std::unique_lock lock(mutex_);
-        slot_freed_.wait(lock, [&] { return stopped_ || n < written_ + slots_.size(); });
-        if (stopped_) return;
-      }
-      Slice& slice = SlotOf(n);
-      const bool ok = slice.Read(input_);
-      std::unique_lock lock(mutex_);
-      if (!ok || slice.records == 0) {
-        // What was read before is still prepared and written.
-        outcome_.read_failed = !ok;
-        input_ended_ = true;
-        lock.unlock();
-        slice_read_.notify_all();
-        slice_prepared_.notify_all();
-        return;
-      }
-      read_ = n + 1;
-      lock.unlock();
-      slice_read_.notify_one();
-      AddWorker(n + 1);
-    }
-  }
-
-  void PrepareAll() {
-    for (;;) {
-      std::uint64_t n;
-      {
-        std::unique_lock lock(mutex_);
-        slice_read_.wait(lock, [&] { return stopped_ || input_ended_ || taken_ < read_; });
-        if (stopped_ || taken_ == read_) return;
-        n = taken_++;
-      }
-      Slice& slice = SlotOf(n);
-      slice.Prepare();
-      std::unique_lock lock(mutex_);
-      slice.prepared = true;
-      const bool next_to_write = n == written_;
-      lock.unlock();
-      if (next_to_write) slice_prepared_.notify_one();
-    }
-  }
-
-  void WriteAll() {
-    for (;;) {
-      std::uint64_t n;
-      {
-        std::unique_lock lock(mutex_);
-        slice_prepared_.wait(lock, [&] {
-          return stopped_ || (input_ended_ && written_ == read_) ||
-                 (written_ < read_ && SlotOf(written_).prepared);
-        });
-        if (stopped_ || written_ == read_) return;
-        n = written_;
-      }
-      Slice& slice = SlotOf(n);
-      const bool ok = slice.Write(output_, progress_);
-      std::unique_lock lock(mutex_);
-      if (!ok) {
-        outcome_.write_failed = true;
-        lock.unlock();
-        Stop();
-        return;
-      }
-      outcome_.names += slice.records;
-      slice.prepared = false;
-      written_ = n + 1;
-      lock.unlock();
-      slot_freed_.notify_one();
-    }
-  }
-
-  // After a write error, or when the threads could not be started.
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    slot_freed_.notify_all();
-    slice_read_.notify_all();
-    slice_prepared_.notify_all();
   }
 
   RecordReader& input_;
   RecordWriter& output_;
   Console& progress_;
   std::vector<std::unique_ptr<Slice>> slots_;
-  std::vector<std::thread> threads_;  // the writer, then the workers
+  const std::thread::id caller_ = std::this_thread::get_id();
+  std::vector<std::thread> helpers_;  // the calling thread's alone
   unsigned workers_wanted_ = 1;
 
   std::mutex mutex_;  // everything below, and each slot's prepared flag
-  std::condition_variable slot_freed_, slice_read_, slice_prepared_;
+  std::condition_variable changed_;
   std::uint64_t read_ = 0;     // slices read
-  std::uint64_t taken_ = 0;    // slices taken by a worker
+  std::uint64_t taken_ = 0;    // slices taken to be prepared
   std::uint64_t written_ = 0;  // slices written
+  bool reading_ = false;
+  bool writing_ = false;
   bool input_ended_ = false;
-  bool stopped_ = false;
+  bool stopped_ = false;  // after a write error
   IndexOutcome outcome_;
 };
 
@@ -243,15 +202,11 @@ unsigned UsableCores() {
 
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options) {
-  const std::size_t slice_records = std::max<std::size_t>(1, options.slice_records);
-  const std::size_t slots = std::max<std::size_t>(2, options.slices_in_flight);
+  const std::size_t slots = std::max<std::size_t>(1, options.slices_in_flight);
   // More workers than slices would never all have work.
-  const auto workers = static_cast<unsigned>(std::min<std::size_t>(options.workers, slots));
-  if (workers > 1) {
-    Pipeline pipeline(input, output, progress, slots, slice_records);
-    if (const std::optional<IndexOutcome> outcome = pipeline.Run(workers)) return *outcome;
-  }
-  return SinglePass(input, output, progress, slice_records);
+  const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(options.workers, 1, slots));
+  Pipeline pipeline(input, output, progress, slots, std::max<std::size_t>(1, options.slice_records));
+  return pipeline.Run(workers);
 }
 
 }  // namespace kestrel

@@ -3,6 +3,7 @@
 // The program's pieces, for main.cpp and the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -122,14 +123,18 @@ struct IndexOutcome {
 // std::thread::hardware_concurrency), at least 1.
 unsigned UsableCores();
 
+// Four workers keep the serial reading and writing busy; more only contend
+// for the slices and the lock (with the default slices on 15 cores, six
+// workers were a fifth slower than four).
+inline constexpr unsigned kMostWorkers = 4;
+
 // How the records are shared out: the input is read in slices of
 // consecutive records, each prepared by one worker. The slices in flight
 // are a fixed number, so the memory is flat: with the defaults at most
 // 6 * 4096 records of 39 bytes in, 8 out and a line of at most 122, about
-// 4 MB, at any input size. Workers beyond the slices in flight would never
-// have work: there are at most as many.
+// 4 MB, at any input size. There are never more workers than slices.
 struct IndexOptions {
-  unsigned workers = UsableCores();  // 1: a single pass on the calling thread
+  unsigned workers = std::min(UsableCores(), kMostWorkers);  // 1: all on the calling thread
   std::size_t slice_records = 4096;
   std::size_t slices_in_flight = 6;
   // Leave the freeing of the replaced index to a detached process (see
