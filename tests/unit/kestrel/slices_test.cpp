@@ -52,7 +52,8 @@ Product RunOn(const TempDir& tg, const TempDir& gate, const kestrel::IndexOption
 }
 
 TEST(Slices, AnyWorkersAndSlicesGiveTheBytesOfASinglePass) {
-  const kestrel::IndexOptions single{.workers = 1, .slice_records = 1 << 20};
+  // One worker, and one slice for the whole of every input below.
+  const kestrel::IndexOptions single{.workers = 1, .slice_records = 1000};
   for (const std::size_t slice : {1, 2, 3, 7}) {
     // Record counts on both sides of the slice boundaries, each with a
     // trailing part of none, one or 38 bytes.
