@@ -86,6 +86,8 @@ run_floor() {  # <dir> <cores> <index bytes>
   pinned "$2" dd if=/dev/zero of="$1/floor.bin" bs="$3" count=1 conv=fsync status=none
 }
 
+settle() { sleep 0.2; }
+
 # Prints one line of paired timings and leaves the median ratio in $ratio.
 ratio=
 compare() {  # <label> <dir> <users> <cores> <runs>
@@ -99,8 +101,12 @@ compare() {  # <label> <dir> <users> <cores> <runs>
   [ "$size" -eq "$index_bytes" ] || { echo "index has $size bytes, not $index_bytes" >&2; exit 1; }
   local kestrel_times=() floor_times=() ratios=() t0 t1 t2 k f
   for _ in $(seq "$count"); do
-    t0=$(now); run_kestrel "$dir" "$cores"; t1=$(now); run_floor "$dir" "$cores" "$index_bytes"; t2=$(now)
-    k=$(elapsed "$t0" "$t1"); f=$(elapsed "$t1" "$t2")
+    t0=$(now); run_kestrel "$dir" "$cores"; t1=$(now)
+    # kestrel leaves the freeing of the replaced index to a detached process:
+    # let it finish, untimed, so that it does not slow the floor down.
+    settle
+    t2=$(now); run_floor "$dir" "$cores" "$index_bytes"; t3=$(now)
+    k=$(elapsed "$t0" "$t1"); f=$(elapsed "$t2" "$t3")
     kestrel_times+=("$k"); floor_times+=("$f")
     ratios+=("$(awk -v k="$k" -v f="$f" 'BEGIN { printf "%.3f", k / f }')")
   done
