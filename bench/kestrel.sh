@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# kestrel on a generated USERS.IDX of 1,000,000 users (39 MB), side by side
-# with the floor of its work: cksum of the same input (reading and hashing
-# it), then an 8,000,000-byte file written and flushed to disk, the least a
-# durable index costs. Warm cache; each run times kestrel and the floor one
-# after the other, and the figure is the median of the pairwise ratios.
-# Goal: kestrel within 1.5x of the floor, peak RSS below 8 MB.
+# kestrel on generated USERS.IDX files, side by side with the floor of its
+# work: cksum of the same input (reading and hashing it), then a file of the
+# index's size written and flushed to disk, the least a durable index costs.
+# Warm cache; each run times kestrel and the floor one after the other, on
+# the same cores, and the figure is the median of the pairwise ratios.
+#
+#   1,000,000 users (39 MB): on every core, pinned to two cores and to one
+#   10,000,000 users (390 MB): on every core, with the peak RSS
+#
+# Goal: at 1,000,000 users the median ratio on every core at or below 1.5;
+# a peak RSS below 8 MB at any input size, shown at 10,000,000 users.
 #
 # usage: bench/kestrel.sh <bin directory>
-# KESTREL_BENCH_USERS and KESTREL_BENCH_RUNS change the size and the runs.
+# KESTREL_BENCH_USERS, KESTREL_BENCH_BIG_USERS, KESTREL_BENCH_RUNS and
+# KESTREL_BENCH_BIG_RUNS change the sizes and the runs; KESTREL_BENCH_ONE_CORE
+# (0) and KESTREL_BENCH_TWO_CORES (0,1) the cores pinned to, for a machine
+# whose first cores are busy with other work.
 set -euo pipefail
 
 bin=${1:?usage: $0 <bin directory>}
 kestrel="$bin/kestrel"
 users=${KESTREL_BENCH_USERS:-1000000}
+big_users=${KESTREL_BENCH_BIG_USERS:-10000000}
 runs=${KESTREL_BENCH_RUNS:-9}
+big_runs=${KESTREL_BENCH_BIG_RUNS:-3}
+one_core=${KESTREL_BENCH_ONE_CORE:-0}
+two_cores=${KESTREL_BENCH_TWO_CORES:-0,1}
 [ -x "$kestrel" ] || { echo "no kestrel in $bin" >&2; exit 1; }
 
-if [ ! -x /usr/bin/time ]; then
+if [ ! -x /usr/bin/time ] || ! command -v taskset >/dev/null; then
   if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time util-linux >/dev/null
   else
-    echo "/usr/bin/time is missing (Debian package time)" >&2
+    echo "/usr/bin/time or taskset is missing (Debian packages time, util-linux)" >&2
     exit 1
   fi
 fi
@@ -28,68 +40,114 @@ fi
 # Beside the build by default, on a disk, so that the flushes are real.
 work=$(mktemp -d "${KESTREL_BENCH_DIR:-$bin/..}/kestrel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/tg" "$work/gate"
 
 # Telegard records: length byte, 36 name bytes, 2 more. Names of every shape
 # the indexer meets: mixed case, blanks around them, accented letters.
-perl -e '
-  use strict;
-  srand(19940101);
-  my @first = qw(joe ann Bob CAROL dave eve Frank gina HANS ines jan kurt lena Mike nora otto);
-  my @last = qw(user smith Jones MILLER brown "o\x27neil" m\x81ller ren\x82 garc\xa1a l\x84ng);
-  my $n = shift;
-  my $out = "";
-  for my $i (1 .. $n) {
-    my $name = $first[rand @first] . " " . $last[rand @last];
-    $name = " $name" if rand() < 0.1;
-    $name .= "  " if rand() < 0.1;
-    $name .= " " . int(rand(100000)) if rand() < 0.5;
-    $name = substr($name, 0, 36);
-    $out .= pack("C a36 v", length($name), $name, $i & 0xFFFF);
-    if (length($out) > 1 << 20) { print $out; $out = ""; }
-  }
-  print $out;
-' "$users" > "$work/tg/USERS.IDX"
+generate() {  # <users> <file>
+  perl -e '
+    use strict;
+    srand(19940101);
+    my @first = qw(joe ann Bob CAROL dave eve Frank gina HANS ines jan kurt lena Mike nora otto);
+    my @last = ("user", "smith", "Jones", "MILLER", "brown", "o\x27neil", "m\x81ller", "ren\x82",
+                "garc\xa1a", "l\x84ng");
+    my $n = shift;
+    my $out = "";
+    for my $i (1 .. $n) {
+      my $name = $first[rand @first] . " " . $last[rand @last];
+      $name = " $name" if rand() < 0.1;
+      $name .= "  " if rand() < 0.1;
+      $name .= " " . int(rand(100000)) if rand() < 0.5;
+      $name = substr($name, 0, 36);
+      $out .= pack("C a36 v", length($name), $name, $i & 0xFFFF);
+      if (length($out) > 1 << 20) { print $out; $out = ""; }
+    }
+    print $out;
+  ' "$1" > "$2"
+}
 
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
-
-run_kestrel() { "$kestrel" "$work/tg" "$work/gate" > "$work/kestrel.out"; }
-run_floor() {
-  cksum "$work/tg/USERS.IDX" > /dev/null
-  dd if=/dev/zero of="$work/floor.bin" bs=8000000 count=1 conv=fsync status=none
-}
-
-# Warm the cache and check the product once.
-run_kestrel
-run_floor
-index_size=$(stat -c %s "$work/gate/USERSIDX.BBS")
-[ "$index_size" -eq $((users * 8)) ] || { echo "index has $index_size bytes, not $((users * 8))" >&2; exit 1; }
-
-kestrel_times=() floor_times=() ratios=()
-for _ in $(seq "$runs"); do
-  # The shell's truncation of the last run's log is no part of the run.
-  rm -f "$work/kestrel.out"
-  t0=$(now); run_kestrel; t1=$(now); run_floor; t2=$(now)
-  k=$(elapsed "$t0" "$t1"); f=$(elapsed "$t1" "$t2")
-  kestrel_times+=("$k"); floor_times+=("$f")
-  ratios+=("$(awk -v k="$k" -v f="$f" 'BEGIN { printf "%.3f", k / f }')")
-done
-
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-peak_kb=0
-for _ in 1 2 3; do
-  /usr/bin/time -f %M -o "$work/rss" "$kestrel" "$work/tg" "$work/gate" > /dev/null
-  kb=$(tail -n 1 "$work/rss")
-  [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-done
+# pinned runs the command on the given cores, or on all of them for "".
+pinned() {  # <cores> <command...>
+  local cores=$1
+  shift
+  if [ -n "$cores" ]; then taskset -c "$cores" "$@"; else "$@"; fi
+}
 
-ratio=$(median "${ratios[@]}")
-echo "kestrel: $users users ($(stat -c %s "$work/tg/USERS.IDX") bytes in, $index_size bytes out), $runs paired runs"
-echo "  kestrel          median $(median "${kestrel_times[@]}") s   (${kestrel_times[*]})"
-echo "  cksum + dd fsync median $(median "${floor_times[@]}") s   (${floor_times[*]})"
-echo "  ratio            median $ratio   (${ratios[*]})"
-echo "  peak RSS         $peak_kb KB"
-verdict=$(awk -v r="$ratio" -v m="$peak_kb" 'BEGIN { print (r <= 1.5 && m < 8192) ? "meets" : "misses" }')
-echo "  goal (ratio <= 1.5, peak < 8192 KB): $verdict"
+run_kestrel() {  # <dir> <cores>
+  # The shell's truncation of the last run's log is no part of the run.
+  rm -f "$1/kestrel.out"
+  pinned "$2" "$kestrel" "$1/tg" "$1/gate" > "$1/kestrel.out"
+}
+run_floor() {  # <dir> <cores> <index bytes>
+  pinned "$2" cksum "$1/tg/USERS.IDX" > /dev/null
+  pinned "$2" dd if=/dev/zero of="$1/floor.bin" bs="$3" count=1 conv=fsync status=none
+}
+
+settle() { sleep 0.2; }
+
+# Prints one line of paired timings and leaves the median ratio in $ratio.
+ratio=
+compare() {  # <label> <dir> <users> <cores> <runs>
+  local label=$1 dir=$2 n=$3 cores=$4 count=$5
+  local index_bytes=$((n * 8))
+  # Warm the cache and check the product once.
+  run_kestrel "$dir" "$cores"
+  run_floor "$dir" "$cores" "$index_bytes"
+  local size
+  size=$(stat -c %s "$dir/gate/USERSIDX.BBS")
+  [ "$size" -eq "$index_bytes" ] || { echo "index has $size bytes, not $index_bytes" >&2; exit 1; }
+  local kestrel_times=() floor_times=() ratios=() t0 t1 t2 k f
+  for _ in $(seq "$count"); do
+    t0=$(now); run_kestrel "$dir" "$cores"; t1=$(now)
+    # kestrel leaves the freeing of the replaced index to a detached process:
+    # let it finish, untimed, so that it does not slow the floor down.
+    settle
+    t2=$(now); run_floor "$dir" "$cores" "$index_bytes"; t3=$(now)
+    k=$(elapsed "$t0" "$t1"); f=$(elapsed "$t2" "$t3")
+    kestrel_times+=("$k"); floor_times+=("$f")
+    ratios+=("$(awk -v k="$k" -v f="$f" 'BEGIN { printf "%.3f", k / f }')")
+  done
+  ratio=$(median "${ratios[@]}")
+  printf '  %-22s kestrel %.4f s  floor %.4f s  ratio median %s   (%s)\n' "$label" \
+    "$(median "${kestrel_times[@]}")" "$(median "${floor_times[@]}")" "$ratio" "${ratios[*]}"
+}
+
+peak_rss() {  # <dir>: the largest of three runs, in KB
+  local peak=0 kb
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o "$1/rss" "$kestrel" "$1/tg" "$1/gate" > /dev/null
+    kb=$(tail -n 1 "$1/rss")
+    [ "$kb" -gt "$peak" ] && peak=$kb
+  done
+  echo "$peak"
+}
+
+small="$work/small" big="$work/big"
+mkdir -p "$small/tg" "$small/gate" "$big/tg" "$big/gate"
+generate "$users" "$small/tg/USERS.IDX"
+
+cores=$(nproc)
+echo "kestrel: $users users ($(stat -c %s "$small/tg/USERS.IDX") bytes in, $((users * 8)) bytes out), $runs paired runs each"
+compare "every core ($cores)" "$small" "$users" "" "$runs"
+every_core_ratio=$ratio
+if [ "$cores" -ge 2 ]; then compare "two cores ($two_cores)" "$small" "$users" "$two_cores" "$runs"; fi
+compare "one core ($one_core)" "$small" "$users" "$one_core" "$runs"
+echo "  peak RSS               $(peak_rss "$small") KB"
+# The longest progress lines there are: every name 36 glyphs of three bytes.
+perl -e 'my $r = pack("C a36 v", 36, "\xDB" x 36, 0) x 1000; print $r for 1 .. $ARGV[0] / 1000' \
+  "$users" > "$small/tg/USERS.IDX"
+echo "  peak RSS, longest lines $(peak_rss "$small") KB"
+rm -rf "$small"
+
+generate "$big_users" "$big/tg/USERS.IDX"
+echo "kestrel: $big_users users ($(stat -c %s "$big/tg/USERS.IDX") bytes in, $((big_users * 8)) bytes out), $big_runs paired runs"
+compare "every core ($cores)" "$big" "$big_users" "" "$big_runs"
+big_peak_kb=$(peak_rss "$big")
+echo "  peak RSS               $big_peak_kb KB"
+
+verdict=$(awk -v r="$every_core_ratio" -v m="$big_peak_kb" \
+  'BEGIN { print (r <= 1.5 && m < 8192) ? "meets" : "misses" }')
+echo "goal (ratio <= 1.5 on every core at $users users, peak RSS < 8192 KB at $big_users users): $verdict"

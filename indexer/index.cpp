@@ -1,96 +1,212 @@
-// Paths, records and the indexing loop of kestrel.
+// The indexing loop of kestrel. The input is read slice after slice, the
+// slices are prepared side by side by workers on several cores, and they
+// are written strictly in input order, so the index and the lines are those
+// of a single pass.
+#include <sched.h>
+
 #include <algorithm>
-#include <vector>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "indexer/kestrel.h"
-#include "kit/crc32.h"
-#include "kit/text.h"
-#include "platform/dos_file.h"
 
 namespace kestrel {
-
-std::string HostDirectory(std::string_view argument) {
-  std::string directory(argument);
-  return kit::AddSlash(directory);
-}
-
-Paths MakePaths(std::string_view input_directory, std::string_view output_directory) {
-  return Paths{platform::ResolveFixedName(HostDirectory(input_directory), "USERS.IDX"),
-               platform::ResolveFixedName(HostDirectory(output_directory), "USERSIDX.BBS")};
-}
-
 namespace {
 
-bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t'; }
+// A run of consecutive records and what is made of them. Its buffers are
+// made once and only touched as far as they are used.
+struct Slice {
+  explicit Slice(std::size_t capacity)
+      : capacity(capacity),
+        input(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kInputRecordSize)),
+        index(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kOutputRecordSize)),
+        lines(std::make_unique_for_overwrite<char[]>(capacity * kLongestIndexedLine)) {}
 
-// UpperChar for every byte, held next to the loop, with whether the result
-// is printable ASCII.
-struct UpperCaseTable {
-  std::uint8_t upper[256];
-  bool plain[256];
-  UpperCaseTable() {
-    for (int c = 0; c < 256; ++c) {
-      upper[c] = kit::UpperChar(static_cast<std::uint8_t>(c));
-      plain[c] = c >= 0x20 && c < 0x7F;
+  bool Read(RecordReader& reader) {
+    records = 0;
+    const bool ok = reader.Read(input.get(), capacity, records);
+    records = std::min(records, capacity);
+    return ok;
+  }
+
+  void Prepare() {
+    PreparedName name;
+    char* line = lines.get();
+    for (std::size_t i = 0; i < records; ++i) {
+      PrepareName(&input[i * kInputRecordSize], name);
+      EncodeRecord(name, &index[i * kOutputRecordSize]);
+      line += FormatIndexedLine(name, line);
+    }
+    line_bytes = static_cast<std::size_t>(line - lines.get());
+  }
+
+  bool Write(RecordWriter& writer, Console& progress) const {
+    progress.WriteLines({lines.get(), line_bytes});
+    return writer.Write(index.get(), records);
+  }
+
+  std::size_t capacity;
+  std::unique_ptr<std::uint8_t[]> input;
+  std::unique_ptr<std::uint8_t[]> index;
+  std::unique_ptr<char[]> lines;
+  std::size_t records = 0;
+  std::size_t line_bytes = 0;
+  bool prepared = false;
+};
+
+// The slices in flight form a ring: slice n of the input lives in slot
+// n % slots, which is free again once slice n is written. Every worker, the
+// calling thread among them, does whatever there is to do, in this order:
+// write the next slice once it is prepared, prepare a slice that was read,
+// read the next slice while a slot is free. One worker at a time reads and
+// one writes. The worker that prepared the next slice, or wrote the one
+// before, writes it at once, so the serial parts wait for no hand-over;
+// the others are woken when there is more work than one worker takes.
+class Pipeline {
+ public:
+  Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
+           std::size_t slice_records)
+      : input_(input), output_(output), progress_(progress) {
+    for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slice>(slice_records));
+  }
+
+  IndexOutcome Run(unsigned workers) {
+    workers_wanted_ = workers;
+    helpers_.reserve(workers);
+    Work();
+    for (std::thread& helper : helpers_) helper.join();
+    return outcome_;
+  }
+
+ private:
+  Slice& SlotOf(std::uint64_t n) { return *slots_[n % slots_.size()]; }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || (input_ended_ && written_ == read_)) break;
+      if (!stopped_ && !writing_ && written_ < read_ && SlotOf(written_).prepared) {
+        WriteNext(lock);
+      } else if (!stopped_ && taken_ < read_) {
+        PrepareNext(lock);
+      } else if (!stopped_ && !reading_ && !input_ended_ && read_ < written_ + slots_.size()) {
+        ReadNext(lock);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void ReadNext(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    const std::uint64_t n = read_;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    const bool ok = slice.Read(input_);
+    const bool more = ok && slice.records > 0;
+    if (more) AddHelper(n + 1);
+    lock.lock();
+    reading_ = false;
+    if (more) {
+      read_ = n + 1;
+      changed_.notify_one();
+    } else {
+      // What was read before is still prepared and written.
+      outcome_.read_failed = !ok;
+      input_ended_ = true;
+      changed_.notify_all();
     }
   }
+
+  void PrepareNext(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t n = taken_++;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    slice.Prepare();
+    lock.lock();
+    slice.prepared = true;
+  }
+
+  void WriteNext(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    const std::uint64_t n = written_;
+    lock.unlock();
+    Slice& slice = SlotOf(n);
+    const bool ok = slice.Write(output_, progress_);
+    lock.lock();
+    writing_ = false;
+    if (!ok) {
+      outcome_.write_failed = true;
+      stopped_ = true;
+      changed_.notify_all();
+      return;
+    }
+    outcome_.names += slice.records;
+    slice.prepared = false;
+    written_ = n + 1;
+    // A slot is free: another worker reads into it when this one has more
+    // to do first.
+    if ((written_ < read_ && SlotOf(written_).prepared) || taken_ < read_) changed_.notify_one();
+  }
+
+  // A helper more for each slice read, up to the workers wanted, so that a
+  // small input starts no threads with nothing to do. Only the calling
+  // thread starts them, and joins them; without another thread the workers
+  // there are do the work.
+  void AddHelper(std::uint64_t slices_read) {
+    if (std::this_thread::get_id() != caller_) return;
+    const std::uint64_t workers = helpers_.size() + 1;
+    if (workers >= std::min<std::uint64_t>(workers_wanted_, slices_read)) return;
+    try {
+      helpers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      workers_wanted_ = static_cast<unsigned>(workers);
+    }
+  }
+
+  RecordReader& input_;
+  RecordWriter& output_;
+  Console& progress_;
+  std::vector<std::unique_ptr<Slice>> slots_;
+  const std::thread::id caller_ = std::this_thread::get_id();
+  std::vector<std::thread> helpers_;  // the calling thread's alone
+  unsigned workers_wanted_ = 1;
+
+  std::mutex mutex_;  // everything below, and each slot's prepared flag
+  std::condition_variable changed_;
+  std::uint64_t read_ = 0;     // slices read
+  std::uint64_t taken_ = 0;    // slices taken to be prepared
+  std::uint64_t written_ = 0;  // slices written
+  bool reading_ = false;
+  bool writing_ = false;
+  bool input_ended_ = false;
+  bool stopped_ = false;  // after a write error
+  IndexOutcome outcome_;
 };
-const UpperCaseTable kUpper;
 
 }  // namespace
 
-void PrepareName(const std::uint8_t* record, PreparedName& name) {
-  const std::uint8_t* raw = record + 1;
-  std::size_t begin = 0;
-  std::size_t end = std::min<std::size_t>(record[0], kMaxNameLength);
-  while (begin < end && IsBlank(raw[begin])) ++begin;
-  while (end > begin && IsBlank(raw[end - 1])) --end;
-  bool plain = true;
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::uint8_t c = kUpper.upper[raw[i]];
-    name.text[i - begin] = c;
-    plain &= kUpper.plain[c];
-  }
-  name.length = end - begin;
-  name.plain = plain;
-}
-
-void EncodeRecord(const PreparedName& name, std::uint8_t* out) {
-  const std::uint32_t hash = kit::Crc32(name.text, name.length, 0xFFFFFFFF);
-  for (int i = 0; i < 4; ++i) {
-    out[i] = static_cast<std::uint8_t>(hash >> (8 * i));
-    out[4 + i] = static_cast<std::uint8_t>(kHandleHash >> (8 * i));
-  }
+unsigned UsableCores() {
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cores = std::min(cores, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
+  return cores;
 }
 
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
-                        std::size_t block_records) {
-  IndexOutcome outcome;
-  block_records = std::max<std::size_t>(block_records, 1);
-  std::vector<std::uint8_t> in(block_records * kInputRecordSize);
-  std::vector<std::uint8_t> out(block_records * kOutputRecordSize);
-  PreparedName name{};
-  for (;;) {
-    std::size_t records = 0;
-    if (!input.Read(in.data(), block_records, records)) {
-      outcome.read_failed = true;
-      break;
-    }
-    if (records == 0) break;
-    records = std::min(records, block_records);
-    for (std::size_t i = 0; i < records; ++i) {
-      PrepareName(&in[i * kInputRecordSize], name);
-      EncodeRecord(name, &out[i * kOutputRecordSize]);
-      progress.IndexedLine(name);
-    }
-    outcome.names += records;
-    if (!output.Write(out.data(), records)) {
-      outcome.write_failed = true;
-      break;
-    }
-    if (progress.terminal()) progress.Flush();
-  }
-  return outcome;
+                        const IndexOptions& options) {
+  const std::size_t slots = std::max<std::size_t>(1, options.slices_in_flight);
+  // More workers than slices would never all have work.
+  const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(options.workers, 1, slots));
+  Pipeline pipeline(input, output, progress, slots, std::max<std::size_t>(1, options.slice_records));
+  return pipeline.Run(workers);
 }
 
 }  // namespace kestrel

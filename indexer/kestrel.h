@@ -3,21 +3,23 @@
 // The program's pieces, for main.cpp and the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kit/files.h"
+
 namespace kestrel {
+
+inline constexpr std::string_view kVersion = "2.6";
 
 inline constexpr std::size_t kInputRecordSize = 39;  // length byte, 36 characters, 2 more
 inline constexpr std::size_t kMaxNameLength = 36;
 inline constexpr std::size_t kOutputRecordSize = 8;  // name hash, handle hash
 inline constexpr std::uint32_t kHandleHash = 0xFFFFFFFF;
-// Records per read: few file operations, a flat and small memory use.
-inline constexpr std::size_t kBlockRecords = 2048;
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
@@ -31,7 +33,9 @@ struct Paths {
   std::string input;   // USERS.IDX, found ignoring case
   std::string output;  // USERSIDX.BBS (an existing other spelling is replaced)
 };
-Paths MakePaths(std::string_view input_directory, std::string_view output_directory);
+// input_argument names the USERS.IDX file itself when it is an existing
+// regular file, and otherwise the directory that holds it.
+Paths MakePaths(std::string_view input_argument, std::string_view output_directory);
 
 // --- one record ---
 
@@ -47,17 +51,20 @@ void PrepareName(const std::uint8_t* record, PreparedName& name);
 // 0xFFFFFFFF, no final inversion), then kHandleHash, little-endian.
 void EncodeRecord(const PreparedName& name, std::uint8_t* out);
 
+// " ■ Indexed ", the name and a line end, in UTF-8.
+inline constexpr std::string_view kIndexedPrefix = " \xE2\x96\xA0 Indexed ";
+// A glyph is at most three bytes.
+inline constexpr std::size_t kLongestIndexedLine = kIndexedPrefix.size() + 3 * kMaxNameLength + 1;
+// Writes the progress line of a name at out, touching no more than
+// kLongestIndexedLine bytes there; returns its length.
+std::size_t FormatIndexedLine(const PreparedName& name, char* out);
+
 // --- console lines ---
 
-class BackgroundWriter;
-
-// Plain lines of code page 437 text, written as UTF-8 in large blocks. When
-// the lines go to a file or a pipe, full blocks are written on a thread of
-// their own, so that the kernel's copy of a large log runs beside the
-// indexing rather than after each block.
+// Plain lines of code page 437 text, buffered and written as UTF-8.
 class Console {
  public:
-  // terminal: clear the screen first, show each block's progress at once.
+  // terminal: clear the screen first.
   Console(int fd, bool terminal);
   ~Console();
   Console(const Console&) = delete;
@@ -69,27 +76,20 @@ class Console {
   void Line(std::string_view text);
   // text (code page 437) followed by host bytes (a path) as they are.
   void LineWithPath(std::string_view text, std::string_view path, std::string_view after = {});
-  // " ■ Indexed " and a prepared name.
-  void IndexedLine(const PreparedName& name);
-  // Writes everything buffered and waits until it is written.
+  // Lines already in UTF-8, written at once after what is buffered.
+  void WriteLines(std::string_view utf8);
   void Flush();
   // False once a write to the descriptor failed; later lines are dropped.
-  bool ok() const;
+  bool ok() const { return ok_; }
 
  private:
   void AppendCp437(std::string_view text);
   void AppendRaw(std::string_view bytes);
-  void Reserve(std::size_t bytes);
-  // Passes the full buffer on to be written, without waiting for the write.
-  void HandOver();
-  void WriteNow();
 
   int fd_;
   bool terminal_;
   bool ok_ = true;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
-  std::unique_ptr<BackgroundWriter> writer_;  // made at the first full buffer
+  std::string buffer_;
 };
 
 // --- the indexing loop ---
@@ -100,8 +100,13 @@ class RecordReader {
   // Up to max_records whole input records; records = 0 at the end. False on
   // an I/O error.
   virtual bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) = 0;
+  // Bytes after the last whole record, known once the end was read.
+  virtual std::size_t TrailingBytes() const { return 0; }
+  // The I/O result of the Read that failed, for the message.
+  virtual int LastError() const = 0;
 };
 
+// Called by one thread at a time, in input order.
 class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
@@ -114,15 +119,68 @@ struct IndexOutcome {
   bool write_failed = false;
 };
 
+// The cores this process may run on (its CPU affinity, at most
+// std::thread::hardware_concurrency), at least 1.
+unsigned UsableCores();
+
+// Four workers keep the serial reading and writing busy; more only contend
+// for the slices and the lock (with the default slices on 15 cores, six
+// workers were a fifth slower than four).
+inline constexpr unsigned kMostWorkers = 4;
+
+// How the records are shared out: the input is read in slices of
+// consecutive records, each prepared by one worker. The slices in flight
+// are a fixed number, so the memory is flat: with the defaults at most
+// 6 * 4096 records of 39 bytes in, 8 out and a line of at most 122, about
+// 4 MB, at any input size. There are never more workers than slices.
+struct IndexOptions {
+  unsigned workers = std::min(UsableCores(), kMostWorkers);  // 1: all on the calling thread
+  std::size_t slice_records = 4096;
+  std::size_t slices_in_flight = 6;
+  // Leave the freeing of the replaced index to a detached process (see
+  // PreviousIndex). The program does; a caller that runs many indexings in
+  // one process, such as a test, need not fork for each.
+  bool free_previous_in_background = false;
+};
+
 // One output record per input record, in the same order, and a progress
-// line per name. Stops at the first I/O error.
+// line per name, whatever the workers and slices. Stops at the first I/O
+// error: a read error after the slices read before it are written, a write
+// error at once.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
-                        std::size_t block_records = kBlockRecords);
+                        const IndexOptions& options = {});
+
+// The file an index replaces, held open from before the replacement. Once
+// it is replaced, this is the last reference to its data, and freeing the
+// blocks can cost milliseconds per megabyte (a file system mounted with
+// discard); CloseInBackground hands that to a detached grandchild, which
+// holds nothing else of the program's, so nobody waits for it. Without the
+// call the destructor closes it here.
+class PreviousIndex {
+ public:
+  explicit PreviousIndex(const std::string& path);  // nothing held when there is none
+  ~PreviousIndex();
+  PreviousIndex(const PreviousIndex&) = delete;
+  PreviousIndex& operator=(const PreviousIndex&) = delete;
+  bool held() const { return fd_ >= 0; }
+  void CloseInBackground();
+
+ private:
+  int fd_;
+};
 
 // --- the program ---
 
-// The whole run for the directory arguments: progress on out, failures on
-// err. Returns the exit code.
-int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err);
+// The whole run for the command-line arguments: progress, usage and version
+// on out, failures and warnings on err. Returns the exit code.
+int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
+        const IndexOptions& options = {});
+
+// The run once both files are open: the index of input is written into
+// output (opened "W" on paths.output), which then replaces the previous
+// index; every failure leaves the previous index as it was. Returns the
+// exit code.
+int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+               Console& err, const IndexOptions& options);
 
 }  // namespace kestrel

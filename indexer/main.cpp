@@ -1,4 +1,4 @@
-// kestrel <directory of USERS.IDX> <directory for USERSIDX.BBS>
+// kestrel <USERS.IDX or its directory> <directory for USERSIDX.BBS>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
   kestrel::Console out(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   kestrel::Console err(STDERR_FILENO, false);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const int code = kestrel::Run(arguments, out, err);
+  kestrel::IndexOptions options;
+  // This process ends right after the run: the replaced index is freed by
+  // a process of its own.
+  options.free_previous_in_background = true;
+  const int code = kestrel::Run(arguments, out, err, options);
   out.Flush();
   err.Flush();
   return code;

@@ -1,4 +1,5 @@
 // The run of kestrel: banner, usage, the shared opens, the loop, the end.
+#include <span>
 #include <string>
 
 #include "indexer/kestrel.h"
@@ -9,10 +10,11 @@ namespace kestrel {
 namespace {
 
 // Code page 437 texts: \xFE is the block "■", \xC4 the rule "─".
-constexpr std::string_view kBanner[] = {
-    "Norvane 2.6 Companion utility - Telegard user indexing system",
-    "Builds USERSIDX.BBS, a RemoteAccess style user index, from Telegard's USERS.IDX",
-};
+void WriteBanner(Console& out) {
+  out.Line("Norvane " + std::string(kVersion) + " Companion utility - Telegard user indexing system");
+  out.Line("Builds USERSIDX.BBS, a RemoteAccess style user index, from Telegard's USERS.IDX");
+  out.Line(std::string(79, '\xC4'));
+}
 
 constexpr std::string_view kUsage[] = {
     "",
@@ -34,6 +36,19 @@ constexpr std::string_view kUsage[] = {
     "      will not be able to use the flag restricts or posting limit features.",
 };
 
+// After the usage, for --help only.
+constexpr std::string_view kHelp[] = {
+    "",
+    " Options : --help     shows this text",
+    "           --version  shows the version of KESTREL",
+    "",
+    " <path_to_USERS.IDX> is the USERS.IDX file or the directory that holds it;",
+    " <norvane_path> is the directory in which USERSIDX.BBS is written.",
+    "",
+    " Exit codes: 0 done, 1 a file could not be opened, read, created or written",
+    "             (the previous USERSIDX.BBS is then kept), 2 wrong arguments.",
+};
+
 constexpr std::uint8_t kInputShare = kit::ShareReadDenyNone;
 constexpr std::uint8_t kOutputShare = kit::ShareReadWriteDenyAll;
 
@@ -41,11 +56,20 @@ class SharedFileReader : public RecordReader {
  public:
   explicit SharedFileReader(kit::SharedFile& f) : f_(f) {}
   bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
-    return kit::ReadRecords(f_, buffer, max_records, records);
+    std::size_t got = 0;
+    records = 0;
+    if (f_.file.Read(buffer, max_records * kInputRecordSize, got) != platform::kIoOk) return false;
+    records = got / kInputRecordSize;
+    // Only the read that meets the end comes back short of whole records.
+    if (got > 0) trailing_ = got % kInputRecordSize;
+    return true;
   }
+  std::size_t TrailingBytes() const override { return trailing_; }
+  int LastError() const override { return f_.file.LastError(); }
 
  private:
   kit::SharedFile& f_;
+  std::size_t trailing_ = 0;
 };
 
 class SharedFileWriter : public RecordWriter {
@@ -59,25 +83,55 @@ class SharedFileWriter : public RecordWriter {
   kit::SharedFile& f_;
 };
 
-// Failures go to standard error, after what standard output holds so far,
-// so that a run from cron or with its output sent away still reports them.
+// Failures and warnings go to standard error, after what standard output
+// holds so far, so that a run from cron or with its output sent away still
+// reports them.
+void Report(Console& out, Console& err, std::string_view text, const std::string& path,
+            std::string_view after) {
+  out.Flush();
+  err.LineWithPath(text, path, after);
+  err.Flush();
+}
+
 void Fail(Console& out, Console& err, std::string_view text, const std::string& path, int result,
           std::string_view note = {}) {
-  out.Flush();
-  err.LineWithPath(text, path, " (" + platform::IoResultText(result) + ")" + std::string(note));
-  err.Flush();
+  Report(out, err, text, path, " (" + platform::IoResultText(result) + ")" + std::string(note));
 }
 
 constexpr std::string_view kIndexKept = "; the previous index is unchanged";
 
+void WarnOfTrailingBytes(Console& out, Console& err, const std::string& path, std::size_t bytes) {
+  Report(out, err,
+         " \xFE Warning: ignored " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+             " at the end of ",
+         path, " (not a whole record)");
+}
+
+void Lines(Console& out, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) out.Line(line);
+}
+
 }  // namespace
 
-int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err) {
+int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
+        const IndexOptions& options) {
+  // The options count only alone: no call with two arguments changes meaning.
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out.Line("kestrel " + std::string(kVersion));
+    out.Flush();
+    return kExitOk;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    WriteBanner(out);
+    Lines(out, kUsage);
+    Lines(out, kHelp);
+    out.Flush();
+    return kExitOk;
+  }
   if (out.terminal()) out.ClearScreen();
-  for (std::string_view line : kBanner) out.Line(line);
-  out.Line(std::string(79, '\xC4'));
+  WriteBanner(out);
   if (arguments.size() != 2) {
-    for (std::string_view line : kUsage) out.Line(line);
+    Lines(out, kUsage);
     out.Flush();
     return kExitUsage;
   }
@@ -93,29 +147,36 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     kit::CloseShared(input);
     return kExitFailure;
   }
+  PreviousIndex previous(paths.output);
   out.Line(" \xFE Scanning user records...");
-
   SharedFileReader reader(input);
+  const int code = BuildIndex(reader, output, paths, out, err, options);
+  kit::CloseShared(input);
+  // After "Completed": the index is replaced, only the old blocks are left.
+  if (code == kExitOk && options.free_previous_in_background) previous.CloseInBackground();
+  return code;
+}
+
+int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+               Console& err, const IndexOptions& options) {
   SharedFileWriter writer(output);
-  const IndexOutcome outcome = IndexUsers(reader, writer, out);
+  const IndexOutcome outcome = IndexUsers(input, writer, out, options);
   if (outcome.read_failed || outcome.write_failed) {
     // The new index is dropped whole: the previous one stays as it was.
     const bool reading = outcome.read_failed;
-    const int result = reading ? input.file.LastError() : output.file.LastError();
+    const int result = reading ? input.LastError() : output.file.LastError();
     output.file.Discard();
-    kit::CloseShared(input);
     Fail(out, err, reading ? " \xFE I/O error reading " : " \xFE I/O error writing ",
          reading ? paths.input : paths.output, result, kIndexKept);
     return kExitFailure;
   }
+  if (const std::size_t bytes = input.TrailingBytes(); bytes > 0)
+    WarnOfTrailingBytes(out, err, paths.input, bytes);
   // The index takes the old one's place here; only then is the run complete.
   if (!kit::CloseShared(output)) {
-    const int result = output.file.LastError();
-    kit::CloseShared(input);
-    Fail(out, err, " \xFE I/O error writing ", paths.output, result, kIndexKept);
+    Fail(out, err, " \xFE I/O error writing ", paths.output, output.file.LastError(), kIndexKept);
     return kExitFailure;
   }
-  kit::CloseShared(input);
   out.Line(" \xFE Completed (" + std::to_string(outcome.names) + " names indexed)");
   out.Flush();
   return kExitOk;

@@ -331,9 +331,8 @@ TEST_F(MakeInstall, PutsTheProgramsInTheGatewayDirectoryAndLinksThemFromPrefix) 
   const Finished version = RunProgram({(gateway / "norvcfg").string(), "--version"}, dir_);
   EXPECT_EQ(version.status, 0) << Described(version);
   EXPECT_EQ(version.out, "norvcfg (Norvane Setup) 3.0\n");
-  // Without arguments kestrel prints its usage and exits 2.
-  const Finished kestrel = RunProgram({(gateway / "kestrel").string()}, dir_);
-  EXPECT_EQ(kestrel.status, 2) << Described(kestrel);
+  const Finished kestrel = RunProgram({(gateway / "kestrel").string(), "--help"}, dir_);
+  EXPECT_EQ(kestrel.status, 0) << Described(kestrel);
   EXPECT_TRUE(Contains(kestrel.out, "Usage")) << Described(kestrel);
 }
 

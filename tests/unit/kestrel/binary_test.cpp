@@ -1,4 +1,5 @@
-// The real kestrel binary: exit codes, usage, output streams, a failing write.
+// The real kestrel binary: exit codes, usage, help and version, output
+// streams, a failing write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -91,12 +92,40 @@ const std::string kExpectedBannerAndUsage =
 
 TEST(KestrelBinary, WrongArgumentCountsShowTheUsageAndExit2) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"/tmp"}, {"/tmp", "/tmp", "/tmp"}}) {
+       {std::vector<std::string>{}, {"/tmp"}, {"/tmp", "/tmp", "/tmp"}, {"--help", "a", "b"}}) {
     const Outcome o = RunKestrel(arguments);
     EXPECT_EQ(o.exit_code, 2) << arguments.size() << " arguments";
     EXPECT_EQ(o.out, kExpectedBannerAndUsage);
     EXPECT_EQ(o.err, "");
   }
+}
+
+TEST(KestrelBinary, HelpAndVersionGoToStandardOutputAndExit0) {
+  const Outcome help = RunKestrel({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.substr(0, kExpectedBannerAndUsage.size()), kExpectedBannerAndUsage);
+  const std::string options = help.out.substr(kExpectedBannerAndUsage.size());
+  EXPECT_NE(options.find("--help"), std::string::npos);
+  EXPECT_NE(options.find("--version"), std::string::npos);
+  EXPECT_NE(options.find("USERS.IDX file or the directory"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const Outcome version = RunKestrel({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "kestrel 2.6\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(KestrelBinary, FileAsFirstArgumentAndATrailingPartWarnOnStandardError) {
+  TempDir tg, gate;
+  WriteFile(tg / "board.idx", Record("joe") + "xyz");
+  const Outcome o = RunKestrel({tg / "board.idx", gate.path()});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("JOE")));
+  EXPECT_EQ(o.err, " \xE2\x96\xA0 Warning: ignored 3 bytes at the end of " + tg.path() +
+                       "board.idx (not a whole record)\n");
+  EXPECT_NE(o.out.find(" Completed (1 names indexed)\n"), std::string::npos);
+  EXPECT_EQ(o.out.find("Warning"), std::string::npos);
 }
 
 TEST(KestrelBinary, MissingInputExits1AndCreatesNothing) {
@@ -123,12 +152,13 @@ TEST(KestrelBinary, IndexesAndExits0) {
 TEST(KestrelBinary, FailingWriteKeepsTheOldIndexAndExits1) {
   TempDir tg, gate;
   std::string input;
-  for (int i = 0; i < 2000; ++i) input += Record("user " + std::to_string(i));
+  for (int i = 0; i < 40000; ++i) input += Record("user " + std::to_string(i));
   WriteFile(tg / "USERS.IDX", input);
   const std::string old_index = "the index of yesterday";
   WriteFile(gate / "USERSIDX.BBS", old_index);
-  // No room for the 16000 bytes of the index (the log is cut short too).
-  const Outcome o = RunKestrel({tg.path(), gate.path()}, 8192);
+  // No room for the 320000 bytes of the index, which are several slices of
+  // the default size: the write fails in the middle (the log is cut short too).
+  const Outcome o = RunKestrel({tg.path(), gate.path()}, 100000);
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), old_index);
   EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
@@ -163,6 +193,7 @@ TEST(KestrelBinary, AnyBytesAreIndexed) {
               OutputRecord(ReferenceHash(input.substr(i * 39 + 1, length))));
   }
   EXPECT_NE(o.out.find(" Completed (300 names indexed)\n"), std::string::npos);
+  EXPECT_NE(o.err.find("ignored 17 bytes"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 using kestrel_test::CapturedConsole;
+using kestrel_test::MemoryReader;
 using kestrel_test::OutputRecord;
 using kestrel_test::Record;
 using kestrel_test::ReferenceHash;
@@ -85,28 +86,6 @@ TEST(Records, KnownValues) {
   EXPECT_NE(Encoded(Record("joe user")), Encoded(Record("joe  user")));
 }
 
-// Input records from a string, in the blocks the loop asks for.
-class MemoryReader : public kestrel::RecordReader {
- public:
-  explicit MemoryReader(std::string bytes, bool fail_at_end = false)
-      : bytes_(std::move(bytes)), fail_at_end_(fail_at_end) {}
-  bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
-    const std::size_t left = (bytes_.size() - position_) / kestrel::kInputRecordSize;
-    records = std::min(left, max_records);
-    if (records == 0 && fail_at_end_) return false;
-    std::memcpy(buffer, bytes_.data() + position_, records * kestrel::kInputRecordSize);
-    position_ += records * kestrel::kInputRecordSize;
-    blocks.push_back(records);
-    return true;
-  }
-  std::vector<std::size_t> blocks;
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-  bool fail_at_end_;
-};
-
 class MemoryWriter : public kestrel::RecordWriter {
  public:
   explicit MemoryWriter(std::size_t fail_after = SIZE_MAX) : fail_after_(fail_after) {}
@@ -123,6 +102,11 @@ class MemoryWriter : public kestrel::RecordWriter {
   std::size_t fail_after_;
 };
 
+kestrel::IndexOptions Options(unsigned workers, std::size_t slice_records,
+                              std::size_t slices_in_flight = 3) {
+  return {.workers = workers, .slice_records = slice_records, .slices_in_flight = slices_in_flight};
+}
+
 TEST(IndexUsers, TwentyFiveRecordsInBlocksOfTen) {
   std::string input, expected;
   std::string lines;
@@ -132,17 +116,20 @@ TEST(IndexUsers, TwentyFiveRecordsInBlocksOfTen) {
     expected += OutputRecord(ReferenceHash(name));
     lines += " \xE2\x96\xA0 Indexed USER " + std::to_string(i) + "\n";
   }
-  MemoryReader reader(input);
-  MemoryWriter writer;
-  CapturedConsole progress;
-  const kestrel::IndexOutcome outcome = kestrel::IndexUsers(reader, writer, progress.console(), 10);
-  EXPECT_EQ(outcome.names, 25u);
-  EXPECT_FALSE(outcome.read_failed || outcome.write_failed);
-  EXPECT_EQ(reader.blocks, (std::vector<std::size_t>{10, 10, 5, 0}));
-  EXPECT_EQ(writer.writes, (std::vector<std::size_t>{10, 10, 5}));
-  ASSERT_EQ(writer.bytes.size(), 200u);
-  EXPECT_EQ(writer.bytes, expected);
-  EXPECT_EQ(progress.Text(), lines);
+  for (const unsigned workers : {1u, 3u}) {
+    MemoryReader reader(input);
+    MemoryWriter writer;
+    CapturedConsole progress;
+    const kestrel::IndexOutcome outcome =
+        kestrel::IndexUsers(reader, writer, progress.console(), Options(workers, 10));
+    EXPECT_EQ(outcome.names, 25u);
+    EXPECT_FALSE(outcome.read_failed || outcome.write_failed);
+    EXPECT_EQ(reader.blocks, (std::vector<std::size_t>{10, 10, 5, 0})) << workers;
+    EXPECT_EQ(writer.writes, (std::vector<std::size_t>{10, 10, 5})) << workers;
+    ASSERT_EQ(writer.bytes.size(), 200u);
+    EXPECT_EQ(writer.bytes, expected);
+    EXPECT_EQ(progress.Text(), lines);
+  }
 }
 
 TEST(IndexUsers, ProgressLinesShowCodePage437AsUnicode) {
@@ -158,27 +145,42 @@ TEST(IndexUsers, ProgressLinesShowCodePage437AsUnicode) {
   EXPECT_EQ(writer.bytes.substr(8, 8), std::string(8, '\xFF'));
 }
 
+// A read error still lets the slices read before it be written, as a
+// single pass writes the blocks before it; a write error stops the writing
+// at once. Either way no slice after the failure is written, whatever the
+// workers.
 TEST(IndexUsers, StopsAtTheFirstIoError) {
-  const std::string input = Record("a") + Record("b") + Record("c");
-  {
-    MemoryReader reader(input, true);
-    MemoryWriter writer;
-    CapturedConsole progress;
-    const kestrel::IndexOutcome outcome =
-        kestrel::IndexUsers(reader, writer, progress.console(), 2);
-    EXPECT_TRUE(outcome.read_failed);
-    EXPECT_FALSE(outcome.write_failed);
-    EXPECT_EQ(writer.bytes.size(), 24u);
-  }
-  {
-    MemoryReader reader(input);
-    MemoryWriter writer(1);
-    CapturedConsole progress;
-    const kestrel::IndexOutcome outcome =
-        kestrel::IndexUsers(reader, writer, progress.console(), 2);
-    EXPECT_TRUE(outcome.write_failed);
-    EXPECT_EQ(reader.blocks, (std::vector<std::size_t>{2, 1}));
-    EXPECT_EQ(writer.writes, (std::vector<std::size_t>{2}));
+  std::string input;
+  for (int i = 0; i < 40; ++i) input += Record("name " + std::to_string(i));
+  for (const unsigned workers : {1u, 2u, 5u}) {
+    {
+      MemoryReader reader(input, 3);
+      MemoryWriter writer;
+      CapturedConsole progress;
+      const kestrel::IndexOutcome outcome =
+          kestrel::IndexUsers(reader, writer, progress.console(), Options(workers, 4));
+      EXPECT_TRUE(outcome.read_failed);
+      EXPECT_FALSE(outcome.write_failed);
+      EXPECT_EQ(reader.blocks, (std::vector<std::size_t>{4, 4, 4})) << workers;
+      EXPECT_EQ(writer.writes, (std::vector<std::size_t>{4, 4, 4})) << workers;
+      const std::string text = progress.Text();
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << workers;
+    }
+    {
+      MemoryReader reader(input);
+      MemoryWriter writer(2);
+      CapturedConsole progress;
+      const kestrel::IndexOutcome outcome =
+          kestrel::IndexUsers(reader, writer, progress.console(), Options(workers, 4));
+      EXPECT_TRUE(outcome.write_failed);
+      EXPECT_FALSE(outcome.read_failed);
+      EXPECT_EQ(writer.writes, (std::vector<std::size_t>{4, 4})) << workers;
+      // The lines of the slice whose write failed came first, as before.
+      const std::string text = progress.Text();
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << workers;
+      // Reading stops too: at most the slices in flight were read past it.
+      EXPECT_LE(reader.blocks.size(), 3u + 3u) << workers;
+    }
   }
 }
 
@@ -192,8 +194,8 @@ TEST(IndexUsers, RandomBytesKeepTheShape) {
     MemoryReader reader(input);
     MemoryWriter writer;
     CapturedConsole progress;
-    const kestrel::IndexOutcome outcome =
-        kestrel::IndexUsers(reader, writer, progress.console(), 1 + random() % 7);
+    const kestrel::IndexOutcome outcome = kestrel::IndexUsers(
+        reader, writer, progress.console(), Options(1 + random() % 4, 1 + random() % 7));
     const std::size_t records = input.size() / kestrel::kInputRecordSize;
     ASSERT_EQ(outcome.names, records);
     ASSERT_EQ(writer.bytes.size(), records * 8);

@@ -20,10 +20,12 @@ const std::string kBlock = "\xE2\x96\xA0";
 
 class RunTest : public ::testing::Test {
  protected:
+  // What this run wrote: a test may run several times.
   int Run(std::vector<std::string_view> arguments) {
+    const std::size_t out_before = out.Text().size(), err_before = err.Text().size();
     const int code = kestrel::Run(arguments, out.console(), err.console());
-    stdout_text = out.Text();
-    stderr_text = err.Text();
+    stdout_text = out.Text().substr(out_before);
+    stderr_text = err.Text().substr(err_before);
     return code;
   }
   std::string LinesAfterBanner() const {
@@ -58,6 +60,8 @@ TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {
   WriteFile(tg / "USERS.IDX", input + "partial record");
   WriteFile(gate / "USERSIDX.BBS", "an old index that is longer than the new one, to be sure");
   EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  EXPECT_EQ(stderr_text, " " + kBlock + " Warning: ignored 14 bytes at the end of " + tg.path() +
+                             "USERS.IDX (not a whole record)\n");
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), expected);
   EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n" + " " + kBlock +
                                     " Indexed JOE USER\n" + " " + kBlock + " Indexed JOE USER\n" +
@@ -65,6 +69,42 @@ TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {
                                     " Indexed REN\xC3\x89\n" + " " + kBlock + " Indexed SYSOP\n" +
                                     " " + kBlock + " Completed (5 names indexed)\n");
   EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+}
+
+TEST_F(RunTest, TrailingPartIsCountedInTheWarning) {
+  const struct {
+    std::size_t trailing;
+    std::string warning;
+  } cases[] = {
+      {0, ""},
+      {1, " " + kBlock + " Warning: ignored 1 byte at the end of " + tg.path() +
+              "USERS.IDX (not a whole record)\n"},
+      {38, " " + kBlock + " Warning: ignored 38 bytes at the end of " + tg.path() +
+               "USERS.IDX (not a whole record)\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(tg / "USERS.IDX", Record("a") + Record("b") + std::string(c.trailing, 'x'));
+    EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+    EXPECT_EQ(stderr_text, c.warning) << c.trailing;
+    EXPECT_EQ(stdout_text.find("Warning"), std::string::npos);
+    EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"),
+              OutputRecord(ReferenceHash("A")) + OutputRecord(ReferenceHash("B")));
+  }
+}
+
+TEST_F(RunTest, FirstArgumentMayNameTheFileItself) {
+  WriteFile(tg / "telegard users.idx", Record("joe"));
+  ASSERT_EQ(symlink((tg / "telegard users.idx").c_str(), (tg / "link").c_str()), 0);
+  for (const std::string& argument : {tg / "telegard users.idx", " " + tg / "link" + "\t"}) {
+    EXPECT_EQ(Run({argument, gate.path()}), kestrel::kExitOk) << argument;
+    EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("JOE")));
+    EXPECT_EQ(stderr_text, "");
+  }
+  // A name that is no file stays a directory, as before.
+  EXPECT_EQ(Run({tg / "missing.idx", gate.path()}), kestrel::kExitFailure);
+  EXPECT_EQ(stderr_text, " " + kBlock + " Cannot open " + tg.path() +
+                             "missing.idx/USERS.IDX (file not found)\n");
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("JOE")));
 }
 
 TEST_F(RunTest, FixedNamesAreFoundIgnoringCase) {
@@ -94,6 +134,10 @@ TEST_F(RunTest, PathForms) {
   }
   // The case of the directory is kept: another spelling is another directory.
   EXPECT_EQ(kestrel::MakePaths(tg / "tg", "x").input, tg / "tg/USERS.IDX");
+  // A file as the first argument is that file, trimmed; never as the second.
+  WriteFile(base + "/USERS.IDX", "");
+  EXPECT_EQ(kestrel::MakePaths(" " + base + "/USERS.IDX ", "x").input, base + "/USERS.IDX");
+  EXPECT_EQ(kestrel::MakePaths("x", base + "/USERS.IDX").output, base + "/USERS.IDX/USERSIDX.BBS");
 }
 
 TEST_F(RunTest, MissingInputCreatesNothing) {

@@ -1,0 +1,143 @@
+// Many workers and small slices give the very bytes of a single pass: the
+// index, the progress lines and the warnings, and the same ends on a read or
+// a write error in the middle of the run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrel_fixture.h"
+#include "kit/files.h"
+
+namespace {
+
+using kestrel_test::CapturedConsole;
+using kestrel_test::ReadFile;
+using kestrel_test::Record;
+using kestrel_test::TempDir;
+using kestrel_test::WriteFile;
+
+// Names of every shape: plain, accented, blank-wrapped, empty, control
+// bytes, a length byte above 36.
+std::string Users(std::size_t count) {
+  const std::string shapes[] = {"joe user", " Ann ", "ren\x82 l\x84ng", "", "\t\x1b[2J",
+                                std::string(36, 'z')};
+  std::string input;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = shapes[i % 6] + (i % 4 == 0 ? "" : " " + std::to_string(i));
+    input += Record(name, i % 11 == 10 ? 200 : -1);
+  }
+  return input;
+}
+
+struct Product {
+  int code = -1;
+  std::string index, out, err;
+  bool operator==(const Product&) const = default;
+};
+
+void PrintTo(const Product& p, std::ostream* os) {
+  *os << "exit " << p.code << ", " << p.index.size() << " index bytes, " << p.out.size()
+      << " bytes out, err \"" << p.err << "\"";
+}
+
+Product RunOn(const TempDir& tg, const TempDir& gate, const kestrel::IndexOptions& options) {
+  CapturedConsole out, err;
+  Product p;
+  p.code = kestrel::Run({tg.path(), gate.path()}, out.console(), err.console(), options);
+  p.index = ReadFile(gate / "USERSIDX.BBS");
+  p.out = out.Text();
+  p.err = err.Text();
+  return p;
+}
+
+TEST(Slices, AnyWorkersAndSlicesGiveTheBytesOfASinglePass) {
+  // One worker, and one slice for the whole of every input below.
+  const kestrel::IndexOptions single{.workers = 1, .slice_records = 1000};
+  for (const std::size_t slice : {1, 2, 3, 7}) {
+    // Record counts on both sides of the slice boundaries, each with a
+    // trailing part of none, one or 38 bytes.
+    for (const std::size_t records : {slice - 1, slice, slice + 1, 4 * slice - 1, 4 * slice + 1}) {
+      for (const std::size_t trailing : {0, 1, 38}) {
+        TempDir tg, gate;
+        WriteFile(tg / "USERS.IDX", Users(records) + std::string(trailing, '\x07'));
+        const Product expected = RunOn(tg, gate, single);
+        ASSERT_EQ(expected.code, kestrel::kExitOk);
+        ASSERT_EQ(expected.index.size(), records * kestrel::kOutputRecordSize);
+        ASSERT_EQ(expected.err.empty(), trailing == 0);
+        for (const unsigned workers : {2u, 3u, 8u}) {
+          for (const std::size_t in_flight : {2, 5}) {
+            const kestrel::IndexOptions options{
+                .workers = workers, .slice_records = slice, .slices_in_flight = in_flight};
+            EXPECT_EQ(RunOn(tg, gate, options), expected)
+                << records << " records + " << trailing << " bytes, slices of " << slice << ", "
+                << workers << " workers, " << in_flight << " in flight";
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Slices, ReadErrorInTheMiddleKeepsThePreviousIndex) {
+  const std::string old_index = "the index of yesterday";
+  TempDir tg, gate;
+  std::vector<Product> products;
+  for (const unsigned workers : {1u, 4u}) {
+    WriteFile(gate / "USERSIDX.BBS", old_index);
+    const kestrel::Paths paths = kestrel::MakePaths(tg.path(), gate.path());
+    kit::SharedFile output;
+    ASSERT_TRUE(kit::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
+                                kit::ShareReadWriteDenyAll));
+    kestrel_test::MemoryReader reader(Users(200), 9);
+    CapturedConsole out, err;
+    const kestrel::IndexOptions options{
+        .workers = workers, .slice_records = 8, .slices_in_flight = 3};
+    Product p;
+    p.code = kestrel::BuildIndex(reader, output, paths, out.console(), err.console(), options);
+    p.index = ReadFile(gate / "USERSIDX.BBS");
+    p.out = out.Text();
+    p.err = err.Text();
+    EXPECT_EQ(p.code, kestrel::kExitFailure);
+    EXPECT_EQ(p.index, old_index);
+    EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+    EXPECT_EQ(p.err, " \xE2\x96\xA0 I/O error reading " + tg.path() +
+                         "USERS.IDX (Input/output error); the previous index is unchanged\n");
+    // The nine slices read before the error, and nothing more.
+    EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 9 * 8);
+    products.push_back(p);
+  }
+  EXPECT_EQ(products[0], products[1]);
+}
+
+TEST(Slices, WriteErrorInTheMiddleKeepsThePreviousIndex) {
+  const std::string old_index = "the index of yesterday";
+  TempDir tg, gate;
+  WriteFile(tg / "USERS.IDX", Users(2000));
+  std::vector<Product> products;
+  for (const unsigned workers : {1u, 4u}) {
+    WriteFile(gate / "USERSIDX.BBS", old_index);
+    // Room for 32 slices of 16 records: the 33rd write fails. The lines go
+    // to pipes, which the limit does not cut short.
+    kestrel_test::ChildOutput lines;
+    const int code = files_test::RunWithFileSizeLimit(4096, [&] {
+      kestrel::Console out(lines.out(), false), err(lines.err(), false);
+      const kestrel::IndexOptions options{
+          .workers = workers, .slice_records = 16, .slices_in_flight = 4};
+      return kestrel::Run({tg.path(), gate.path()}, out, err, options);
+    });
+    Product p{code, ReadFile(gate / "USERSIDX.BBS"), lines.Out(), lines.Err()};
+    EXPECT_EQ(p.code, kestrel::kExitFailure);
+    EXPECT_EQ(p.index, old_index);
+    EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+    EXPECT_EQ(p.err, " \xE2\x96\xA0 I/O error writing " + gate.path() +
+                         "USERSIDX.BBS (File too large); the previous index is unchanged\n");
+    EXPECT_EQ(p.out.find("Completed"), std::string::npos);
+    // The lines of the slice whose write failed, as a single pass shows them.
+    EXPECT_NE(p.out.find("Indexed", p.out.find("Scanning")), std::string::npos);
+    products.push_back(p);
+  }
+  EXPECT_EQ(products[0], products[1]);
+}
+
+}  // namespace
