@@ -1,5 +1,6 @@
 // Any bytes as the command-line arguments of both programs (split at NUL
-// bytes): norvcfg's CONFIG= argument and the paths made from it, kestrel's
+// bytes): norvcfg's CONFIG= argument, its refusal of names that are not a
+// file name, and the paths made from it; kestrel's
 // two directory arguments and the paths made from them. Nothing may crash,
 // and every path must be what its program will open.
 #include <cstdint>
@@ -40,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : config::ConfigFileName) fuzz::Check(!IsLowerAscii(c), "the file name in upper case");
   const std::string path = config::ConfigPath();
   fuzz::Check(path.starts_with(config::ConfigDirectory), "the path is in the directory");
+  // The editor starts only on a plain name, which cannot leave the directory.
+  const bool has_separator = config::ConfigFileName.find_first_of("/\\") != std::string::npos;
+  if (config::ConfigFileNameIsPlain()) {
+    fuzz::Check(!has_separator, "a name with a separator is refused");
+    fuzz::Check(config::ConfigValue(arguments[0]).has_value() || config::ConfigFileName == "NORVANE.CFG",
+                "without CONFIG= the name is NORVANE.CFG");
+    fuzz::Check(path.find('/', config::ConfigDirectory.size()) == std::string::npos,
+                "a plain name stays in the directory");
+  }
   const std::string backup = config::BackupPath();
   fuzz::Check(backup != path, "the backup is never the file itself");
   fuzz::Check(EndsWithIgnoringCase(backup, ".BAK"), "the backup's extension");
