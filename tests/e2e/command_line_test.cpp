@@ -19,24 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/tmux.h"
+#include "tests/e2e/norvcfg_fixture.h"
 
 extern char** environ;
 
+namespace norvcfg_e2e {
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::TmuxOptions;
-using testsupport::TmuxSession;
-
-constexpr std::size_t kRecordSize = 24891;
-constexpr std::string_view kMainMenuItem = "Advanced setup options";
 constexpr int kExitRefused = 2;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -101,45 +91,6 @@ std::string Described(const Finished& run) {
   return "exit " + std::to_string(run.status) + "\n--- standard output:\n" + run.out +
          "--- standard error:\n" + run.err;
 }
-
-// A scratch directory for each test, removed afterwards.
-class Scratch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* bin = getenv("NORVANE_BIN");
-    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
-    bin_ = bin;
-    std::string pattern = (fs::temp_directory_path() / "norvane-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-
-  // The editor and its help file side by side in dir, as a sysop installs them.
-  void InstallEditorHere() {
-    fs::copy_file(bin_ / "norvcfg", dir_ / "norvcfg");
-    fs::copy_file(bin_ / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
-  }
-
-  // Starts the editor and waits for the main menu, once the start-up
-  // information box has closed by itself.
-  static void WaitForMenu(TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.Started()) << tmux.Error();
-    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, 8000)) << tmux.LastCapture();
-    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
-  }
-
-  TmuxOptions Here() const {
-    TmuxOptions options;
-    options.directory = dir_.string();
-    return options;
-  }
-
-  fs::path bin_, dir_;
-};
 
 // ---- norvcfg's command line, without a terminal ------------------------------
 
@@ -378,3 +329,4 @@ TEST_F(MakeInstall, TheLinkedEditorEditsTheGatewayDirectoryAndUninstallKeepsTheC
 }
 
 }  // namespace
+}  // namespace norvcfg_e2e

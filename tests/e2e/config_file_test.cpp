@@ -4,48 +4,25 @@
 // files are checked byte for byte: nothing is replaced without its backup,
 // and nothing another program wrote is overwritten unasked.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <string>
-#include <string_view>
 
 #include "platform/dos_file.h"
-#include "tests/support/tmux.h"
+#include "tests/e2e/norvcfg_fixture.h"
 
+namespace norvcfg_e2e {
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::TmuxOptions;
-using testsupport::TmuxSession;
-
-constexpr std::size_t kRecordSize = 24891;
 constexpr std::size_t kSiteAddressAt = 100;
 constexpr std::size_t kRevisionAt = 23892;
 constexpr std::uint16_t kRevision = 2510;
-constexpr std::string_view kMainMenuItem = "Advanced setup options";
 constexpr int kHeldLoadMs = 25000;  // the retries of a held file take 13 s
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ShortStrAt(const std::string& record, std::size_t offset) {
-  return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
 }
 
 // A record with a site address and the current revision, the rest zero.
@@ -98,29 +75,8 @@ class HoldingProcess {
   bool holding_ = false;
 };
 
-class ConfigFile : public ::testing::Test {
+class ConfigFile : public Norvcfg {
  protected:
-  void SetUp() override {
-    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = getenv("NORVANE_BIN");
-    ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
-    std::string pattern = (fs::temp_directory_path() / "norvcfg-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy_file(fs::path(bin) / "norvcfg", dir_ / "norvcfg");
-    fs::copy_file(fs::path(bin) / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-
-  TmuxOptions Here() const {
-    TmuxOptions options;
-    options.directory = dir_.string();
-    return options;
-  }
-  fs::path Config() const { return dir_ / "NORVANE.CFG"; }
   fs::path Backup() const { return dir_ / "NORVANE.BAK"; }
   std::set<std::string> Entries() const {
     std::set<std::string> names;
@@ -128,11 +84,6 @@ class ConfigFile : public ::testing::Test {
     return names;
   }
 
-  void WaitForMenu(TmuxSession& tmux, int timeout_ms = 8000) {
-    ASSERT_TRUE(tmux.Started()) << tmux.Error();
-    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, timeout_ms)) << tmux.LastCapture();
-    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
-  }
   // Esc out of the main menu and Y to the save question.
   void QuitSaving(TmuxSession& tmux) {
     tmux.SendKeys({"Escape"});
@@ -147,8 +98,6 @@ class ConfigFile : public ::testing::Test {
     tmux.SendKeys({"Enter", "Escape"});
     ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail", "   Quit")) << tmux.LastCapture();
   }
-
-  fs::path dir_;
 };
 
 const std::set<std::string> kInstalled = {"norvcfg", "NORVCFG.HLP"};
@@ -287,3 +236,4 @@ TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) 
 }
 
 }  // namespace
+}  // namespace norvcfg_e2e

@@ -33,22 +33,27 @@ inline std::string ShortStrAt(const std::string& record, std::size_t offset) {
   return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
 }
 
-class Norvcfg : public ::testing::Test {
+// A scratch directory for each test, removed afterwards, and the directory
+// of the programs under test.
+class Scratch : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const char* bin = getenv("NORVANE_BIN");
     ASSERT_NE(bin, nullptr) << "NORVANE_BIN names the directory of the programs";
-    std::string pattern = (fs::temp_directory_path() / "norvcfg-e2e-XXXXXX").string();
+    bin_ = bin;
+    std::string pattern = (fs::temp_directory_path() / "norvane-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // Installed as a sysop would: the program and its help file side by side.
-    fs::copy_file(fs::path(bin) / "norvcfg", dir_ / "norvcfg");
-    fs::copy_file(fs::path(bin) / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
   }
   void TearDown() override {
     std::error_code ignored;
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // The editor and its help file side by side in dir, as a sysop installs them.
+  void InstallEditorHere() {
+    fs::copy_file(bin_ / "norvcfg", dir_ / "norvcfg");
+    fs::copy_file(bin_ / "NORVCFG.HLP", dir_ / "NORVCFG.HLP");
   }
 
   TmuxOptions Here() const {
@@ -56,18 +61,28 @@ class Norvcfg : public ::testing::Test {
     options.directory = dir_.string();
     return options;
   }
-  fs::path Config() const { return dir_ / "NORVANE.CFG"; }
 
-  // Starts the editor (optionally through a shell line) and waits for the
-  // main menu.
-  void WaitForMenu(TmuxSession& tmux) {
+  // Waits for the main menu of an editor just started, once the start-up
+  // information box has closed by itself.
+  static void WaitForMenu(TmuxSession& tmux, int timeout_ms = 8000) {
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
-    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, 8000)) << tmux.LastCapture();
-    // The start-up information box closes by itself; the menu is then alone.
+    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, timeout_ms)) << tmux.LastCapture();
     ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
   }
 
-  fs::path dir_;
+  fs::path bin_, dir_;
+};
+
+// The editor installed in the scratch directory, run in tmux.
+class Norvcfg : public Scratch {
+ protected:
+  void SetUp() override {
+    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    Scratch::SetUp();
+    InstallEditorHere();
+  }
+
+  fs::path Config() const { return dir_ / "NORVANE.CFG"; }
 };
 
 }  // namespace norvcfg_e2e
