@@ -12,6 +12,7 @@
 #include "config/record.h"
 #include "config/store.h"
 #include "editor/app.h"
+#include "fuzz_console.h"
 #include "fuzz_support.h"
 #include "kit/screen.h"
 #include "platform/clock.h"
@@ -30,18 +31,7 @@ constexpr int kAdvancedItems = 9;
 // back to the main menu and out of it.
 constexpr int kEscapes = 6;
 
-struct Harness {
-  platform::FakeClock clock;
-  platform::MemorySink sink;
-  platform::MemoryKeys keys{&clock};
-  Harness() {
-    platform::SetClock(&clock);
-    platform::TheConsole().Attach(&sink, &keys);
-    kit::SetFatalHandler([](std::string_view message) {
-      fuzz::Check(false, std::string("no fatal error: " + std::string(message)).c_str());
-    });
-  }
-};
+using Harness = fuzz::MemoryConsole;
 
 // Moves to item n of a menu whose highlight starts on item 1.
 void ToItem(std::vector<std::uint16_t>& script, int item) {

@@ -9,6 +9,7 @@
 #include "config/store.h"
 #include "editor/app.h"
 #include "editor/help.h"
+#include "fuzz_console.h"
 #include "fuzz_support.h"
 #include "kit/screen.h"
 #include "platform/clock.h"
@@ -25,16 +26,10 @@ constexpr std::string_view kTopics[] = {"MAIN", "GI", "FPC", "SO", "IRS", "RPE",
                                         "SA",   "MRM", "ARM", "UE", "PL"};
 constexpr std::size_t kTopicCount = sizeof kTopics / sizeof kTopics[0];
 
-struct Harness {
-  platform::FakeClock clock;
-  platform::MemorySink sink;
-  platform::MemoryKeys keys{&clock};
+// The help viewer over the main screen, with the help file in the scratch
+// directory.
+struct Harness : fuzz::MemoryConsole {
   Harness() {
-    platform::SetClock(&clock);
-    platform::TheConsole().Attach(&sink, &keys);
-    kit::SetFatalHandler([](std::string_view message) {
-      fuzz::Check(false, std::string("no fatal error: " + std::string(message)).c_str());
-    });
     config::ConfigDirectory = fuzz::ScratchDirectory();
     editor::DrawMainScreen();
   }
