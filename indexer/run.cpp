@@ -56,12 +56,10 @@ class SharedFileReader : public RecordReader {
  public:
   explicit SharedFileReader(kit::SharedFile& f) : f_(f) {}
   bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
-    std::size_t got = 0;
-    records = 0;
-    if (f_.file.Read(buffer, max_records * kInputRecordSize, got) != platform::kIoOk) return false;
-    records = got / kInputRecordSize;
+    std::size_t partial = 0;
+    if (!kit::ReadRecords(f_, buffer, max_records, records, &partial)) return false;
     // Only the read that meets the end comes back short of whole records.
-    if (got > 0) trailing_ = got % kInputRecordSize;
+    if (records > 0 || partial > 0) trailing_ = partial;
     return true;
   }
   std::size_t TrailingBytes() const override { return trailing_; }

@@ -137,8 +137,10 @@ bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
 
 bool CloseShared(SharedFile& f) { return f.file.Close() == platform::kIoOk; }
 
-bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read) {
+bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read,
+                 std::size_t* partial_bytes) {
   records_read = 0;
+  if (partial_bytes) *partial_bytes = 0;
   if (f.record_size == 0 || count > std::numeric_limits<std::size_t>::max() / f.record_size)
     return false;
   std::size_t got = 0;
@@ -146,6 +148,7 @@ bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& re
   // A short read happens only at the end of the file: a part of a record
   // left there is no record.
   records_read = got / f.record_size;
+  if (partial_bytes) *partial_bytes = got % f.record_size;
   return true;
 }
 

@@ -57,7 +57,10 @@ bool CloseShared(SharedFile& f);
 
 // Reads up to count whole records; records_read tells how many came. A
 // trailing part shorter than a record is not delivered. False on an I/O error.
-bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read);
+// partial_bytes, when given, receives the size of that trailing part (0
+// unless this read met the end of the file inside a record).
+bool ReadRecords(SharedFile& f, void* buffer, std::size_t count, std::size_t& records_read,
+                 std::size_t* partial_bytes = nullptr);
 // Writes count records; false on an I/O error (the file is then not
 // replaced when it is closed).
 bool WriteRecords(SharedFile& f, const void* buffer, std::size_t count);

@@ -165,12 +165,14 @@ TEST_F(OpenSharedTest, ReadRecordsDeliversWholeRecordsOnly) {
   kit::SharedFile f;
   ASSERT_TRUE(kit::OpenShared(f, path, "R", 10, 0x40));
   char buffer[40] = {};
-  std::size_t got = 99;
-  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got));
+  std::size_t got = 99, partial = 99;
+  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got, &partial));
   EXPECT_EQ(got, 2u);
+  EXPECT_EQ(partial, 5u) << "the part of a record that ends the file";
   EXPECT_EQ(std::string(buffer, 20), "0123456789abcdefghij");
-  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got));
+  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got, &partial));
   EXPECT_EQ(got, 0u);
+  EXPECT_EQ(partial, 0u);
   EXPECT_TRUE(kit::CloseShared(f));
 }
 
