@@ -26,12 +26,7 @@ void Console::AppendRaw(std::string_view bytes) {
   if (buffer_.size() >= kBufferLimit) Flush();
 }
 
-void Console::AppendCp437(std::string_view text) {
-  for (const char c : text) {
-    const platform::Utf8Glyph& glyph = platform::Cp437Utf8(static_cast<std::uint8_t>(c));
-    buffer_.append(glyph.bytes, glyph.size);
-  }
-}
+void Console::AppendCp437(std::string_view text) { buffer_ += platform::Cp437ToUtf8(text); }
 
 void Console::ClearScreen() { AppendRaw("\x1b[0m\x1b[H\x1b[2J"); }
 
