@@ -36,7 +36,7 @@ void EditInfobotResponses() {
               .title = " Infobot Response System ",
               .window = {8, 5, 73, 20},
               .row_text = InfobotRowText,
-              .edit = [](int index, bool) { return EditInfobotResponse(index); },
+              .edit = EditInfobotResponse,
               .help_topic = "IRS",
               .screen_slot = slot::kMainScreen});
 }
@@ -47,7 +47,8 @@ std::string InfobotRowText(int index) {
          std::string(ActionWord(response.Action)) + "  " + kit::PadStr(response.File.View(), 25);
 }
 
-bool EditInfobotResponse(int index) {
+// New and existing entries are edited alike.
+bool EditInfobotResponse(int index, bool /*is_new*/) {
   config::InfobotResponse& response = ResponseAt(index);
   static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run|Delay run"}};
   const FormField fields[] = {

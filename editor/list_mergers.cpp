@@ -34,7 +34,7 @@ void EditListMergers() {
               .title = " Merge Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = MergerRowText,
-              .edit = [](int index, bool) { return EditListMerger(index); },
+              .edit = EditListMerger,
               .help_topic = "M",
               .screen_slot = slot::kAdvancedMenu});
 }
@@ -48,7 +48,8 @@ std::string MergerRowText(int index) {
   return kit::PadStr(text, 49) + " " + (merger.Outbound != 0 ? kRestrictedMarker : kAllowedMarker);
 }
 
-bool EditListMerger(int index) {
+// New and existing entries are edited alike.
+bool EditListMerger(int index, bool /*is_new*/) {
   config::ListMerger& merger = MergerAt(index);
   static constexpr FormToggle kChoices[] = {{1, "To|From|Disable"}, {2, "Allow|Restrict"}};
   const FormField fields[] = {

@@ -33,7 +33,7 @@ void EditTables() {
               .title = " Table Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = TableRowText,
-              .edit = [](int index, bool) { return EditTableDef(index); },
+              .edit = EditTableDef,
               .help_topic = "T",
               .screen_slot = slot::kAdvancedMenu});
 }
@@ -44,7 +44,8 @@ std::string TableRowText(int index) {
          "  " + kit::PadStr(table.File.View(), 30);
 }
 
-bool EditTableDef(int index) {
+// New and existing entries are edited alike.
+bool EditTableDef(int index, bool /*is_new*/) {
   config::TableDef& table = TableAt(index);
   static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run"}};
   const FormField fields[] = {
