@@ -75,5 +75,52 @@ TEST_P(EveryChoiceForm, InstallsItsListsUnderTheirNumbers) {
 INSTANTIATE_TEST_SUITE_P(Forms, EveryChoiceForm, ::testing::ValuesIn(kChoiceForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Lists are numbered in the order of their first field, fields that are
+// no choice aside, and a field whose words came before uses their list.
+TEST_F(FormScreenTest, FieldsWithTheSameWordsShareOneList) {
+  kit::ShortStr<10> text{};
+  std::uint8_t size = 0, colour = 0, again = 0;
+  const auto choice = [](std::uint8_t row, std::uint8_t& value, std::string_view words) {
+    return editor::FormField{.label = "Pick ", .column = 3, .row = row,
+                             .type = kit::FieldType::Choice, .value = kit::Bind(value),
+                             .choices = words};
+  };
+  const editor::FormField fields[] = {
+      {.label = "Text ", .column = 3, .row = 2, .length = 10, .width = 10, .value = kit::Bind(text)},
+      choice(3, size, "Small|Large"),
+      choice(4, colour, "Red|Green|Blue"),
+      choice(5, again, "Small|Large"),
+  };
+  Type({key::Down, key::Enter,              // Small -> Large
+        key::Down, key::Enter,              // Red -> Green
+        key::Down, key::Enter, key::Enter,  // Small -> Large -> Small: two words
+        key::Esc});
+  editor::RunForm({.title = " Edit ", .corners = {10, 5, 50, 12}}, fields);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(size, 1);
+  EXPECT_EQ(colour, 1);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(Lists(), (std::vector<std::string>{"Small|Large|", "Red|Green|Blue|", "Old|", "Old|",
+                                               "Old|", "Old|", "Old|", "Old|", "Old|", "Old|"}));
+  EXPECT_TRUE(WasShown("Pick : Green"));
+}
+
+TEST_F(FormScreenTest, AnEleventhListIsAFatalError) {
+  std::uint8_t value = 0;
+  std::vector<std::string> words;
+  std::vector<editor::FormField> fields;
+  for (int i = 1; i <= 11; ++i) words.push_back("Word" + std::to_string(i));
+  for (const std::string& w : words)
+    fields.push_back({.label = "Pick ", .column = 3, .row = 2, .type = kit::FieldType::Choice,
+                      .value = kit::Bind(value), .choices = w});
+  try {
+    editor::RunForm({.title = " Edit ", .corners = {10, 5, 50, 12}}, fields);
+    ADD_FAILURE() << "eleven lists were accepted";
+  } catch (const testsupport::FatalErrorRaised& e) {
+    EXPECT_EQ(e.message(), "SETUPLIB: Invalid toggle value");
+  }
+  EXPECT_EQ(ToggleTable[9].Str(), "Word10|");
+}
+
 }  // namespace
 }  // namespace editor_test
