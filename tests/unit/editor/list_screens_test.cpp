@@ -38,8 +38,8 @@ struct ListCase {
   std::function<std::string(int)> row_text;
   int left, top;                                // the list's frame corner
   bool bare_names;                              // "Empty" for a cleared entry
-  // Entry 1 of a record after an Ins abandoned over the characters of an
-  // earlier entry.
+  // Makes entry 1 of a record what an abandoned Ins leaves there, over the
+  // characters of an earlier entry.
   std::function<void(config::ConfigRecord&)> abandoned;
 };
 
@@ -155,16 +155,14 @@ TEST_F(ListScreenTest, NameTypedAndTakenBackLeavesEmptyBehindTheLength) {
   auto& name = c.IgnoredAccounts[0];
   std::memset(&name, 'z', sizeof name);
   name.length = 0;
+  config::ConfigRecord expected = c;
+  std::memcpy(expected.IgnoredAccounts[0].chars, "Empty", 5);
   Type({key::Ins});
   Type(KeysOf("joe\b\b\b"));
   Type({key::Enter, key::Esc});
-  std::string expected = Bytes(name);
-  expected.replace(0, 6, std::string("\0Empty", 6));
-  const std::string others = Bytes(c.EncodedFilePermissions);
   editor::EditNameList(NameListKind::IgnoredAccounts);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(Bytes(name), expected);
-  EXPECT_EQ(Bytes(c.EncodedFilePermissions), others);
+  EXPECT_EQ(Bytes(c), Bytes(expected));
 }
 
 TEST_P(EveryList, InsAddsAnEntryInPlaceOfTheBlankRowThenAtTheEnd) {
