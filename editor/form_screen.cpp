@@ -1,8 +1,38 @@
 #include "editor/form_screen.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/help.h"
 
 namespace editor {
+namespace {
+
+// Installs the choice lists of the fields, numbered from 1 in the order of
+// their first field, and gives each field's list number (0 for a field that
+// is no choice).
+std::vector<std::uint8_t> InstallChoiceLists(std::span<const FormField> fields) {
+  std::vector<std::string_view> lists;
+  std::vector<std::uint8_t> numbers;
+  numbers.reserve(fields.size());
+  for (const FormField& f : fields) {
+    if (f.type != kit::FieldType::Choice) {
+      numbers.push_back(0);
+      continue;
+    }
+    auto list = std::find(lists.begin(), lists.end(), f.choices);
+    if (list == lists.end()) {
+      lists.push_back(f.choices);
+      list = lists.end() - 1;
+      // An eleventh list is a fatal error of the kit's, so the number fits.
+      kit::Window::SetToggle(static_cast<std::uint8_t>(lists.size()), f.choices);
+    }
+    numbers.push_back(static_cast<std::uint8_t>(list - lists.begin() + 1));
+  }
+  return numbers;
+}
+
+}  // namespace
 
 void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
   constexpr FormStyle style = theme::kForm;
@@ -10,19 +40,20 @@ void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
   form.Init();
   form.SetHelpKey(!layout.help_topic.empty());
   form.SetTitles(layout.title, style.title, "", 0, style.bracket_frame);
-  for (const FormToggle& toggle : layout.toggles) kit::Window::SetToggle(toggle.list, toggle.choices);
+  const std::vector<std::uint8_t> choice_lists = InstallChoiceLists(fields);
   const Corners& at = layout.corners;
   form.Open(at.x1, at.y1, at.x2, at.y2, style.window, style.frame);
   form.SetColours(style.label, style.value, style.current_label, style.editing);
   form.SetSeparator(layout.separator);
   for (const FormText& text : layout.texts) form.WriteAt(text.column, text.row, text.colour, text.text);
-  for (const FormField& f : fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FormField& f = fields[i];
     if (f.short_form) {
       form.DefShort(f.label, f.column, f.row, f.type, f.width, f.value);
     } else {
       const bool choice = f.type == kit::FieldType::Choice;
       form.Def(f.label, f.column, f.row, f.type, kit::Align::Left, f.length, f.width, f.kind,
-               f.value, choice ? f.choices : f.minimum, choice ? 0 : f.maximum, f.exit);
+               f.value, choice ? choice_lists[i] : f.minimum, choice ? 0 : f.maximum, f.exit);
     }
   }
   if (layout.mode == FormMode::FirstFieldOnly) {

@@ -24,21 +24,20 @@ struct FormField {
   std::uint8_t length = 0, width = 0;
   kit::FieldKind kind = kit::FieldKind::Text;
   kit::FieldRef value;
-  std::uint8_t choices = 0;                // a choice field's list (1 to 10)
+  // A choice field's words, "|" between them. The form numbers its lists
+  // for the kit's ToggleTable from 1, in the order of their first field; two
+  // fields with the same words share one list, and a form has ten at most.
+  std::string_view choices = {};
   std::int32_t minimum = 0, maximum = 0;  // a number's range; both 0: the type's
   kit::ExitProc exit = nullptr;
-  // Defined with Window::DefShort: edit kind and range from the type.
+  // Defined with Window::DefShort: edit kind and range from the type (so
+  // never a choice field, whose range is the number of its list).
   bool short_form = false;
 };
 
 struct FormText {
   std::uint8_t column, row, colour;
   std::string_view text;
-};
-
-struct FormToggle {
-  std::uint8_t list;
-  std::string_view choices;
 };
 
 // How the operator works the form: moving between fields until Esc, or
@@ -50,7 +49,6 @@ struct FormLayout {
   Corners corners;
   std::string_view help_topic = {};  // empty: F1 does nothing
   std::string_view separator = ": ";
-  std::span<const FormToggle> toggles = {};
   std::span<const FormText> texts = {};
   FormMode mode = FormMode::Navigate;
 };

@@ -39,13 +39,12 @@ void EditGeneralInformation() {
 
 void EditFilePaths() {
   auto& c = TheConfig;
-  static constexpr FormToggle kToggles[] = {{1, "RA|Text|None"}, {2, "JAM"}, {3, "Norm|Full"}};
   const auto path = [](std::string_view label, std::uint8_t row, FieldKind kind,
                        kit::ShortStr<80>& value, std::uint8_t width) {
     return FormField{.label = label, .column = 3, .row = row, .length = 80, .width = width,
                      .kind = kind, .value = Bind(value)};
   };
-  const auto type = [](std::uint8_t row, std::uint8_t& value, std::uint8_t choices) {
+  const auto type = [](std::uint8_t row, std::uint8_t& value, std::string_view choices) {
     return FormField{.label = "Type ", .column = 54, .row = row, .type = FieldType::Choice,
                      .length = 5, .width = 5, .value = Bind(value), .choices = choices};
   };
@@ -58,13 +57,13 @@ void EditFilePaths() {
       path("User base        ", 3, FieldKind::FileWithOptions, c.UserBasePath, 30),
       path("Message base     ", 4, FieldKind::FileWithOptions, c.MessageBasePath, 30),
       path("Log file         ", 5, FieldKind::FileWithOptions, c.LogFile, 30),
-      type(3, c.UserBaseType, 1),
-      type(4, c.MessageBaseType, 2),
-      type(5, c.LogMode, 3),
+      type(3, c.UserBaseType, "RA|Text|None"),
+      type(4, c.MessageBaseType, "JAM"),
+      type(5, c.LogMode, "Norm|Full"),
       semaphore(0), semaphore(1), semaphore(2), semaphore(3), semaphore(4),
   };
   RunForm({.title = " File and Path Configuration ", .corners = {7, 6, 74, 19},
-           .help_topic = "FPC", .toggles = kToggles},
+           .help_topic = "FPC"},
           fields);
 }
 

@@ -36,7 +36,7 @@ void EditInfobotResponses() {
               .title = " Infobot Response System ",
               .window = {8, 5, 73, 20},
               .row_text = InfobotRowText,
-              .edit = [](int index, bool) { return EditInfobotResponse(index); },
+              .edit = EditInfobotResponse,
               .help_topic = "IRS",
               .screen_slot = slot::kMainScreen});
 }
@@ -47,21 +47,21 @@ std::string InfobotRowText(int index) {
          std::string(ActionWord(response.Action)) + "  " + kit::PadStr(response.File.View(), 25);
 }
 
-bool EditInfobotResponse(int index) {
+// New and existing entries are edited alike.
+bool EditInfobotResponse(int index, bool /*is_new*/) {
   config::InfobotResponse& response = ResponseAt(index);
-  static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run|Delay run"}};
   const FormField fields[] = {
       {.label = "Trigger ", .column = 3, .row = 2, .length = 35, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
       {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
-       .width = 20, .value = kit::Bind(response.Action), .choices = 1},
+       .width = 20, .value = kit::Bind(response.Action),
+       .choices = "Return|Reply and forward|Run|Delay run"},
       {.label = "File    ", .column = 3, .row = 4, .length = 72, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
       {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),
        .short_form = true},
   };
-  RunForm({.title = " Edit ", .corners = {4, 14, 60, 21}, .help_topic = "RPE", .toggles = kActions},
-          fields);
+  RunForm({.title = " Edit ", .corners = {4, 14, 60, 21}, .help_topic = "RPE"}, fields);
 
   response.Trigger.Set(kit::TrimStr(response.Trigger.View()));
   response.Subject.Set(kit::TrimStr(response.Subject.View()));

@@ -34,7 +34,7 @@ void EditListMergers() {
               .title = " Merge Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = MergerRowText,
-              .edit = [](int index, bool) { return EditListMerger(index); },
+              .edit = EditListMerger,
               .help_topic = "M",
               .screen_slot = slot::kAdvancedMenu});
 }
@@ -48,22 +48,22 @@ std::string MergerRowText(int index) {
   return kit::PadStr(text, 49) + " " + (merger.Outbound != 0 ? kRestrictedMarker : kAllowedMarker);
 }
 
-bool EditListMerger(int index) {
+// New and existing entries are edited alike.
+bool EditListMerger(int index, bool /*is_new*/) {
   config::ListMerger& merger = MergerAt(index);
-  static constexpr FormToggle kChoices[] = {{1, "To|From|Disable"}, {2, "Allow|Restrict"}};
   const FormField fields[] = {
       {.label = "Trigger  ", .column = 3, .row = 2, .length = 35, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(merger.Trigger)},
       // A branch from the trigger's line: what the trigger is matched on.
       {.label = " \xC0\xC4\xC4 on  ", .column = 3, .row = 3, .type = kit::FieldType::Choice,
-       .length = 20, .width = 20, .value = kit::Bind(merger.MatchOn), .choices = 1},
+       .length = 20, .width = 20, .value = kit::Bind(merger.MatchOn),
+       .choices = "To|From|Disable"},
       {.label = "Basename ", .column = 3, .row = 5, .length = 80, .width = 35,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(merger.Basename)},
       {.label = "Outbound ", .column = 3, .row = 6, .type = kit::FieldType::Choice, .length = 20,
-       .width = 20, .value = kit::Bind(merger.Outbound), .choices = 2},
+       .width = 20, .value = kit::Bind(merger.Outbound), .choices = "Allow|Restrict"},
   };
-  RunForm({.title = " Edit ", .corners = {5, 13, 56, 21}, .help_topic = "ME", .toggles = kChoices},
-          fields);
+  RunForm({.title = " Edit ", .corners = {5, 13, 56, 21}, .help_topic = "ME"}, fields);
 
   merger.Trigger.Set(kit::TrimStr(merger.Trigger.View()));
   merger.Basename.Set(kit::TrimStr(merger.Basename.View()));

@@ -55,11 +55,7 @@ void ListScreen(const ListScreenParams& params) {
           else
             list.AddItem(params.row_text(in_use));
         } else {
-          // Abandoned. The entry's first text is empty already, except in a
-          // name list, whose edit window leaves "Empty" in a cleared name:
-          // its length goes back to 0.
-          table.Entry(in_use)[0] = 0;
-          --in_use;
+          --in_use;  // abandoned: the entry is left as its window left it, free
         }
       } else if (list.DelPressed()) {
         if (in_use == 0) continue;

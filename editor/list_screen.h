@@ -22,7 +22,9 @@ struct ListScreenParams {
   // The row of entry index (from 1).
   std::function<std::string(int index)> row_text;
   // Edits entry index, new or in use already; true when it is in use
-  // afterwards.
+  // afterwards. A new entry that is not in use afterwards is abandoned, and
+  // the window leaves it free (its first text empty); an entry in use stays
+  // in use, whatever its window returns.
   std::function<bool(int index, bool is_new)> edit;
   std::string_view help_topic;
   // Restored on leaving; saved on entry too when save_slot_on_entry.

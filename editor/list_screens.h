@@ -1,5 +1,6 @@
 // The tables edited entry by entry, each a ListScreen with its own rows
-// and edit window.
+// and edit window. An edit window edits entry index (from 1), new or in
+// use already, and tells whether the entry is in use afterwards.
 #pragma once
 
 #include <cstdint>
@@ -17,23 +18,24 @@ bool EditRestrictedSite(int index, bool is_new);
 // Infobot responses: a trigger, its action, a file and a subject.
 void EditInfobotResponses();
 std::string InfobotRowText(int index);
-bool EditInfobotResponse(int index);
+bool EditInfobotResponse(int index, bool is_new);
 
 // Table definitions: a name, an action and a file.
 void EditTables();
 std::string TableRowText(int index);
-bool EditTableDef(int index);
+bool EditTableDef(int index, bool is_new);
 
 // Mailing list mergers: a trigger, what it is matched on, a base name and
 // whether outbound mail is restricted.
 void EditListMergers();
 std::string MergerRowText(int index);
-bool EditListMerger(int index);
+bool EditListMerger(int index, bool is_new);
 
 // The two lists of bare names.
 enum class NameListKind : std::uint8_t { IgnoredAccounts = 1, EncodedFilePermissions = 2 };
 void EditNameList(NameListKind kind);
-// True when the name is in use afterwards; a cleared name becomes "Empty".
-bool EditNameEntry(int index, NameListKind kind);
+// A cleared name becomes "Empty", so an entry in use stays in use; a new
+// one is free again, with "Empty" left behind its length byte.
+bool EditNameEntry(int index, bool is_new, NameListKind kind);
 
 }  // namespace editor

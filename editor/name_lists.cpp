@@ -38,14 +38,14 @@ void EditNameList(NameListKind kind) {
               .title = list.title,
               .window = {20, 5, 60, 20},
               .row_text = [kind](int index) { return "  " + NameAt(index, kind).Str(); },
-              .edit = [kind](int index, bool) { return EditNameEntry(index, kind); },
+              .edit = [kind](int index, bool is_new) { return EditNameEntry(index, is_new, kind); },
               .help_topic = list.help_topic,
               .screen_slot = slot::kNotice,
               .save_slot_on_entry = true});
 }
 
 // One field, opened at once; F1 does nothing here.
-bool EditNameEntry(int index, NameListKind kind) {
+bool EditNameEntry(int index, bool is_new, NameListKind kind) {
   kit::ShortStr<35>& name = NameAt(index, kind);
   const FormField fields[] = {
       {.label = "Name ", .column = 3, .row = 2, .length = 35, .width = 35,
@@ -55,9 +55,14 @@ bool EditNameEntry(int index, NameListKind kind) {
           fields);
 
   name.Set(kit::TrimStr(name.View()));
-  const bool in_use = !name.Empty();
-  if (!in_use) name.Set("Empty");
-  return in_use;
+  if (name.Empty()) {
+    name.Set("Empty");
+    // A new name left empty is abandoned and free again. The word stays
+    // behind the length byte: the record's bytes (and so whether the exit
+    // asks to save) are those the editor has always left.
+    if (is_new) name.length = 0;
+  }
+  return !name.Empty();
 }
 
 }  // namespace editor

@@ -33,7 +33,7 @@ void EditTables() {
               .title = " Table Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = TableRowText,
-              .edit = [](int index, bool) { return EditTableDef(index); },
+              .edit = EditTableDef,
               .help_topic = "T",
               .screen_slot = slot::kAdvancedMenu});
 }
@@ -44,19 +44,19 @@ std::string TableRowText(int index) {
          "  " + kit::PadStr(table.File.View(), 30);
 }
 
-bool EditTableDef(int index) {
+// New and existing entries are edited alike.
+bool EditTableDef(int index, bool /*is_new*/) {
   config::TableDef& table = TableAt(index);
-  static constexpr FormToggle kActions[] = {{1, "Return|Reply and forward|Run"}};
   const FormField fields[] = {
       {.label = "Table ", .column = 3, .row = 2, .length = 8, .width = 8,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(table.Name)},
       {.label = "Type  ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
-       .width = 20, .value = kit::Bind(table.Action), .choices = 1},
+       .width = 20, .value = kit::Bind(table.Action),
+       .choices = "Return|Reply and forward|Run"},
       {.label = "File  ", .column = 3, .row = 4, .length = 72, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(table.File)},
   };
-  RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE", .toggles = kActions},
-          fields);
+  RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE"}, fields);
 
   table.Name.Set(kit::TrimStr(table.Name.View()));
   table.File.Set(kit::TrimStr(table.File.View()));

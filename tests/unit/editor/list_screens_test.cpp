@@ -38,6 +38,9 @@ struct ListCase {
   std::function<std::string(int)> row_text;
   int left, top;                                // the list's frame corner
   bool bare_names;                              // "Empty" for a cleared entry
+  // Makes entry 1 of a record what an abandoned Ins leaves there, over the
+  // characters of an earlier entry.
+  std::function<void(config::ConfigRecord&)> abandoned;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
@@ -65,22 +68,30 @@ std::string TrimRight(std::string text) { return text.erase(text.find_last_not_o
 const ListCase kLists[] = {
     {"RestrictedSites", editor::EditRestrictedSites,
      [] { return config::ViewOf(c.RestrictedSites); }, TypeInForm,
-     [](int i) { return c.RestrictedSites[i - 1].Site.Str(); }, editor::RestrictedSiteRowText, 18, 5, true},
+     [](int i) { return c.RestrictedSites[i - 1].Site.Str(); }, editor::RestrictedSiteRowText, 18, 5, true,
+     [](config::ConfigRecord& r) { r.RestrictedSites[0] = {}; }},
     {"InfobotResponses", editor::EditInfobotResponses,
      [] { return config::ViewOf(c.InfobotResponses); }, TypeInForm,
-     [](int i) { return c.InfobotResponses[i - 1].Trigger.Str(); }, editor::InfobotRowText, 8, 5, false},
+     [](int i) { return c.InfobotResponses[i - 1].Trigger.Str(); }, editor::InfobotRowText, 8, 5, false,
+     [](config::ConfigRecord& r) { r.InfobotResponses[0] = {}; }},
     {"Tables", editor::EditTables, [] { return config::ViewOf(c.Tables); }, TypeInForm,
-     [](int i) { return c.Tables[i - 1].Name.Str(); }, editor::TableRowText, 14, 5, false},
+     [](int i) { return c.Tables[i - 1].Name.Str(); }, editor::TableRowText, 14, 5, false,
+     [](config::ConfigRecord& r) { r.Tables[0] = {}; }},
     {"ListMergers", editor::EditListMergers, [] { return config::ViewOf(c.ListMergers); },
-     TypeInForm, [](int i) { return c.ListMergers[i - 1].Trigger.Str(); }, editor::MergerRowText, 14, 5, false},
+     TypeInForm, [](int i) { return c.ListMergers[i - 1].Trigger.Str(); }, editor::MergerRowText, 14, 5, false,
+     // A merger without a trigger is disabled.
+     [](config::ConfigRecord& r) { r.ListMergers[0] = {}; r.ListMergers[0].MatchOn = 2; }},
+    // Only the length byte was cleared, and the window's "Empty" stays behind it.
     {"IgnoredAccounts", [] { editor::EditNameList(NameListKind::IgnoredAccounts); },
      [] { return config::ViewOf(c.IgnoredAccounts); }, TypeName,
      [](int i) { return c.IgnoredAccounts[i - 1].Str(); },
-     [](int i) { return "  " + c.IgnoredAccounts[i - 1].Str(); }, 20, 5, true},
+     [](int i) { return "  " + c.IgnoredAccounts[i - 1].Str(); }, 20, 5, true,
+     [](config::ConfigRecord& r) { std::memcpy(r.IgnoredAccounts[0].chars, "Empty", 5); }},
     {"EncodedFilePermissions", [] { editor::EditNameList(NameListKind::EncodedFilePermissions); },
      [] { return config::ViewOf(c.EncodedFilePermissions); }, TypeName,
      [](int i) { return c.EncodedFilePermissions[i - 1].Str(); },
-     [](int i) { return "  " + c.EncodedFilePermissions[i - 1].Str(); }, 20, 5, true},
+     [](int i) { return "  " + c.EncodedFilePermissions[i - 1].Str(); }, 20, 5, true,
+     [](config::ConfigRecord& r) { std::memcpy(r.EncodedFilePermissions[0].chars, "Empty", 5); }},
 };
 
 class ListScreenTest : public EditorTest {
@@ -120,6 +131,38 @@ TEST_P(EveryList, InsThenEscOrAnEmptyValueAddsNothing) {
   EXPECT_EQ(l.table().Entry(1)[0], 0) << "no \"Empty\" is left in an abandoned name";
   EXPECT_EQ(ListRow(l, 1), "") << "the empty list keeps its one blank row";
   EXPECT_EQ(config::LoadSnapshot, 0u) << "nothing was deleted";
+}
+
+// Byte for byte what an abandoned Ins leaves in the record, over an entry
+// that still holds the characters of an earlier one.
+TEST_P(EveryList, AbandonedInsLeavesTheRecordAsItAlwaysHas) {
+  const ListCase& l = GetParam();
+  const config::TableView table = l.table();
+  std::memset(table.Entry(1), 'z', table.entry_size);
+  table.Entry(1)[0] = 0;
+  config::ConfigRecord expected = c;
+  l.abandoned(expected);
+  Type({key::Ins, key::Esc});
+  Type({key::Esc});
+  l.open();
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(Bytes(c), Bytes(expected));
+}
+
+// A name typed and taken back leaves no trace of its characters either:
+// "Empty" covers them.
+TEST_F(ListScreenTest, NameTypedAndTakenBackLeavesEmptyBehindTheLength) {
+  auto& name = c.IgnoredAccounts[0];
+  std::memset(&name, 'z', sizeof name);
+  name.length = 0;
+  config::ConfigRecord expected = c;
+  std::memcpy(expected.IgnoredAccounts[0].chars, "Empty", 5);
+  Type({key::Ins});
+  Type(KeysOf("joe\b\b\b"));
+  Type({key::Enter, key::Esc});
+  editor::EditNameList(NameListKind::IgnoredAccounts);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(Bytes(c), Bytes(expected));
 }
 
 TEST_P(EveryList, InsAddsAnEntryInPlaceOfTheBlankRowThenAtTheEnd) {
