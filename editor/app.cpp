@@ -12,6 +12,7 @@
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
 #include "kit/keyboard.h"
+#include "kit/messages.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
 #include "kit/text.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/edit_line.h"
 #include "kit/frame_captions.h"
-#include "kit/keyboard.h"
 #include "kit/short_str.h"
 #include "platform/screen_model.h"
 
