@@ -10,14 +10,14 @@
 
 namespace kit {
 
-void ShowMessage(std::string_view text, bool keep_state) {
+void ShowMessage(std::string_view text, bool keep_state, const MessageStyle& style) {
   platform::ScreenModel& screen = Screen();
   const std::uint8_t attr = screen.Attr();
   const platform::TextWindow window = screen.Window();
   const int x = screen.WhereX(), y = screen.WhereY();
 
-  DrawWindow(10, 10, 70, 12, MessageFrameAttr, MessageFrame);
-  screen.SetAttr(MessageTextAttr);
+  DrawWindow(10, 10, 70, 12, style.frame_attr, style.frame);
+  screen.SetAttr(style.text_attr);
   std::string centred = CenterStr(text, 60);
   // A text that fills the one-row inside would wrap and scroll itself out of
   // sight; its last cell is stored directly instead, as a frame corner is.
@@ -25,7 +25,7 @@ void ShowMessage(std::string_view text, bool keep_state) {
     const auto last = static_cast<std::uint8_t>(centred.back());
     centred.pop_back();
     screen.Write(centred);
-    screen.Store(screen.CursorColumn(), screen.CursorRow(), last, MessageTextAttr);
+    screen.Store(screen.CursorColumn(), screen.CursorRow(), last, style.text_attr);
   } else {
     screen.Write(centred);
   }

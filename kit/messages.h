@@ -4,16 +4,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/screen.h"
+
 namespace kit {
 
-inline constexpr std::uint8_t MessageFrameAttr = 0x4F;
-inline constexpr std::uint8_t MessageTextAttr = 0x4F;
-inline constexpr std::uint8_t MessageFrame = 4;
+// The box every message of the kit stands in unless a caller passes its own:
+// white on red in single verticals and double horizontals.
+inline constexpr std::uint8_t MessageFrameAttr = Attr(colour::White, colour::Red);
+inline constexpr std::uint8_t MessageTextAttr = Attr(colour::White, colour::Red);
+inline constexpr std::uint8_t MessageFrame = frame::DoubleHorizontal;
+
+struct MessageStyle {
+  std::uint8_t frame = MessageFrame;
+  std::uint8_t frame_attr = MessageFrameAttr;
+  std::uint8_t text_attr = MessageTextAttr;
+};
 
 // The one-row message box over rows 10 to 12; does not wait. Unless
 // keep_state, its inside stays the text window with the cursor after the
 // text, where AskYesNo then echoes the answer.
-void ShowMessage(std::string_view text, bool keep_state);
+void ShowMessage(std::string_view text, bool keep_state, const MessageStyle& style = {});
 
 inline constexpr char YesKey = 'Y';
 inline constexpr char NoKey = 'N';

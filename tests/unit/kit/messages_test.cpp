@@ -92,5 +92,24 @@ TEST_F(MessagesTest, AMessageThatFillsTheBoxStaysVisible) {
   EXPECT_EQ(screen().WhereX(), 59);
 }
 
+TEST_F(MessagesTest, AStylePassedDrawsTheBoxInItsFrameAndColours) {
+  const MessageStyle style{.frame = frame::Double, .frame_attr = 0x1F, .text_attr = 0x1E};
+  ShowMessage("Hello", false, style);
+  EXPECT_EQ(RowText(10, 10, 11), "\xC9\xCD");
+  EXPECT_EQ(RowText(12, 70, 70), "\xBC");
+  EXPECT_EQ(RowAttrs(10, 10, 70), std::vector<std::uint8_t>(61, 0x1F));
+  EXPECT_EQ(AttrAt(10, 11), 0x1F);
+  // The centred text, its leading blanks included, in the text's colour;
+  // the rest of the inside as the frame was drawn.
+  EXPECT_EQ(RowText(11, 11, 43), std::string(27, ' ') + "Hello ");
+  EXPECT_EQ(RowAttrs(11, 11, 42), std::vector<std::uint8_t>(32, 0x1E));
+  EXPECT_EQ(RowAttrs(11, 43, 69), std::vector<std::uint8_t>(27, 0x1F));
+  EXPECT_EQ(screen().Attr(), 0x1E) << "an answer is echoed in the text's colour";
+  // A text that fills the box has its last cell stored, in the text's colour too.
+  ShowMessage(std::string(59, 'M'), false, style);
+  EXPECT_EQ(RowText(11, 69, 69), "M");
+  EXPECT_EQ(AttrAt(69, 11), 0x1E);
+}
+
 }  // namespace
 }  // namespace kit
