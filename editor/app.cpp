@@ -293,7 +293,7 @@ std::vector<MenuText> MenuTexts() {
 
 void ExitProcedure() {
   Screen().SetWindow(1, 1, 80, 25);
-  kit::SetAttr(kit::colour::LightGrey);
+  kit::SetAttr(theme::kExitScreen);
   Screen().ClrScr();
   kit::LineCursor();
   platform::TheConsole().Present();
