@@ -12,6 +12,7 @@
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
 #include "kit/keyboard.h"
+#include "kit/messages.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
 #include "kit/text.h"
@@ -292,7 +293,7 @@ std::vector<MenuText> MenuTexts() {
 
 void ExitProcedure() {
   Screen().SetWindow(1, 1, 80, 25);
-  kit::SetAttr(kit::colour::LightGrey);
+  kit::SetAttr(theme::kExitScreen);
   Screen().ClrScr();
   kit::LineCursor();
   platform::TheConsole().Present();

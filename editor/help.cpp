@@ -19,9 +19,8 @@ constexpr std::uint16_t kMaxLines = 200;
 constexpr std::uint16_t kLineWidth = 100;
 constexpr std::size_t kReadWidth = 160;
 constexpr std::string_view kIndent = "  ";
-// Two blanks, colour code 14 (yellow), the message.
-constexpr std::string_view kCannotOpen = "  \x0E" "Cannot open help file...";
-constexpr std::string_view kTopicNotFound = "  \x0E" "Topic not found...";
+constexpr std::string_view kCannotOpen = "Cannot open help file...";
+constexpr std::string_view kTopicNotFound = "Topic not found...";
 
 constexpr Corners kViewerCorners{1, 2, 80, 24};
 // A blank, the arrows up and down, a blank.
@@ -34,6 +33,13 @@ void BuildViewer(kit::PickList& viewer) {
                    theme::kListBrackets);
   SetListWindow(viewer, kViewerCorners, theme::kHelpViewer);
   viewer.SetScrollMode(true);
+}
+
+// The viewer's line for one of its own notices: indented as a topic's
+// lines are, in the theme's colour.
+std::string NoticeLine(std::string_view notice) {
+  static_assert(theme::kHelpNotice < 16, "a colour code in a line is a byte 0 to 15");
+  return std::string(kIndent) + static_cast<char>(theme::kHelpNotice) + std::string(notice);
 }
 
 enum class Lookup { Found, NotFound, Unreadable };
@@ -71,12 +77,12 @@ void ShowHelp(std::string_view topic) {
   const std::string path =
       platform::ResolveFixedName(config::ConfigDirectory, std::string(kHelpFileName));
   if (!kit::OpenSharedText(file, path, 'R', kit::ShareReadWriteDenyNone)) {
-    viewer.AddItem(kCannotOpen);
+    viewer.AddItem(NoticeLine(kCannotOpen));
   } else {
     const Lookup lookup = AddSection(file, "[]" + kit::UpperStr(topic), viewer);
     kit::CloseSharedText(file);
-    if (lookup == Lookup::NotFound) viewer.AddItem(kTopicNotFound);
-    if (lookup == Lookup::Unreadable) viewer.AddItem(kCannotOpen);
+    if (lookup == Lookup::NotFound) viewer.AddItem(NoticeLine(kTopicNotFound));
+    if (lookup == Lookup::Unreadable) viewer.AddItem(NoticeLine(kCannotOpen));
   }
 
   viewer.Run();

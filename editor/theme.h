@@ -1,9 +1,10 @@
 // The editor's look in one place: the frames and colours of its forms,
-// lists, menus, boxes and main screen.
+// lists, menus, boxes, messages, main screen and the screen it leaves.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/messages.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
 
@@ -44,11 +45,25 @@ inline constexpr FormStyle kForm{.frame = frame::Double,
 inline constexpr std::uint8_t kFormNote = Yellow;
 
 // Menus and list editors; the help viewer lights no row.
-inline constexpr ListStyle kList{frame::Double, White, LightGrey, LightCyan};
-inline constexpr ListStyle kHelpViewer{frame::Double, White, LightGrey, LightGrey};
+inline constexpr ListStyle kList{.frame = frame::Double,
+                                 .window = White,
+                                 .item = LightGrey,
+                                 .bar = LightCyan};
+inline constexpr ListStyle kHelpViewer{.frame = frame::Double,
+                                       .window = White,
+                                       .item = LightGrey,
+                                       .bar = LightGrey};
 // Titles and footers set into a list's frame.
 inline constexpr std::uint8_t kListCaption = LightCyan;
 inline constexpr std::uint8_t kListBrackets = frame::DoubleHorizontal;
+// The colour code that starts the help viewer's own notices ("Topic not
+// found..."): a foreground on black, as every code in a list's line is.
+inline constexpr std::uint8_t kHelpNotice = Yellow;
+
+// The notices and questions of the load and the save.
+inline constexpr kit::MessageStyle kMessage{.frame = frame::DoubleHorizontal,
+                                            .frame_attr = kit::Attr(White, Red),
+                                            .text_attr = kit::Attr(White, Red)};
 
 // The main screen behind everything.
 inline constexpr std::uint8_t kScreen = LightGrey;
@@ -64,6 +79,9 @@ inline constexpr std::uint8_t kInfoFrameColour = White;
 inline constexpr std::uint8_t kInfoProduct = Yellow;
 inline constexpr std::uint8_t kInfoText = White;
 inline constexpr std::uint8_t kInfoHints = LightCyan;
+
+// The screen left behind at every end, cleared for the shell.
+inline constexpr std::uint8_t kExitScreen = LightGrey;
 
 }  // namespace theme
 

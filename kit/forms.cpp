@@ -132,10 +132,10 @@ void Window::Init() {
   current_ = 1;
   help_key_ = false;
   captions_.Clear();
-  current_label_colour_ = 31;
-  label_colour_ = 15;
-  value_colour_ = 7;
-  editing_colour_ = 31;
+  current_label_colour_ = kDefaultCurrentLabelColour;
+  label_colour_ = kDefaultLabelColour;
+  value_colour_ = kDefaultValueColour;
+  editing_colour_ = kDefaultEditingColour;
   separator_.Set(": ");
 }
 

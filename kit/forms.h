@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "kit/edit_line.h"
 #include "kit/frame_captions.h"
-#include "kit/keyboard.h"
+#include "kit/screen.h"
 #include "kit/short_str.h"
 #include "platform/screen_model.h"
 
@@ -119,8 +120,16 @@ class Window {
  public:
   static constexpr int kMaxFields = 60;
 
-  // An empty form: hides the cursor, default colours 31, 15, 7, 31 (current
-  // label, label, value, editing) and separator ": ".
+  // The colours from Init until SetColours: white on blue for the current
+  // label and the text being edited (31), white labels (15), light grey
+  // values (7).
+  static constexpr std::uint8_t kDefaultCurrentLabelColour = Attr(colour::White, colour::Blue);
+  static constexpr std::uint8_t kDefaultLabelColour = colour::White;
+  static constexpr std::uint8_t kDefaultValueColour = colour::LightGrey;
+  static constexpr std::uint8_t kDefaultEditingColour = Attr(colour::White, colour::Blue);
+
+  // An empty form: hides the cursor, the default colours above and
+  // separator ": ".
   void Init();
   void SetHelpKey(bool on) { help_key_ = on; }
   // Texts are cut at 80 characters.
@@ -203,10 +212,10 @@ class Window {
   int caller_x_ = 1, caller_y_ = 1;
   int field_count_ = 0;
   int current_ = 1;
-  std::uint8_t current_label_colour_ = 31;
-  std::uint8_t label_colour_ = 15;
-  std::uint8_t value_colour_ = 7;
-  std::uint8_t editing_colour_ = 31;
+  std::uint8_t current_label_colour_ = kDefaultCurrentLabelColour;
+  std::uint8_t label_colour_ = kDefaultLabelColour;
+  std::uint8_t value_colour_ = kDefaultValueColour;
+  std::uint8_t editing_colour_ = kDefaultEditingColour;
   ShortStr<10> separator_{};
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kit/frame_captions.h"
+#include "kit/screen.h"
 
 namespace kit {
 
@@ -91,10 +92,10 @@ class PickList {
   std::uint8_t margin_ = 0;
   std::uint8_t x1_ = 1, y1_ = 1, x2_ = 80, y2_ = 25;
   FrameCaptions captions_;
-  std::uint8_t window_colour_ = 15;
-  std::uint8_t item_colour_ = 7;
-  std::uint8_t bar_colour_ = 11;
-  std::uint8_t frame_type_ = 1;
+  std::uint8_t window_colour_ = colour::White;
+  std::uint8_t item_colour_ = colour::LightGrey;
+  std::uint8_t bar_colour_ = colour::LightCyan;
+  std::uint8_t frame_type_ = frame::Double;
   bool scroll_mode_ = false;
   bool help_key_ = false;
   bool ins_del_keys_ = false;

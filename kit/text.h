@@ -34,6 +34,11 @@ std::uint8_t UpperChar(std::uint8_t c);
 std::string UpperStr(std::string_view text);
 std::string LowerStr(std::string_view text);
 
+// Plain ASCII case, a to z only: how the line editor and the Yes/No reader
+// change typed keys, without the code page table.
+inline std::uint8_t AsciiUpper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+inline std::uint8_t AsciiLower(std::uint8_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 // Without leading and trailing blanks and tabs.
 std::string TrimStr(std::string_view text);
 

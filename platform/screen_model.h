@@ -13,6 +13,9 @@ namespace platform {
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr int kScreenBytes = kColumns * kRows * 2;
+// Light grey on black: every cell of a fresh screen, and the attribute it
+// writes in until another is set.
+inline constexpr std::uint8_t kDefaultAttr = 7;
 
 // Absolute corners, 1-based and inclusive.
 struct TextWindow {
@@ -22,7 +25,7 @@ struct TextWindow {
 
 class ScreenModel {
  public:
-  ScreenModel();  // blanks in attribute 7, whole-screen window, cursor 1,1
+  ScreenModel();  // blanks in kDefaultAttr, whole-screen window, cursor 1,1
 
   // The 4000 bytes, row by row: character then attribute.
   std::uint8_t* Memory() { return memory_; }
@@ -76,7 +79,7 @@ class ScreenModel {
   std::uint8_t memory_[kScreenBytes];
   TextWindow window_;
   int cursor_x_ = 1, cursor_y_ = 1;
-  std::uint8_t attr_ = 7;
+  std::uint8_t attr_ = kDefaultAttr;
   std::uint64_t cells_written_ = 0;
 };
 

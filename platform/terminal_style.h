@@ -86,11 +86,13 @@ constexpr void ShownAttributes(const std::uint8_t* row, std::uint8_t* attrs) {
     int next = column;
     while (next < kCells && IsBlank(row[2 * next])) ++next;
     constexpr std::uint8_t kForeground = 0x8F;  // colour and blink
+    constexpr std::uint8_t kBackground = 0x70;
+    constexpr std::uint8_t kLightGrey = 0x07;
     const bool between_alike = previous >= 0 && next < kCells &&
                                (row[2 * previous + 1] & kForeground) == (row[2 * next + 1] & kForeground);
-    const std::uint8_t foreground = between_alike ? row[2 * previous + 1] & kForeground : 0x07;
+    const std::uint8_t foreground = between_alike ? row[2 * previous + 1] & kForeground : kLightGrey;
     for (; column < next; ++column)
-      attrs[column] = static_cast<std::uint8_t>((row[2 * column + 1] & 0x70) | foreground);
+      attrs[column] = static_cast<std::uint8_t>((row[2 * column + 1] & kBackground) | foreground);
   }
 }
 

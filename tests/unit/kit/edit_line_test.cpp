@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/edit_line.h"
 #include "kit/keyboard.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"

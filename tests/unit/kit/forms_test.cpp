@@ -202,6 +202,33 @@ TEST_F(FormTest, OpenAndDoneGiveBackTheScreenWindowAndCursor) {
   EXPECT_EQ(screen().WhereY(), 6);
 }
 
+// Until SetColours a form stands in white on blue for the current label and
+// the text being edited, white labels and light grey values; Init gives
+// these back to an object that had colours of its own.
+TEST_F(FormTest, InitGivesTheDefaultColoursUntilSetColours) {
+  constexpr std::uint8_t kWhiteOnBlue = 0x1F, kWhite = 0x0F, kLightGrey = 0x07;
+  OpenForm();
+  form.Done();
+  form.Init();
+  form.Open(1, 1, 80, 24, 15, 1);
+  vars.text.Set("Bob");
+  form.DefShort("Name ", 3, 2, Type::Text, 10, Bind(vars.text));
+  form.DefShort("Next ", 3, 3, Type::Text, 10, Bind(vars.text));
+  sink.KeepHistory(true);
+  Keys({key::Enter, key::Esc, key::Esc});
+  form.Edit();
+
+  ASSERT_EQ(sink.History().size(), 3u);
+  const platform::ScreenModel& fields = sink.History()[0].screen;
+  EXPECT_EQ(fields.AttrAt(4, 3), kWhiteOnBlue) << "the current label";
+  EXPECT_EQ(fields.AttrAt(9, 3), kWhite) << "the separator";
+  EXPECT_EQ(fields.AttrAt(11, 3), kLightGrey) << "the value";
+  EXPECT_EQ(fields.AttrAt(4, 4), kWhite) << "another label";
+  const platform::ScreenModel& editing = sink.History()[1].screen;
+  EXPECT_EQ(editing.AttrAt(11, 3), kWhiteOnBlue) << "the text in the line editor";
+  EXPECT_EQ(editing.AttrAt(20, 3), kWhiteOnBlue) << "the empty rest of the field";
+}
+
 // --- Enter on each field type ------------------------------------------------
 
 struct EnterCase {

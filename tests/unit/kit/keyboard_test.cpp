@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "platform/keys.h"
@@ -38,83 +37,6 @@ TEST_F(KeyboardTest, StuffedKeysComeAfterKeysTypedEarlierAndBeforeLaterOnes) {
     read.push_back(code);
   }
   EXPECT_EQ(read, (std::vector<std::uint16_t>{'t', key::Right, key::Enter, 'l'}));
-}
-
-struct AnswerCase {
-  char def;
-  std::vector<std::uint16_t> keys;
-  char answer;
-  std::string echo;
-};
-
-class AskYesNoTest : public KeyboardTest, public ::testing::WithParamInterface<AnswerCase> {};
-
-TEST_P(AskYesNoTest, WaitsForYOrNAndEchoesTheAnswer) {
-  const AnswerCase c = GetParam();
-  for (std::uint16_t k : c.keys) keys.Type(k);
-  screen().GotoXY(20, 3);
-  screen().SetAttr(0x4F);
-  EXPECT_EQ(AskYesNo(c.def), c.answer);
-  EXPECT_EQ(RowText(3, 20, 22), c.echo);
-  EXPECT_EQ(RowAttrs(3, 20, 22), std::vector<std::uint8_t>(3, 0x4F));
-  EXPECT_EQ(keys.Remaining(), 0u) << "every key up to the answer was read";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AskYesNoTest,
-    ::testing::Values(AnswerCase{'N', {key::Enter}, 'N', "No "}, AnswerCase{'N', {'y'}, 'Y', "Yes"},
-                      AnswerCase{'N', {'x', 'n'}, 'N', "No "}, AnswerCase{'Y', {key::Enter}, 'Y', "Yes"},
-                      AnswerCase{'y', {key::KeypadEnter}, 'Y', "Yes"},
-                      AnswerCase{' ', {key::Enter, 'n'}, 'N', "No "},
-                      AnswerCase{'N', {key::Esc, key::F1, 'Y'}, 'Y', "Yes"},
-                      // extended keys whose scan codes are the letters: Shift+F6, Alt+2, Alt+F7
-                      AnswerCase{'N', {0x5900, 0x7900, 0x6E00, 'n'}, 'N', "No "}));
-
-TEST_F(KeyboardTest, TheMessageBoxIsARedOneRowBoxWithTheTextCentred) {
-  ShowMessage("Save changes? ", false);
-  const std::string top = std::string(1, '\xD5') + std::string(59, '\xCD') + '\xB8';
-  const std::string bottom = std::string(1, '\xD4') + std::string(59, '\xCD') + '\xBE';
-  EXPECT_EQ(RowText(10, 10, 70), top);
-  EXPECT_EQ(RowText(11, 10, 10), "\xB3");
-  EXPECT_EQ(RowText(11, 70, 70), "\xB3");
-  EXPECT_EQ(RowText(12, 10, 70), bottom);
-  EXPECT_EQ(RowText(11, 11, 69), std::string(22, ' ') + "Save changes? " + std::string(23, ' '));
-  EXPECT_EQ(RowAttrs(11, 10, 70), std::vector<std::uint8_t>(61, 0x4F));
-  EXPECT_EQ(screen().Window(), (platform::TextWindow{11, 11, 69, 11}));
-  EXPECT_EQ(screen().WhereX(), 37);
-  EXPECT_EQ(keys.Waits() + keys.Looks(), 0) << "the box does not wait";
-}
-
-TEST_F(KeyboardTest, AnAnswerAfterTheMessageIsEchoedOnItsLine) {
-  Keys({'y'});
-  ShowMessage("Save changes? ", false);
-  EXPECT_EQ(AskYesNo('N'), 'Y');
-  EXPECT_EQ(RowText(11, 33, 50), "Save changes? Yes ");
-}
-
-TEST_F(KeyboardTest, KeepStatePutsBackTheWindowCursorAndAttribute) {
-  screen().SetWindow(2, 2, 79, 24);
-  screen().GotoXY(5, 6);
-  screen().SetAttr(0x1E);
-  ShowMessage("Creating new configuration", true);
-  EXPECT_EQ(screen().Window(), (platform::TextWindow{2, 2, 79, 24}));
-  EXPECT_EQ(screen().WhereX(), 5);
-  EXPECT_EQ(screen().WhereY(), 6);
-  EXPECT_EQ(screen().Attr(), 0x1E);
-  EXPECT_EQ(RowText(11, 11, 11 + 16 + 26 - 1), std::string(16, ' ') + "Creating new configuration");
-}
-
-TEST_F(KeyboardTest, AMessageThatFillsTheBoxStaysVisible) {
-  const std::string text(59, 'M');
-  ShowMessage(text, false);
-  EXPECT_EQ(RowText(11, 11, 69), text);
-  EXPECT_EQ(RowText(10, 10, 11), "\xD5\xCD") << "the box did not scroll";
-  EXPECT_EQ(RowText(12, 10, 11), "\xD4\xCD");
-  ShowMessage(std::string(80, 'L'), false);
-  EXPECT_EQ(RowText(11, 11, 69), std::string(59, 'L'));
-  ShowMessage(std::string(58, 'S'), false);
-  EXPECT_EQ(RowText(11, 11, 69), std::string(58, 'S') + ' ');
-  EXPECT_EQ(screen().WhereX(), 59);
 }
 
 TEST(SecondsOfTest, CountsSecondsSince1970WithEveryFourthYearALeapYear) {
