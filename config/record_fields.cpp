@@ -9,10 +9,10 @@ namespace {
 
 using R = ConfigRecord;
 
-#define TABLE(table, count)                                                         \
-  constexpr RecordTable k##table {                                                  \
-    #table, offsetof(R, table), static_cast<int>(std::extent_v<decltype(R::table)>), \
-        sizeof(R::table[0]), offsetof(R, count)                                     \
+#define TABLE(table, count)                                                                        \
+  constexpr RecordTable k##table {                                                                 \
+    #table, offsetof(R, table), static_cast<int>(std::extent_v<decltype(R::table)>),               \
+        sizeof(R::table[0]), offsetof(R, count)                                                    \
   }
 
 TABLE(UpdateSemaphores, UpdateSemaphoreCount);
@@ -29,42 +29,51 @@ TABLE(Tables, TableCount);
 
 #undef TABLE
 
+// In the order of the record.
 constexpr const RecordTable* kRecordTables[] = {
-    &kUpdateSemaphores, &kSiteAkas,     &kInfobotResponses, &kRestrictedSites,
-    &kIgnoredAccounts,  &kEncodedFilePermissions, &kAddressRemaps, &kBadHandles,
-    &kListMergers,      &kMailboxRemaps, &kTables,
+    &kUpdateSemaphores,
+    &kSiteAkas,
+    &kInfobotResponses,
+    &kRestrictedSites,
+    &kIgnoredAccounts,
+    &kEncodedFilePermissions,
+    &kAddressRemaps,
+    &kBadHandles,
+    &kListMergers,
+    &kMailboxRemaps,
+    &kTables,
 };
 
 // A field of the record; one whose kind has words; the two bytes of a flag
 // pair, given one name.
-#define FIELD(member, kind) \
+#define FIELD(member, kind)                                                                        \
   RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::kind }
-#define CHOICE(member, words) \
+#define CHOICE(member, words)                                                                      \
   RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::Choice, words }
-#define FLAG_PAIR(name, group, mask)                                                      \
-  RecordField {                                                                           \
-    #name, offsetof(R, group), offsetof(R, mask) + sizeof(R::mask) - offsetof(R, group), \
-        ValueKind::FlagPair                                                               \
+#define FLAG_PAIR(name, group, mask)                                                               \
+  RecordField {                                                                                    \
+    #name, offsetof(R, group), offsetof(R, mask) + sizeof(R::mask) - offsetof(R, group),           \
+        ValueKind::FlagPair                                                                        \
   }
 // A table whose entries are bare texts: the entry is the field.
-#define TEXTS(table, kind) \
+#define TEXTS(table, kind)                                                                         \
   RecordField { #table, k##table.offset, k##table.stride, ValueKind::kind, {}, &k##table }
 // The same three for a field of a table's entry type.
-#define ENTRY(table, Entry, member, kind)                                         \
-  RecordField {                                                                   \
-    #table "." #member, k##table.offset + offsetof(Entry, member),                \
-        sizeof(Entry::member), ValueKind::kind, {}, &k##table                     \
+#define ENTRY(table, Entry, member, kind)                                                          \
+  RecordField {                                                                                    \
+    #table "." #member, k##table.offset + offsetof(Entry, member),                                 \
+        sizeof(Entry::member), ValueKind::kind, {}, &k##table                                      \
   }
-#define ENTRY_CHOICE(table, Entry, member, words)                                 \
-  RecordField {                                                                   \
-    #table "." #member, k##table.offset + offsetof(Entry, member),                \
-        sizeof(Entry::member), ValueKind::Choice, words, &k##table                \
+#define ENTRY_CHOICE(table, Entry, member, words)                                                  \
+  RecordField {                                                                                    \
+    #table "." #member, k##table.offset + offsetof(Entry, member),                                 \
+        sizeof(Entry::member), ValueKind::Choice, words, &k##table                                 \
   }
-#define ENTRY_FLAG_PAIR(table, Entry, name, group, mask)                               \
-  RecordField {                                                                        \
-    #table "." #name, k##table.offset + offsetof(Entry, group),                        \
-        offsetof(Entry, mask) + sizeof(Entry::mask) - offsetof(Entry, group),          \
-        ValueKind::FlagPair, {}, &k##table                                             \
+#define ENTRY_FLAG_PAIR(table, Entry, name, group, mask)                                           \
+  RecordField {                                                                                    \
+    #table "." #name, k##table.offset + offsetof(Entry, group),                                    \
+        offsetof(Entry, mask) + sizeof(Entry::mask) - offsetof(Entry, group),                      \
+        ValueKind::FlagPair, {}, &k##table                                                         \
   }
 
 constexpr RecordField kFields[] = {

@@ -11,9 +11,9 @@
 
 namespace config {
 
-// The words of the record's choice bytes as the screens offer them, each
-// followed by "|" but the last. A choice byte holds the 0-based position of
-// its word; a value past the last word has none.
+// The words of the record's choice bytes as the screens offer them, one
+// "|" between two. A choice byte holds the 0-based position of its word; a
+// value past the last word has none.
 inline constexpr std::string_view kMessageBaseTypeWords = "JAM";
 inline constexpr std::string_view kUserBaseTypeWords = "RA|Text|None";
 inline constexpr std::string_view kLogModeWords = "Norm|Full";
