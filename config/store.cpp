@@ -26,8 +26,6 @@ constexpr std::string_view kCreatingText = "Creating new configuration";
 constexpr std::string_view kSaveText = "Save changes? ";
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
-// The snapshot that no record is taken to match: the save question comes.
-constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
 
 std::uint32_t RecordCrc() { return kit::Crc32(&TheConfig, kRecordSize, kCrcStart); }
 

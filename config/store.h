@@ -31,12 +31,15 @@ enum class LoadedFrom {
   Unreadable,      // a file that cannot be opened: the defaults
 };
 
+// The snapshot that no record is taken to match: the save question comes.
+inline constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
+
 // The file as the record was loaded from it, and what a save compares
 // against: set by LoadConfiguration, and again by each save that writes.
 struct LoadState {
-  // CRC-32 of the record as loaded; 0xFFFFFFFF for a new record or after
+  // CRC-32 of the record as loaded; kAskAtSave for a new record or after
   // ForceSavePrompt.
-  std::uint32_t LoadSnapshot = 0xFFFFFFFF;
+  std::uint32_t LoadSnapshot = kAskAtSave;
   LoadedFrom from = LoadedFrom::NoFile;
   // How the file stood, taken before the read, and for a record the CRC-32
   // of its bytes (before its revision was raised).
