@@ -1,5 +1,7 @@
 #include "config/record_fields.h"
 
+#include <type_traits>
+
 #include "config/record.h"
 
 namespace config {
@@ -7,114 +9,155 @@ namespace {
 
 using R = ConfigRecord;
 
-// A field of the record; a table of plain values; a field of a table's
-// entry type. first and last are the entries a screen shows.
-#define FIELD(member, edited) \
-  RecordField { #member, offsetof(R, member), sizeof(R::member), EditedBy::edited }
-#define TABLE(table, edited, first, last)                                              \
-  RecordField {                                                                        \
-    #table, offsetof(R, table), sizeof(R::table[0]), EditedBy::edited,                 \
-        static_cast<int>(sizeof(R::table) / sizeof(R::table[0])), first, last,           \
-        sizeof(R::table[0])                                                            \
-  }
-#define ENTRY_FIELD(table, Entry, member, edited, first, last)                                \
-  RecordField {                                                                             \
-    #table "." #member, offsetof(R, table) + offsetof(Entry, member), sizeof(Entry::member),  \
-        EditedBy::edited, static_cast<int>(sizeof(R::table) / sizeof(R::table[0])), first,    \
-        last, sizeof(Entry)                                                                 \
+#define TABLE(table, count)                                                                        \
+  constexpr RecordTable k##table {                                                                 \
+    #table, offsetof(R, table), static_cast<int>(std::extent_v<decltype(R::table)>),               \
+        sizeof(R::table[0]), offsetof(R, count)                                                    \
   }
 
-// A flag's pair of bytes is edited through a text field on the screen that
-// also binds its companion.
-constexpr RecordField WithCompanion(RecordField field, std::string_view companion) {
-  field.companion = companion;
-  return field;
-}
+TABLE(UpdateSemaphores, UpdateSemaphoreCount);
+TABLE(SiteAkas, SiteAkaCount);
+TABLE(InfobotResponses, InfobotResponseCount);
+TABLE(RestrictedSites, RestrictedSiteCount);
+TABLE(IgnoredAccounts, IgnoredAccountCount);
+TABLE(EncodedFilePermissions, EncodedFilePermissionCount);
+TABLE(AddressRemaps, AddressRemapCount);
+TABLE(BadHandles, BadHandleCount);
+TABLE(ListMergers, ListMergerCount);
+TABLE(MailboxRemaps, MailboxRemapCount);
+TABLE(Tables, TableCount);
 
-// In the order of the record. A list screen edits one entry at a time, in
-// the same window for every entry: entry 1 stands for them all. Of the
-// site addresses, entry 1 mirrors the site address and is not shown; of
-// the bad handles, entries 23 to 25 are shown nowhere.
+#undef TABLE
+
+// In the order of the record.
+constexpr const RecordTable* kRecordTables[] = {
+    &kUpdateSemaphores,
+    &kSiteAkas,
+    &kInfobotResponses,
+    &kRestrictedSites,
+    &kIgnoredAccounts,
+    &kEncodedFilePermissions,
+    &kAddressRemaps,
+    &kBadHandles,
+    &kListMergers,
+    &kMailboxRemaps,
+    &kTables,
+};
+
+// A field of the record; one whose kind has words; the two bytes of a flag
+// pair, given one name.
+#define FIELD(member, kind)                                                                        \
+  RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::kind }
+#define CHOICE(member, words)                                                                      \
+  RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::Choice, words }
+#define FLAG_PAIR(name, group, mask)                                                               \
+  RecordField {                                                                                    \
+    #name, offsetof(R, group), offsetof(R, mask) + sizeof(R::mask) - offsetof(R, group),           \
+        ValueKind::FlagPair                                                                        \
+  }
+// A table whose entries are bare texts: the entry is the field.
+#define TEXTS(table, kind)                                                                         \
+  RecordField { #table, k##table.offset, k##table.stride, ValueKind::kind, {}, &k##table }
+// The same three for a field of a table's entry type.
+#define ENTRY(table, Entry, member, kind)                                                          \
+  RecordField {                                                                                    \
+    #table "." #member, k##table.offset + offsetof(Entry, member),                                 \
+        sizeof(Entry::member), ValueKind::kind, {}, &k##table                                      \
+  }
+#define ENTRY_CHOICE(table, Entry, member, words)                                                  \
+  RecordField {                                                                                    \
+    #table "." #member, k##table.offset + offsetof(Entry, member),                                 \
+        sizeof(Entry::member), ValueKind::Choice, words, &k##table                                 \
+  }
+#define ENTRY_FLAG_PAIR(table, Entry, name, group, mask)                                           \
+  RecordField {                                                                                    \
+    #table "." #name, k##table.offset + offsetof(Entry, group),                                    \
+        offsetof(Entry, mask) + sizeof(Entry::mask) - offsetof(Entry, group),                      \
+        ValueKind::FlagPair, {}, &k##table                                                         \
+  }
+
 constexpr RecordField kFields[] = {
-    FIELD(Reserved1, None),
-    FIELD(UucpAddress, Field),
-    FIELD(UucpSecondary, Field),
-    FIELD(SiteAddress, Field),
-    FIELD(Domain, Field),
-    FIELD(ServerName, Field),
-    FIELD(NetmailPath, Field),
-    FIELD(MessageBasePath, Field),
-    FIELD(LogFile, Field),
-    FIELD(UserBasePath, Field),
-    FIELD(MessageBaseType, Field),
-    FIELD(UserBaseType, Field),
-    FIELD(CacheTables, Field),
-    FIELD(LowercaseOutbound, Field),
-    FIELD(ImportAllAsPublic, Field),
-    FIELD(SetKeepSent, Field),
-    FIELD(CheckDumbAddresses, Field),
-    FIELD(ExportUucpHeader, Field),
-    FIELD(RetryUnderbars, Field),
-    FIELD(ConvertBangPaths, Field),
-    FIELD(SetDirect, Field),
-    FIELD(DeleteKludges, Field),
-    TABLE(UpdateSemaphores, Field, 1, 5),
-    FIELD(UpdateSemaphoreCount, None),
-    TABLE(SiteAkas, Field, 2, 10),
-    FIELD(SiteAkaCount, None),
-    ENTRY_FIELD(InfobotResponses, InfobotResponse, Trigger, Field, 1, 1),
-    ENTRY_FIELD(InfobotResponses, InfobotResponse, Subject, Field, 1, 1),
-    ENTRY_FIELD(InfobotResponses, InfobotResponse, File, Field, 1, 1),
-    ENTRY_FIELD(InfobotResponses, InfobotResponse, Action, Field, 1, 1),
-    FIELD(InfobotResponseCount, None),
-    ENTRY_FIELD(RestrictedSites, RestrictedSite, Site, Field, 1, 1),
-    WithCompanion(ENTRY_FIELD(RestrictedSites, RestrictedSite, FlagGroup, FlagField, 1, 1),
-                  "RestrictedSites.Site"),
-    WithCompanion(ENTRY_FIELD(RestrictedSites, RestrictedSite, FlagMask, FlagField, 1, 1),
-                  "RestrictedSites.Site"),
-    FIELD(RestrictedSiteCount, None),
-    TABLE(IgnoredAccounts, Field, 1, 1),
-    FIELD(IgnoredAccountCount, None),
-    TABLE(EncodedFilePermissions, Field, 1, 1),
-    FIELD(EncodedFilePermissionCount, None),
-    ENTRY_FIELD(AddressRemaps, AddressRemap, From, Field, 1, 10),
-    ENTRY_FIELD(AddressRemaps, AddressRemap, To, Field, 1, 10),
-    FIELD(AddressRemapCount, None),
-    TABLE(BadHandles, Field, 1, 22),
-    FIELD(BadHandleCount, None),
-    ENTRY_FIELD(ListMergers, ListMerger, Trigger, Field, 1, 1),
-    ENTRY_FIELD(ListMergers, ListMerger, MatchOn, Field, 1, 1),
-    ENTRY_FIELD(ListMergers, ListMerger, Basename, Field, 1, 1),
-    ENTRY_FIELD(ListMergers, ListMerger, Reserved, None, 1, 1),
-    ENTRY_FIELD(ListMergers, ListMerger, Outbound, Field, 1, 1),
-    FIELD(ListMergerCount, None),
-    ENTRY_FIELD(MailboxRemaps, MailboxRemap, From, Field, 1, 15),
-    ENTRY_FIELD(MailboxRemaps, MailboxRemap, To, Field, 1, 15),
-    FIELD(MailboxRemapCount, None),
-    ENTRY_FIELD(Tables, TableDef, Name, Field, 1, 1),
-    ENTRY_FIELD(Tables, TableDef, File, Field, 1, 1),
-    ENTRY_FIELD(Tables, TableDef, Action, Field, 1, 1),
-    FIELD(TableCount, None),
-    WithCompanion(FIELD(HandleFlagGroup, FlagField), "MinHandleLength"),
-    WithCompanion(FIELD(HandleFlagMask, FlagField), "MinHandleLength"),
-    FIELD(MaxHandleLength, Field),
-    FIELD(MinHandleLength, Field),
-    FIELD(Reserved2, None),
-    FIELD(PostingLimitLevel, Field),
-    FIELD(PostingLimitPosts, Field),
-    FIELD(DeleteExported, Field),
-    FIELD(RecordRevision, None),
-    FIELD(Reserved3, None),
-    FIELD(LogMode, Field),
-    FIELD(Reserved4, None),
+    FIELD(Reserved1, Reserved),
+    FIELD(UucpAddress, Address),
+    FIELD(UucpSecondary, Address),
+    FIELD(SiteAddress, Address),
+    FIELD(Domain, Text),
+    FIELD(ServerName, Text),
+    FIELD(NetmailPath, Text),
+    FIELD(MessageBasePath, Text),
+    FIELD(LogFile, Text),
+    FIELD(UserBasePath, Text),
+    CHOICE(MessageBaseType, kMessageBaseTypeWords),
+    CHOICE(UserBaseType, kUserBaseTypeWords),
+    FIELD(CacheTables, YesNo),
+    FIELD(LowercaseOutbound, YesNo),
+    FIELD(ImportAllAsPublic, YesNo),
+    FIELD(SetKeepSent, YesNo),
+    FIELD(CheckDumbAddresses, YesNo),
+    FIELD(ExportUucpHeader, YesNo),
+    FIELD(RetryUnderbars, YesNo),
+    FIELD(ConvertBangPaths, YesNo),
+    FIELD(SetDirect, YesNo),
+    FIELD(DeleteKludges, YesNo),
+    TEXTS(UpdateSemaphores, Text),
+    FIELD(UpdateSemaphoreCount, Count),
+    TEXTS(SiteAkas, Address),
+    FIELD(SiteAkaCount, Count),
+    ENTRY(InfobotResponses, InfobotResponse, Trigger, Text),
+    ENTRY(InfobotResponses, InfobotResponse, Subject, Text),
+    ENTRY(InfobotResponses, InfobotResponse, File, Text),
+    ENTRY_CHOICE(InfobotResponses, InfobotResponse, Action, kInfobotActionWords),
+    FIELD(InfobotResponseCount, Count),
+    ENTRY(RestrictedSites, RestrictedSite, Site, Text),
+    ENTRY_FLAG_PAIR(RestrictedSites, RestrictedSite, Flag, FlagGroup, FlagMask),
+    FIELD(RestrictedSiteCount, Count),
+    TEXTS(IgnoredAccounts, Text),
+    FIELD(IgnoredAccountCount, Count),
+    TEXTS(EncodedFilePermissions, Text),
+    FIELD(EncodedFilePermissionCount, Count),
+    ENTRY(AddressRemaps, AddressRemap, From, Address),
+    ENTRY(AddressRemaps, AddressRemap, To, Address),
+    FIELD(AddressRemapCount, Count),
+    TEXTS(BadHandles, Text),
+    FIELD(BadHandleCount, Count),
+    ENTRY(ListMergers, ListMerger, Trigger, Text),
+    ENTRY_CHOICE(ListMergers, ListMerger, MatchOn, kMergerMatchWords),
+    ENTRY(ListMergers, ListMerger, Basename, Text),
+    ENTRY(ListMergers, ListMerger, Reserved, Reserved),
+    ENTRY_CHOICE(ListMergers, ListMerger, Outbound, kMergerOutboundWords),
+    FIELD(ListMergerCount, Count),
+    ENTRY(MailboxRemaps, MailboxRemap, From, Text),
+    ENTRY(MailboxRemaps, MailboxRemap, To, Text),
+    FIELD(MailboxRemapCount, Count),
+    ENTRY(Tables, TableDef, Name, Text),
+    ENTRY(Tables, TableDef, File, Text),
+    ENTRY_CHOICE(Tables, TableDef, Action, kTableActionWords),
+    FIELD(TableCount, Count),
+    FLAG_PAIR(HandleFlag, HandleFlagGroup, HandleFlagMask),
+    FIELD(MaxHandleLength, Byte),
+    FIELD(MinHandleLength, Byte),
+    FIELD(Reserved2, Reserved),
+    FIELD(PostingLimitLevel, Word),
+    FIELD(PostingLimitPosts, Word),
+    FIELD(DeleteExported, YesNo),
+    FIELD(RecordRevision, Word),
+    FIELD(Reserved3, Reserved),
+    CHOICE(LogMode, kLogModeWords),
+    FIELD(Reserved4, Reserved),
 };
 
 #undef FIELD
-#undef TABLE
-#undef ENTRY_FIELD
+#undef CHOICE
+#undef FLAG_PAIR
+#undef TEXTS
+#undef ENTRY
+#undef ENTRY_CHOICE
+#undef ENTRY_FLAG_PAIR
 
 }  // namespace
 
 std::span<const RecordField> RecordFields() { return kFields; }
+
+std::span<const RecordTable* const> RecordTables() { return kRecordTables; }
 
 }  // namespace config

@@ -1,6 +1,8 @@
-// Every field of the configuration record as data: where it lies, how big
-// it is, and whether an editing screen changes it. Tables appear once per
-// field of their entry type, with the entries a screen shows.
+// The configuration record as data: every field with where it lies, how big
+// it is and what kind of value it holds, and every table with its capacity
+// and its count byte. Every byte of the record belongs to exactly one field
+// (reserved bytes included), so that what walks this table walks the whole
+// record.
 #pragma once
 
 #include <cstddef>
@@ -9,29 +11,51 @@
 
 namespace config {
 
-// How the editor changes a field.
-enum class EditedBy {
-  None,       // reserved bytes, count bytes, the revision: no screen
-  Field,      // a form field bound to it
-  FlagField,  // a flag field (B3 or No) whose text is parsed into it
+// The words of the record's choice bytes as the screens offer them, one
+// "|" between two. A choice byte holds the 0-based position of its word; a
+// value past the last word has none.
+inline constexpr std::string_view kMessageBaseTypeWords = "JAM";
+inline constexpr std::string_view kUserBaseTypeWords = "RA|Text|None";
+inline constexpr std::string_view kLogModeWords = "Norm|Full";
+inline constexpr std::string_view kInfobotActionWords = "Return|Reply and forward|Run|Delay run";
+inline constexpr std::string_view kTableActionWords = "Return|Reply and forward|Run";
+inline constexpr std::string_view kMergerMatchWords = "To|From|Disable";
+inline constexpr std::string_view kMergerOutboundWords = "Allow|Restrict";
+
+enum class ValueKind {
+  Reserved,  // bytes that nothing reads or changes
+  Text,      // a ShortStr: one length byte, then size - 1 characters
+  Address,   // a Text that holds a FidoNet address
+  Byte,      // an unsigned number
+  Word,      // an unsigned number, least significant byte first
+  YesNo,     // a byte: 0 No, 1 Yes
+  Choice,    // a byte: the position of one of its words
+  FlagPair,  // two bytes, the group then the mask of a FlagSpec
+  Count,     // the number of entries in use of a table
+};
+
+struct RecordTable {
+  std::string_view name;
+  std::size_t offset;  // of entry 1
+  int capacity;
+  std::size_t stride;        // from one entry to the next
+  std::size_t count_offset;  // of the table's Count field
 };
 
 struct RecordField {
+  // The record's name of the field; in a table, "Table.Field", or the
+  // table's own name when its entries are bare texts. A flag pair is named
+  // for both of its bytes ("HandleFlag").
   std::string_view name;
-  std::size_t offset;  // of the field in the first entry of a table
+  std::size_t offset;  // in the record; of a table's field, in entry 1
   std::size_t size;
-  EditedBy edited_by;
-  // A table's entries: how many there are, the first and last that a
-  // screen shows (from 1), and the bytes from one entry to the next. A
-  // single field is entry 1 of 1.
-  int entries = 1;
-  int first_entry = 1, last_entry = 1;
-  std::size_t stride = 0;
-  // A flag field's companion: a field bound on the same screen, which tells
-  // the screen that edits the flag.
-  std::string_view companion = {};
+  ValueKind kind;
+  std::string_view choices = {};       // of a Choice: its words
+  const RecordTable* table = nullptr;  // the table whose every entry holds the field
 };
 
+// In the order of the record.
 std::span<const RecordField> RecordFields();
+std::span<const RecordTable* const> RecordTables();
 
 }  // namespace config

@@ -22,39 +22,17 @@ constexpr std::string_view kConfigOption = "CONFIG=";
 constexpr std::size_t kConfigOptionAt = 1;
 constexpr std::size_t kFileNameLimit = 80;
 
-constexpr std::string_view kCreatingNotice = "Creating new configuration";
-constexpr std::string_view kSaveQuestion = "Save changes? ";
+constexpr std::string_view kCreatingText = "Creating new configuration";
+constexpr std::string_view kSaveText = "Save changes? ";
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
-// The snapshot that no record is taken to match: the save question comes.
-constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
 
 std::uint32_t RecordCrc() { return kit::Crc32(&TheConfig, kRecordSize, kCrcStart); }
 
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
-// Notices and questions name the file; a name too long for the editor's
-// message box (58 characters, with room for a Yes/No answer behind a
-// question) gives way to fewer words.
-constexpr std::size_t kMessageLimit = 55;
-std::string NamingTheFile(std::string_view rest) {
-  const std::string subjects[] = {ConfigFileName, "The configuration file", "The configuration"};
-  for (const std::string& subject : subjects)
-    if (subject.size() + rest.size() <= kMessageLimit) return subject + std::string(rest);
-  return "The file" + std::string(rest);
-}
-
-std::string ReadOnlyNotice() { return NamingTheFile(" is read-only: changes cannot be saved"); }
-std::string UnreadableNotice() { return NamingTheFile(" cannot be read"); }
-std::string ChangedQuestion() { return NamingTheFile(" was changed by another program. Overwrite? "); }
-
-// The file as it was loaded: how it stood, and, for a record, the CRC-32 of
-// its bytes (the record before its revision was raised).
-platform::FileStamp loaded_stamp;
-std::uint32_t loaded_file_crc = 0;
-
 bool LoadedAsRecord() {
-  return ConfigLoadedFrom == LoadedFrom::Record || ConfigLoadedFrom == LoadedFrom::ReadOnlyRecord;
+  return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
 
 LoadedFrom NotOpened(int result) {
@@ -150,8 +128,7 @@ bool BackupNeeded(const std::string& path) {
 ConfigRecord TheConfig;
 std::string ConfigDirectory;
 std::string ConfigFileName(kDefaultFileName);
-std::uint32_t LoadSnapshot = kAskAtSave;
-LoadedFrom ConfigLoadedFrom = LoadedFrom::NoFile;
+LoadState Loaded;
 
 void ResolveConfigPath(std::string_view first_argument) {
   // A host path, kept whole: cut, it would name another directory.
@@ -178,42 +155,43 @@ bool ConfigFileNameIsPlain() {
 std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, ConfigFileName); }
 
 void LoadConfiguration(const Notify& notify) {
-  auto tell = [&notify](std::string_view text) {
-    if (notify) notify(text);
+  const std::string path = ConfigPath();
+  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}) {
+    if (notify) notify(StoreEvent{what, path, error, text});
   };
   ClearRecord();
-  const std::string path = ConfigPath();
   // Taken before the read: a file replaced meanwhile is asked about at the
   // save rather than overwritten unseen.
-  loaded_stamp = platform::StampOf(path);
-  ConfigLoadedFrom = ReadBinaryRecord(path);
-  switch (ConfigLoadedFrom) {
+  Loaded.stamp = platform::StampOf(path);
+  Loaded.from = ReadBinaryRecord(path);
+  switch (Loaded.from) {
     case LoadedFrom::ReadOnlyRecord:
-      tell(ReadOnlyNotice());
+      tell(Event::ReadOnly);
       [[fallthrough]];
     case LoadedFrom::Record:
-      LoadSnapshot = loaded_file_crc = RecordCrc();
+      Loaded.LoadSnapshot = Loaded.file_crc = RecordCrc();
       break;
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
-      tell(kCreatingNotice);
+      tell(Event::NewRecord, 0, kCreatingText);
       ImportLegacyText();
-      LoadSnapshot = kAskAtSave;
+      Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
     case LoadedFrom::Unreadable:
       // Opened as text, it would only be waited for again, or give a
       // record's bytes as keyword text once its holder lets go.
-      tell(ConfigLoadedFrom == LoadedFrom::InUse ? InUseNotice() : UnreadableNotice());
-      tell(kCreatingNotice);
+      if (Loaded.from == LoadedFrom::InUse)
+        tell(Event::InUse);
+      else
+        tell(Event::Unreadable, platform::ErrnoFromIoResult(kit::LastOpenResult));
+      tell(Event::NewRecord, 0, kCreatingText);
       BuildDefaults();
-      LoadSnapshot = kAskAtSave;
+      Loaded.LoadSnapshot = kAskAtSave;
       break;
   }
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
 }
-
-std::string InUseNotice() { return NamingTheFile(" is in use by another program"); }
 
 void ImportLegacyText() {
   ClearRecord();
@@ -227,9 +205,12 @@ void ImportLegacyText() {
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm) {
-  if (RecordCrc() == LoadSnapshot) return SaveOutcome::NothingToSave;
-  if (!confirm || !confirm(kSaveQuestion)) return SaveOutcome::Declined;
-  if (ChangedSinceLoad() && !confirm(ChangedQuestion())) return SaveOutcome::KeptOtherVersion;
+  if (RecordCrc() == Loaded.LoadSnapshot) return SaveOutcome::NothingToSave;
+  const std::string path = ConfigPath();
+  if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path, 0, kSaveText}))
+    return SaveOutcome::Declined;
+  if (ChangedSinceLoad() && !confirm(StoreEvent{Event::ChangedByAnother, path}))
+    return SaveOutcome::KeptOtherVersion;
   return WriteConfiguration() ? SaveOutcome::Written : SaveOutcome::Failed;
 }
 
@@ -246,19 +227,19 @@ bool WriteConfiguration() {
   // write, or a backup that cannot be made, leaves the old file there.
   const bool replaced = kit::CloseShared(file);
   if (!written || !replaced) return false;
-  LoadSnapshot = loaded_file_crc = RecordCrc();
-  loaded_stamp = platform::StampOf(path);
-  ConfigLoadedFrom = LoadedFrom::Record;
+  Loaded.LoadSnapshot = Loaded.file_crc = RecordCrc();
+  Loaded.stamp = platform::StampOf(path);
+  Loaded.from = LoadedFrom::Record;
   return true;
 }
 
 bool ChangedSinceLoad() {
   const std::string path = ConfigPath();
   const platform::FileStamp now = platform::StampOf(path);
-  if (!now.exists || now == loaded_stamp) return false;
+  if (!now.exists || now == Loaded.stamp) return false;
   // Rewritten with the same bytes (copied back, touched): nothing changed.
   return !(LoadedAsRecord() && now.size == static_cast<std::int64_t>(kRecordSize) &&
-           FileCrc(path) == loaded_file_crc);
+           FileCrc(path) == Loaded.file_crc);
 }
 
 std::string BackupPath() {
@@ -266,6 +247,6 @@ std::string BackupPath() {
   return platform::ResolveFixedName(DirectoryOf(path), BackupNameOf(LastComponent(ConfigFileName)));
 }
 
-void ForceSavePrompt() { LoadSnapshot = kAskAtSave; }
+void ForceSavePrompt() { Loaded.LoadSnapshot = kAskAtSave; }
 
 }  // namespace config

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/record.h"
+#include "platform/dos_file.h"
 
 namespace config {
 
@@ -19,9 +20,6 @@ extern ConfigRecord TheConfig;
 // ("NORVANE.CFG" unless CONFIG= names another).
 extern std::string ConfigDirectory;
 extern std::string ConfigFileName;
-// CRC-32 of the record as loaded; 0xFFFFFFFF for a new record or after
-// ForceSavePrompt.
-extern std::uint32_t LoadSnapshot;
 
 // What stood under the configuration path when the record was loaded.
 enum class LoadedFrom {
@@ -32,7 +30,23 @@ enum class LoadedFrom {
   InUse,           // held by another program past the retries: the defaults
   Unreadable,      // a file that cannot be opened: the defaults
 };
-extern LoadedFrom ConfigLoadedFrom;
+
+// The snapshot that no record is taken to match: the save question comes.
+inline constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
+
+// The file as the record was loaded from it, and what a save compares
+// against: set by LoadConfiguration, and again by each save that writes.
+struct LoadState {
+  // CRC-32 of the record as loaded; kAskAtSave for a new record or after
+  // ForceSavePrompt.
+  std::uint32_t LoadSnapshot = kAskAtSave;
+  LoadedFrom from = LoadedFrom::NoFile;
+  // How the file stood, taken before the read, and for a record the CRC-32
+  // of its bytes (before its revision was raised).
+  platform::FileStamp stamp;
+  std::uint32_t file_crc = 0;
+};
+extern LoadState Loaded;
 
 inline constexpr std::uint16_t kCurrentRevision = 2510;
 
@@ -48,24 +62,41 @@ bool ConfigFileNameIsPlain();
 // in ConfigDirectory when the exact name is absent).
 std::string ConfigPath();
 
-// Called with "Creating new configuration" just before a new record is
-// built; before it, for a file that is there but cannot be read, with why
-// (InUseNotice(), or that it cannot be read); and for a record that loads
-// but cannot be written, with that.
-using Notify = std::function<void(std::string_view text)>;
-void LoadConfiguration(const Notify& notify);
+// What the store tells and asks while it loads and saves, as values: each
+// caller words them for its own place (a message box, standard error).
+enum class Event {
+  NewRecord,         // a new record is about to be built
+  InUse,             // the file is held by another program past the retries
+  Unreadable,        // the file is there but cannot be opened
+  ReadOnly,          // the record loaded, but this program may not write it
+  SaveChanges,       // asked: save the changes?
+  ChangedByAnother,  // asked: overwrite what another program wrote since the load?
+};
+struct StoreEvent {
+  Event what;
+  std::string path;  // the file it concerns
+  int error = 0;     // the system's error number (errno), when one is known
+  // The store's own words, for the two moments of its dialogue that have
+  // them: "Creating new configuration" and "Save changes? ".
+  std::string_view text = {};
 
-// "NORVANE.CFG is in use by another program", with the actual file name.
-std::string InUseNotice();
+  bool operator==(const StoreEvent&) const = default;
+};
+
+// Told, before the new record is built, NewRecord; before that, for a file
+// that is there but cannot be read, InUse or Unreadable; and for a record
+// that loads but cannot be written, ReadOnly.
+using Notify = std::function<void(const StoreEvent& event)>;
+void LoadConfiguration(const Notify& notify);
 
 // Builds a new record in the zeroed TheConfig from the keyword text at the
 // configuration path, or from the built-in defaults when it cannot be opened
 // or a read fails part-way.
 void ImportLegacyText();
 
-// Asked "Save changes? "; true means yes. When the file was changed by
-// another program since the load, asked next whether to overwrite it.
-using Confirm = std::function<bool(std::string_view question)>;
+// Asked SaveChanges; true means yes. When the file was changed by another
+// program since the load, asked ChangedByAnother next.
+using Confirm = std::function<bool(const StoreEvent& question)>;
 enum class SaveOutcome {
   NothingToSave,
   Declined,

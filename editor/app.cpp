@@ -5,12 +5,12 @@
 #include <string>
 
 #include "config/store.h"
-#include "kit/files.h"
 #include "editor/general_screens.h"
 #include "editor/grid_screens.h"
 #include "editor/help.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
+#include "editor/session.h"
 #include "kit/keyboard.h"
 #include "kit/messages.h"
 #include "kit/picklist.h"
@@ -76,48 +76,6 @@ void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, Corners cor
   for (const MenuItem& item : items) menu.AddItem(item.text);
 }
 
-// While an open of the configuration file waits for another program to let
-// go of it, the operator is told why nothing happens. True while the notice
-// is on the screen: a box drawn over it clears this.
-bool waiting_notice_shown = false;
-
-void ShowWaitingNotice(int /*attempt*/) {
-  if (waiting_notice_shown) return;
-  waiting_notice_shown = true;
-  kit::ShowMessage(config::InUseNotice(), true);
-  platform::TheConsole().Present();
-}
-
-// The waiting notice of the load stands on the bare main screen.
-void ClearWaitingNotice() {
-  if (!waiting_notice_shown) return;
-  waiting_notice_shown = false;
-  DrawMainScreen();
-}
-
-// Tells the operator while the configuration file is waited for.
-class WaitingNotice {
- public:
-  WaitingNotice() : previous_(kit::SetRetryPauseHook(ShowWaitingNotice)) {}
-  ~WaitingNotice() {
-    kit::SetRetryPauseHook(previous_);
-    waiting_notice_shown = false;
-  }
-  WaitingNotice(const WaitingNotice&) = delete;
-  WaitingNotice& operator=(const WaitingNotice&) = delete;
-
- private:
-  kit::RetryPauseHook previous_;
-};
-
-void ShowNotice(std::string_view text) {
-  ClearWaitingNotice();
-  kit::SaveScreen(slot::kNotice);
-  kit::ShowMessage(text, true);
-  kit::Pause(2);
-  kit::RestoreScreen(slot::kNotice);
-}
-
 // The information box: 60 interior columns, texts centred as in a width of
 // 61, a path given a blank on either side.
 constexpr std::uint8_t kInfoCentreWidth = 61;
@@ -132,51 +90,6 @@ std::string CutInTheMiddle(std::string_view text, std::size_t width) {
   const std::size_t head = kept / 2;
   return std::string(text.substr(0, head)) + std::string(kCut) +
          std::string(text.substr(text.size() - (kept - head)));
-}
-
-bool ConfirmSave(std::string_view question) {
-  waiting_notice_shown = false;
-  kit::ShowMessage(question, false);
-  // Centred, a long question leaves no room for the answer behind it, and
-  // the answer would scroll the box: the question then starts the box.
-  if (Screen().WhereX() + static_cast<int>(kit::YesText.size()) > Screen().WindowWidth()) {
-    Screen().GotoXY(1, 1);
-    Screen().ClrEol();
-    Screen().Write(question);
-  }
-  return kit::AskYesNo('N') == 'Y';
-}
-
-std::string not_saved_reason;
-
-// Saves when the record changed and the operator agrees; a write that
-// fails is shown and may be retried, and the old file stays until one
-// succeeds. False when nothing was saved after all: the operator gave up on
-// a failed save, or kept the version another program wrote.
-bool SaveOnExit() {
-  WaitingNotice waiting;
-  config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave);
-  while (outcome == config::SaveOutcome::Failed) {
-    waiting_notice_shown = false;
-    kit::ShowMessage("Cannot write the configuration file. Retry? ", false);
-    if (kit::AskYesNo('Y') != 'Y') {
-      not_saved_reason = "cannot write " + config::ConfigPath();
-      return false;
-    }
-    outcome = config::WriteConfiguration() ? config::SaveOutcome::Written
-                                           : config::SaveOutcome::Failed;
-  }
-  if (outcome == config::SaveOutcome::KeptOtherVersion) {
-    not_saved_reason = config::ConfigPath() + " was changed by another program";
-    return false;
-  }
-  return true;
-}
-
-void LoadWithNotices() {
-  WaitingNotice waiting;
-  config::LoadConfiguration(ShowNotice);
-  ClearWaitingNotice();
 }
 
 }  // namespace
@@ -305,7 +218,6 @@ int RunEditor() {
 }
 
 int RunSession() {
-  not_saved_reason.clear();
   DrawMainScreen();
   // On the terminal before the load, which may wait for the file.
   platform::TheConsole().Present();
@@ -315,7 +227,5 @@ int RunSession() {
   ExitProcedure();
   return saved ? kExitNormal : kExitNotSaved;
 }
-
-const std::string& NotSavedReason() { return not_saved_reason; }
 
 }  // namespace editor

@@ -20,9 +20,6 @@ inline constexpr int kExitNoTerminal = 2;
 int RunEditor();
 // The same run on a console that is set up already (the tests').
 int RunSession();
-// After a run that ended with kExitNotSaved: why nothing was saved, for
-// standard error ("cannot write /srv/norvane/NORVANE.CFG").
-const std::string& NotSavedReason();
 
 // Runs at every end of the program: the whole screen cleared in light grey,
 // the underline cursor back.

@@ -7,6 +7,7 @@
 
 #include "config/store.h"
 #include "editor/app.h"
+#include "editor/session.h"
 #include "kit/files.h"
 #include "platform/exit.h"
 #include "platform/terminal.h"

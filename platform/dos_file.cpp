@@ -1,22 +1,15 @@
 #include "platform/dos_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
-#include <string_view>
 #include <utility>
-#include <vector>
 
-#include "platform/exit.h"
 #include "platform/share_lock.h"
+#include "platform/temp_files.h"
 
 namespace platform {
 namespace {
@@ -77,84 +70,6 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
   }
 }
 
-constexpr std::string_view kTempSuffix = ".tmp";
-
-std::string TempName(const std::string& final_name, unsigned attempt) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%d.%lx%u.tmp", static_cast<int>(getpid()),
-                static_cast<unsigned long>(now.tv_nsec), attempt);
-  return "." + final_name + suffix;
-}
-
-// The process whose temporary file entry is, when entry is one of final_name
-// (".NAME.<pid>.<hex>.tmp"); 0 otherwise.
-pid_t TempFileOwner(std::string_view entry, const std::string& final_name) {
-  const std::string prefix = "." + final_name + ".";
-  if (!entry.starts_with(prefix) || !entry.ends_with(kTempSuffix)) return 0;
-  entry.remove_prefix(prefix.size());
-  entry.remove_suffix(kTempSuffix.size());
-  const std::size_t dot = entry.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == entry.size()) return 0;
-  const std::string_view pid_text = entry.substr(0, dot), tag = entry.substr(dot + 1);
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  auto is_hex = [&](char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); };
-  if (pid_text.size() > 9 || !std::all_of(pid_text.begin(), pid_text.end(), is_digit) ||
-      !std::all_of(tag.begin(), tag.end(), is_hex))
-    return 0;
-  pid_t pid = 0;
-  for (char c : pid_text) pid = pid * 10 + (c - '0');
-  return pid;
-}
-
-// The named temporary files of this process, removed by the exit clean-ups
-// when an end of the program leaves one behind. Each entry carries the pid
-// that made it, so that a forked child that exits removes none of its
-// parent's. Never destroyed: the clean-ups run after static destructors.
-struct OwnTempFile {
-  pid_t pid;
-  std::string path;
-};
-std::vector<OwnTempFile>& OwnTempFiles() {
-  static auto* files = new std::vector<OwnTempFile>;
-  return *files;
-}
-
-void RemoveOwnTempFiles() {
-  const pid_t self = getpid();
-  for (const OwnTempFile& f : OwnTempFiles())
-    if (f.pid == self) unlink(f.path.c_str());
-  OwnTempFiles().clear();
-}
-
-void RegisterOwnTempFile(const std::string& path) {
-  static const bool cleanup_added = (AddCleanup(RemoveOwnTempFiles), true);
-  (void)cleanup_added;
-  OwnTempFiles().push_back(OwnTempFile{getpid(), path});
-}
-
-void UnregisterOwnTempFile(const std::string& path) {
-  std::vector<OwnTempFile>& files = OwnTempFiles();
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [&](const OwnTempFile& f) { return f.path == path; }),
-              files.end());
-}
-
-bool IsOwnTempFile(const std::string& path) {
-  const pid_t self = getpid();
-  const std::vector<OwnTempFile>& files = OwnTempFiles();
-  return std::any_of(files.begin(), files.end(),
-                     [&](const OwnTempFile& f) { return f.pid == self && f.path == path; });
-}
-
-// Whether the process that made a temporary file can no longer be writing
-// it: it does not run, or it has our pid and is not us.
-bool OwnerIsGone(pid_t pid, const std::string& path) {
-  if (pid == getpid()) return !IsOwnTempFile(path);
-  return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 }  // namespace
 
 bool UseAnonymousTempFiles(bool use) { return std::exchange(anonymous_temp_files, use); }
@@ -164,17 +79,7 @@ bool UseBackupLinks(bool use) { return std::exchange(backup_links, use); }
 void RemoveStaleTempFiles(const std::string& path) {
   std::string directory, final_name;
   SplitPath(FollowLinks(path), directory, final_name);
-  if (final_name.empty()) return;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(dir)) {
-    const pid_t pid = TempFileOwner(entry->d_name, final_name);
-    const std::string entry_path = directory + "/" + entry->d_name;
-    if (pid > 0 && OwnerIsGone(pid, entry_path)) stale.push_back(entry_path);
-  }
-  closedir(dir);
-  for (const std::string& name : stale) unlink(name.c_str());
+  if (!final_name.empty()) temp_files::RemoveStale(directory, final_name);
 }
 
 DosFile::~DosFile() { Discard(); }
@@ -298,7 +203,7 @@ int DosFile::OpenReplace(const ShareMode& mode) {
     anonymous_temp_ = fd_ >= 0;
   }
   for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-    const std::string name = TempName(final_name_, attempt);
+    const std::string name = temp_files::Name(final_name_, attempt);
     fd_ = openat(dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ >= 0) SetTempName(name);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) return LastResult();
@@ -438,7 +343,7 @@ int DosFile::Commit() {
   if (anonymous_temp_) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (unsigned attempt = 0;; ++attempt) {
-      const std::string name = TempName(final_name_, attempt);
+      const std::string name = temp_files::Name(final_name_, attempt);
       if (linkat(AT_FDCWD, self.c_str(), dir_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         SetTempName(name);
         break;
@@ -461,7 +366,7 @@ int DosFile::Publish() {
   if (fstatat(dir_fd_, final_name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
     backup_name_.clear();  // nothing under the name any more: nothing to keep
   if (!backup_name_.empty()) {
-    const std::string held = TempName(backup_name_, 0);
+    const std::string held = temp_files::Name(backup_name_, 0);
     if (!backup_links || linkat(dir_fd_, final_name_.c_str(), dir_fd_, held.c_str(), 0) != 0)
       return KeepBackupBySwap();
     if (renameat(dir_fd_, held.c_str(), dir_fd_, backup_name_.c_str()) != 0) {
@@ -484,7 +389,7 @@ int DosFile::Publish() {
 // Under the backup's temporary name the old file is never taken for the
 // litter of this file's replaces.
 int DosFile::KeepBackupBySwap() {
-  const std::string held = TempName(backup_name_, 1);
+  const std::string held = temp_files::Name(backup_name_, 1);
   if (renameat(dir_fd_, temp_name_.c_str(), dir_fd_, held.c_str()) != 0) return LastResult();
   SetTempName(held);
   if (renameat2(dir_fd_, held.c_str(), dir_fd_, final_name_.c_str(), RENAME_EXCHANGE) != 0)
@@ -505,11 +410,11 @@ void DosFile::SetTempName(std::string name) {
   ClearTempName();
   temp_name_ = std::move(name);
   temp_path_ = directory_ + "/" + temp_name_;
-  RegisterOwnTempFile(temp_path_);
+  temp_files::Register(temp_path_);
 }
 
 void DosFile::ClearTempName() {
-  if (!temp_path_.empty()) UnregisterOwnTempFile(temp_path_);
+  if (!temp_path_.empty()) temp_files::Unregister(temp_path_);
   temp_name_.clear();
   temp_path_.clear();
 }

@@ -24,6 +24,9 @@ inline constexpr int kIoSharingViolation = 163;
 inline constexpr int kIoErrnoBase = 1000;
 
 int IoResultFromErrno(int error);
+// The other way: the errno a result stands for (EACCES for every refusal);
+// 0 for kIoOk and for the categories no errno stands for.
+int ErrnoFromIoResult(int result);
 // Words for a result, for messages ("access denied", strerror for the rest).
 std::string IoResultText(int result);
 

@@ -30,6 +30,21 @@ int IoResultFromErrno(int error) {
   }
 }
 
+int ErrnoFromIoResult(int result) {
+  switch (result) {
+    case kIoOk:
+      return 0;
+    case kIoFileNotFound:
+      return ENOENT;
+    case kIoPathNotFound:
+      return ENOTDIR;
+    case kIoAccessDenied:
+      return EACCES;
+    default:
+      return result > kIoErrnoBase ? result - kIoErrnoBase : 0;
+  }
+}
+
 std::string IoResultText(int result) {
   switch (result) {
     case kIoOk:

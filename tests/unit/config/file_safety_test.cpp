@@ -21,10 +21,6 @@ namespace {
 using testing::RecordBytes;
 using testing::StoreTest;
 
-constexpr char kCreating[] = "Creating new configuration";
-constexpr char kSaveQuestion[] = "Save changes? ";
-constexpr char kChangedQuestion[] = "NORVANE.CFG was changed by another program. Overwrite? ";
-
 ConfigRecord SomeRecord(std::string_view site) {
   ConfigRecord r{};
   r.SiteAddress = site;
@@ -37,14 +33,14 @@ class Answers {
  public:
   explicit Answers(std::vector<bool> answers) : answers_(std::move(answers)) {}
   Confirm confirm() {
-    return [this](std::string_view question) {
-      questions.emplace_back(question);
+    return [this](const StoreEvent& question) {
+      questions.push_back(question);
       const bool answer = next_ < answers_.size() && answers_[next_];
       ++next_;
       return answer;
     };
   }
-  std::vector<std::string> questions;
+  std::vector<StoreEvent> questions;
 
  private:
   std::vector<bool> answers_;
@@ -74,12 +70,12 @@ TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
   const NotARecordCase& c = GetParam();
   WriteFile("NORVANE.CFG", c.bytes);
   Load();
-  EXPECT_EQ(ConfigLoadedFrom, c.loaded);
-  EXPECT_EQ(notices_, std::vector<std::string>{kCreating});
+  EXPECT_EQ(Loaded.from, c.loaded);
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating()});
   EXPECT_EQ(BackupPath(), PathOf("NORVANE.BAK"));
 
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(questions_, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(ReadFile("NORVANE.BAK"), c.bytes);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
   EXPECT_EQ(Entries().size(), 2u);
@@ -110,8 +106,8 @@ TEST_F(StoreTest, AFileHeldByAnotherProgramIsWaitedForOnceAndKept) {
     ASSERT_TRUE(child.holding());
     Load();
   }
-  EXPECT_EQ(ConfigLoadedFrom, LoadedFrom::InUse);
-  EXPECT_EQ(notices_, (std::vector<std::string>{"NORVANE.CFG is in use by another program", kCreating}));
+  EXPECT_EQ(Loaded.from, LoadedFrom::InUse);
+  EXPECT_EQ(notices_, (std::vector<StoreEvent>{On(Event::InUse), Creating()}));
   EXPECT_EQ(clock_.Pauses().size(), 26u) << "one round of retries, not one for the size and one for the text";
   EXPECT_EQ(TheConfig.ServerName.View(), "mail-daemon") << "the built-in defaults";
 
@@ -132,8 +128,8 @@ TEST_F(StoreTest, AFileThatCannotBeReadIsKeptToo) {
   if (pid == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
     Load();
-    if (ConfigLoadedFrom != LoadedFrom::Unreadable) _exit(11);
-    if (notices_ != std::vector<std::string>{"NORVANE.CFG cannot be read", kCreating}) _exit(12);
+    if (Loaded.from != LoadedFrom::Unreadable) _exit(11);
+    if (notices_ != std::vector<StoreEvent>{On(Event::Unreadable, EACCES), Creating()}) _exit(12);
     _exit(Save(true) == SaveOutcome::Written ? 0 : 13);
   }
   int status = 0;
@@ -179,8 +175,8 @@ TEST_F(StoreTest, AReadOnlyRecordLoadsAndSaysThatChangesCannotBeSaved) {
   WriteFile("NORVANE.CFG", stored);
   ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), 0444), 0);
   Load();
-  EXPECT_EQ(ConfigLoadedFrom, LoadedFrom::ReadOnlyRecord);
-  EXPECT_EQ(notices_, std::vector<std::string>{"NORVANE.CFG is read-only: changes cannot be saved"});
+  EXPECT_EQ(Loaded.from, LoadedFrom::ReadOnlyRecord);
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{On(Event::ReadOnly)});
   EXPECT_EQ(TheConfig.SiteAddress.View(), "2:250/7");
   EXPECT_TRUE(clock_.Pauses().empty()) << "no retries";
   EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
@@ -209,7 +205,7 @@ TEST_F(ChangedMeanwhile, NoKeepsTheirFileAndWritesNothing) {
   ReplaceAsAnotherProgram(PathOf("NORVANE.CFG"), theirs_);
   Answers answers({true, false});
   EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
-  EXPECT_EQ(answers.questions, (std::vector<std::string>{kSaveQuestion, kChangedQuestion}));
+  EXPECT_EQ(answers.questions, (std::vector<StoreEvent>{SaveQuestion(), On(Event::ChangedByAnother)}));
   EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs_);
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 }
@@ -219,7 +215,7 @@ TEST_F(ChangedMeanwhile, YesKeepsTheirFileAsTheBackupAndWritesOurs) {
   WriteFile("NORVANE.CFG", theirs_);
   Answers answers({true, true});
   EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::Written);
-  EXPECT_EQ(answers.questions, (std::vector<std::string>{kSaveQuestion, kChangedQuestion}));
+  EXPECT_EQ(answers.questions, (std::vector<StoreEvent>{SaveQuestion(), On(Event::ChangedByAnother)}));
   EXPECT_EQ(ReadFile("NORVANE.BAK"), theirs_);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
   EXPECT_EQ(TheConfig.SiteAddress.View(), "2:250/2");
@@ -231,43 +227,38 @@ TEST_F(ChangedMeanwhile, TheSameBytesAgainOrAFileGoneAskNothing) {
   EXPECT_FALSE(ChangedSinceLoad());
   Answers same({true, false});
   EXPECT_EQ(SaveConfiguration(same.confirm()), SaveOutcome::Written);
-  EXPECT_EQ(same.questions, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(same.questions, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 
   TheConfig.SiteAddress = "2:250/4";
   std::filesystem::remove(PathOf("NORVANE.CFG"));
   Answers gone({true, false});
   EXPECT_EQ(SaveConfiguration(gone.confirm()), SaveOutcome::Written);
-  EXPECT_EQ(gone.questions, std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(gone.questions, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 }
 
 TEST_F(StoreTest, AFileCreatedAfterTheLoadIsAskedAbout) {
   Load();
-  ASSERT_EQ(ConfigLoadedFrom, LoadedFrom::NoFile);
+  ASSERT_EQ(Loaded.from, LoadedFrom::NoFile);
   WriteFile("NORVANE.CFG", "SITE_ADDRESS 2:250/9\r\n");
   Answers answers({true, false});
   EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
-  EXPECT_EQ(answers.questions.back(), kChangedQuestion);
+  EXPECT_EQ(answers.questions.back(), On(Event::ChangedByAnother));
   EXPECT_EQ(ReadFile("NORVANE.CFG"), "SITE_ADDRESS 2:250/9\r\n");
 }
 
-TEST_F(StoreTest, TheQuestionNamesTheFileWhileItFitsTheMessageBox) {
-  struct Case { std::string file_name, question; };
-  const Case cases[] = {
-      {"TEST.CFG", "TEST.CFG was changed by another program. Overwrite? "},
-      {std::string(20, 'N'), "The file was changed by another program. Overwrite? "},
-  };
-  for (const Case& c : cases) {
-    ConfigFileName = c.file_name;
-    Load();
-    TheConfig.SiteAddress = "2:250/2";
-    WriteFile(c.file_name, "CHANGED\r\n");
-    Answers answers({true, false});
-    EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion) << c.file_name;
-    EXPECT_EQ(answers.questions.back(), c.question);
-    EXPECT_LE(c.question.size(), 55u);
-  }
+// The question names the file of the configuration, as CONFIG= gave it.
+TEST_F(StoreTest, TheQuestionNamesTheFileItAsksAbout) {
+  ConfigFileName = "TEST.CFG";
+  Load();
+  TheConfig.SiteAddress = "2:250/2";
+  WriteFile("TEST.CFG", "CHANGED\r\n");
+  Answers answers({true, false});
+  EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
+  ASSERT_EQ(answers.questions.size(), 2u);
+  EXPECT_EQ(answers.questions[0].path, PathOf("TEST.CFG"));
+  EXPECT_EQ(answers.questions[1], (StoreEvent{Event::ChangedByAnother, PathOf("TEST.CFG")}));
 }
 
 // --- text from other machines ----------------------------------------------

@@ -1,5 +1,10 @@
 #include "config/record.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/record_fields.h"
@@ -108,22 +113,17 @@ TEST(ShortStrInRecord, AShorterValueKeepsTheBytesBehindIt) {
 
 // The field table names every byte of the record exactly once, so that a
 // field left out of it (and so out of the check that every edited field has
-// a screen) fails here.
+// a screen, and out of the text form) fails here.
 TEST(RecordFields, CoverEveryByteOfTheRecordOnce) {
   std::vector<int> owner(kRecordSize, -1);
   const auto fields = RecordFields();
   for (std::size_t f = 0; f < fields.size(); ++f) {
     const RecordField& field = fields[f];
-    ASSERT_GE(field.entries, 1) << field.name;
-    EXPECT_TRUE(field.first_entry >= 1 && field.first_entry <= field.last_entry &&
-                field.last_entry <= field.entries)
-        << field.name;
-    if (field.entries > 1) {
-      EXPECT_GE(field.stride, field.size) << field.name;
-    }
-    for (int entry = 0; entry < field.entries; ++entry) {
+    const int entries = field.table ? field.table->capacity : 1;
+    const std::size_t stride = field.table ? field.table->stride : 0;
+    for (int entry = 0; entry < entries; ++entry) {
       for (std::size_t b = 0; b < field.size; ++b) {
-        const std::size_t at = field.offset + entry * field.stride + b;
+        const std::size_t at = field.offset + entry * stride + b;
         ASSERT_LT(at, kRecordSize) << field.name;
         EXPECT_EQ(owner[at], -1) << field.name << " overlaps " << fields[owner[at]].name;
         owner[at] = static_cast<int>(f);
@@ -131,6 +131,89 @@ TEST(RecordFields, CoverEveryByteOfTheRecordOnce) {
     }
   }
   for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_NE(owner[at], -1) << "byte " << at;
+}
+
+const RecordField* FieldAt(std::size_t offset) {
+  for (const RecordField& field : RecordFields())
+    if (field.offset == offset) return &field;
+  return nullptr;
+}
+
+// Every table is counted by one count byte of its own, which lies outside
+// it, and each of its entries begins with the text that marks it in use.
+TEST(RecordFields, EveryTableHasItsOwnCountAndEntriesThatBeginWithTheirMark) {
+  std::set<std::size_t> count_offsets;
+  for (const RecordTable* table : RecordTables()) {
+    SCOPED_TRACE(std::string(table->name));
+    const RecordField* count = FieldAt(table->count_offset);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->kind, ValueKind::Count) << count->name;
+    EXPECT_EQ(count->table, nullptr) << "a count lies outside its table";
+    count_offsets.insert(table->count_offset);
+    const RecordField* mark = FieldAt(table->offset);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->table, table);
+    EXPECT_TRUE(mark->kind == ValueKind::Text || mark->kind == ValueKind::Address) << mark->name;
+    for (const RecordField& field : RecordFields()) {
+      if (field.table == table) {
+        EXPECT_LE(field.offset + field.size, table->offset + table->stride) << field.name;
+      }
+    }
+  }
+  EXPECT_EQ(count_offsets.size(), RecordTables().size());
+  for (const RecordField& field : RecordFields()) {
+    if (field.kind == ValueKind::Count) {
+      EXPECT_EQ(count_offsets.count(field.offset), 1u) << field.name;
+    }
+    if (field.table) {
+      const auto tables = RecordTables();
+      EXPECT_NE(std::find(tables.begin(), tables.end(), field.table), tables.end()) << field.name;
+    }
+  }
+}
+
+TEST(RecordFields, NamesAreUniqueAndSizesFitTheirKinds) {
+  std::set<std::string_view> names;
+  for (const RecordField& field : RecordFields()) {
+    SCOPED_TRACE(std::string(field.name));
+    EXPECT_TRUE(names.insert(field.name).second) << "named twice";
+    switch (field.kind) {
+      case ValueKind::Byte:
+      case ValueKind::YesNo:
+      case ValueKind::Choice:
+      case ValueKind::Count:
+        EXPECT_EQ(field.size, 1u);
+        break;
+      case ValueKind::Word:
+      case ValueKind::FlagPair:
+        EXPECT_EQ(field.size, 2u);
+        break;
+      case ValueKind::Text:
+      case ValueKind::Address:
+        EXPECT_GE(field.size, 2u);
+        break;
+      case ValueKind::Reserved:
+        break;
+    }
+    EXPECT_EQ(field.choices.empty(), field.kind != ValueKind::Choice);
+  }
+}
+
+// The words are those the screens offer, in the order of the values.
+TEST(RecordFields, ChoicesCarryTheWordsOfTheirScreens) {
+  const std::map<std::string_view, std::string_view> expected = {
+      {"MessageBaseType", "JAM"},
+      {"UserBaseType", "RA|Text|None"},
+      {"LogMode", "Norm|Full"},
+      {"InfobotResponses.Action", "Return|Reply and forward|Run|Delay run"},
+      {"Tables.Action", "Return|Reply and forward|Run"},
+      {"ListMergers.MatchOn", "To|From|Disable"},
+      {"ListMergers.Outbound", "Allow|Restrict"},
+  };
+  std::map<std::string_view, std::string_view> found;
+  for (const RecordField& field : RecordFields())
+    if (field.kind == ValueKind::Choice) found[field.name] = field.choices;
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ class StoreTest : public ::testing::Test {
     dir_ = pattern;
     ConfigDirectory = dir_ + "/";
     ConfigFileName = "NORVANE.CFG";
-    LoadSnapshot = 0;
+    Loaded.LoadSnapshot = 0;
     // Whatever the record held before, a load starts from zero.
     std::memset(&TheConfig, 0xCC, sizeof TheConfig);
   }
@@ -40,6 +41,16 @@ class StoreTest : public ::testing::Test {
   }
 
   std::string PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  // The events of the configuration file, NORVANE.CFG of the test unless
+  // path names another.
+  StoreEvent On(Event what, int error = 0) const { return {what, PathOf("NORVANE.CFG"), error}; }
+  StoreEvent Creating(std::string path = {}) const {
+    return {Event::NewRecord, path.empty() ? PathOf("NORVANE.CFG") : path, 0,
+            "Creating new configuration"};
+  }
+  StoreEvent SaveQuestion() const {
+    return {Event::SaveChanges, PathOf("NORVANE.CFG"), 0, "Save changes? "};
+  }
 
   void WriteFile(std::string_view name, std::string_view bytes) const {
     std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
@@ -56,25 +67,34 @@ class StoreTest : public ::testing::Test {
     return names;
   }
 
-  // Loads, remembering what was said.
+  // Loads, remembering what was told.
   void Load() {
     notices_.clear();
-    LoadConfiguration([this](std::string_view text) { notices_.emplace_back(text); });
+    LoadConfiguration([this](const StoreEvent& event) { notices_.push_back(event); });
   }
-  // Saves, answering the question with answer.
+  // Saves, answering every question with answer.
   SaveOutcome Save(bool answer) {
     questions_.clear();
-    return SaveConfiguration([this, answer](std::string_view q) {
-      questions_.emplace_back(q);
+    return SaveConfiguration([this, answer](const StoreEvent& question) {
+      questions_.push_back(question);
       return answer;
     });
   }
 
   std::string dir_;
-  std::vector<std::string> notices_;
-  std::vector<std::string> questions_;
+  std::vector<StoreEvent> notices_;
+  std::vector<StoreEvent> questions_;
   platform::FakeClock clock_;
   platform::ScopedClock scoped_clock_{&clock_};
 };
 
 }  // namespace config::testing
+
+namespace config {
+
+inline void PrintTo(const StoreEvent& event, std::ostream* os) {
+  *os << "{event " << static_cast<int>(event.what) << ", " << event.path << ", error " << event.error
+      << ", \"" << event.text << "\"}";
+}
+
+}  // namespace config

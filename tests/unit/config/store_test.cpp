@@ -22,8 +22,6 @@ using testing::RecordBytes;
 using testing::SameRecord;
 using testing::StoreTest;
 
-constexpr char kNotice[] = "Creating new configuration";
-constexpr char kQuestion[] = "Save changes? ";
 
 std::uint32_t CrcOf(const ConfigRecord& r) { return kit::Crc32(&r, kRecordSize, 0xFFFFFFFF); }
 
@@ -56,17 +54,17 @@ std::string TextPaddedTo(std::string text, std::size_t size) {
 
 TEST_F(StoreTest, AMissingFileGivesTheDefaultsWithZeroCounts) {
   Load();
-  EXPECT_EQ(notices_, std::vector<std::string>{kNotice});
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating()});
   EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
   EXPECT_EQ(TheConfig.UpdateSemaphoreCount + TheConfig.SiteAkaCount + TheConfig.RestrictedSiteCount, 0);
-  EXPECT_EQ(LoadSnapshot, 0xFFFFFFFFu);
+  EXPECT_EQ(Loaded.LoadSnapshot, 0xFFFFFFFFu);
   EXPECT_TRUE(Entries().empty()) << "loading writes nothing";
 }
 
 TEST_F(StoreTest, SavingTheDefaultsWritesTheRecountedRecord) {
   Load();
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(questions_, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 
   const std::string file = ReadFile("NORVANE.CFG");
@@ -89,7 +87,7 @@ TEST_F(StoreTest, SavingTheDefaultsWritesTheRecountedRecord) {
 TEST_F(StoreTest, AnEmptyFileGivesAZeroRecordWithoutDefaults) {
   WriteFile("NORVANE.CFG", "");
   Load();
-  EXPECT_EQ(notices_, std::vector<std::string>{kNotice});
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating()});
   ConfigRecord expected{};
   expected.MinHandleLength = 1;
   expected.RecordRevision = 2510;
@@ -110,10 +108,10 @@ TEST_F(StoreTest, FilesOfNearlyTheRecordSizeAreReadAsText) {
   for (std::size_t size : {kRecordSize - 1, kRecordSize + 1}) {
     WriteFile("NORVANE.CFG", TextPaddedTo("SITE_ADDRESS 2:1/3\r\nBAD_HANDLE root\r\n", size));
     Load();
-    EXPECT_EQ(notices_, std::vector<std::string>{kNotice}) << size;
+    EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating()}) << size;
     EXPECT_EQ(TheConfig.SiteAddress.View(), "2:1/3") << size;
     EXPECT_EQ(TheConfig.BadHandles[0].View(), "ROOT") << size;
-    EXPECT_EQ(LoadSnapshot, 0xFFFFFFFFu);
+    EXPECT_EQ(Loaded.LoadSnapshot, 0xFFFFFFFFu);
   }
   // At exactly the record size the same text is a record.
   const std::string record = TextPaddedTo("SITE_ADDRESS 2:1/3\r\n", kRecordSize);
@@ -189,7 +187,7 @@ TEST_F(StoreTest, ARecordLoadsAsItIs) {
   Load();
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(SameRecord(TheConfig, stored));
-  EXPECT_EQ(LoadSnapshot, CrcOf(stored));
+  EXPECT_EQ(Loaded.LoadSnapshot, CrcOf(stored));
   EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
   EXPECT_TRUE(questions_.empty());
 }
@@ -209,7 +207,7 @@ TEST_F(StoreTest, AnEditedRecordIsSavedWithOnlyTheEditChanged) {
   Load();
   TheConfig.SiteAddress = "2:250/9";
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(questions_, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   stored.SiteAddress.Set("2:250/9");
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(stored));
 }
@@ -232,7 +230,7 @@ TEST_F(StoreTest, DecliningTheQuestionWritesNothing) {
   Load();
   TheConfig.LogMode ^= 1;
   EXPECT_EQ(Save(false), SaveOutcome::Declined);
-  EXPECT_EQ(questions_, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(stored));
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 }
@@ -267,9 +265,9 @@ TEST_F(StoreTest, ADeletionTypedInAgainStillBringsTheQuestion) {
   TheConfig.RestrictedSites[0].Site.length = 0;
   ForceSavePrompt();
   TheConfig.RestrictedSites[0].Site.length = length;
-  EXPECT_EQ(LoadSnapshot, 0xFFFFFFFFu);
+  EXPECT_EQ(Loaded.LoadSnapshot, 0xFFFFFFFFu);
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(questions_, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
 }
 
 TEST_F(StoreTest, TheFileNameIsFoundInAnyCase) {
@@ -288,13 +286,13 @@ TEST_F(StoreTest, TheFileNameIsFoundInAnyCase) {
 TEST_F(StoreTest, ASaveIntoAMissingDirectoryFails) {
   ConfigDirectory = PathOf("gone") + "/";
   Load();
-  EXPECT_EQ(notices_, std::vector<std::string>{kNotice});
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating(PathOf("gone/NORVANE.CFG"))});
   EXPECT_EQ(Save(true), SaveOutcome::Failed);
   EXPECT_TRUE(Entries().empty());
   EXPECT_TRUE(clock_.Pauses().empty()) << "a missing directory is not waited for";
   EXPECT_FALSE(WriteConfiguration());
   // The snapshot is kept, so the record still counts as unsaved.
-  EXPECT_EQ(LoadSnapshot, 0xFFFFFFFFu);
+  EXPECT_EQ(Loaded.LoadSnapshot, 0xFFFFFFFFu);
 }
 
 // Runs the save in a child process whose files may not grow beyond limit
@@ -306,7 +304,7 @@ int SaveWithFileSizeLimit(rlim_t limit) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
-    _exit(static_cast<int>(SaveConfiguration([](std::string_view) { return true; })));
+    _exit(static_cast<int>(SaveConfiguration([](const StoreEvent&) { return true; })));
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -381,7 +379,7 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   Load();
   // The text open, the last file operation of the load, succeeded.
   EXPECT_EQ(kit::LastOpenResult, platform::kIoOk);
-  EXPECT_EQ(notices_, std::vector<std::string>{kNotice});
+  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
   EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
 }
 

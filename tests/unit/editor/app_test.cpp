@@ -1,4 +1,5 @@
 #include "editor/app.h"
+#include "editor/session.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,37 +97,79 @@ class Coverage : public EditorTest {
   kit::DefObserver previous_;
 };
 
+// What the screens show of the record, beyond the kinds of its fields.
+// No screen changes reserved bytes, count bytes or the revision. A list
+// screen edits one entry at a time, in the same window for every entry:
+// entry 1 stands for them all. A form shows these entries of its table: of
+// the site addresses, entry 1 mirrors the site address and is not shown; of
+// the bad handles, entries 23 to 25 are shown nowhere.
+constexpr std::string_view kEditedNowhere[] = {"RecordRevision"};
+struct ShownEntries {
+  std::string_view table;
+  int first, last;
+};
+constexpr ShownEntries kFormTables[] = {
+    {"UpdateSemaphores", 1, 5}, {"SiteAkas", 2, 10},      {"AddressRemaps", 1, 10},
+    {"BadHandles", 1, 22},      {"MailboxRemaps", 1, 15},
+};
+// A flag pair is edited through a flag text (B3 or No) on the form that
+// also binds its companion.
+struct FlagCompanion {
+  std::string_view flag, companion;
+};
+constexpr FlagCompanion kFlagCompanions[] = {
+    {"HandleFlag", "MinHandleLength"},
+    {"RestrictedSites.Flag", "RestrictedSites.Site"},
+};
+
+bool EditedOnAScreen(const config::RecordField& field) {
+  if (field.kind == config::ValueKind::Reserved || field.kind == config::ValueKind::Count) return false;
+  return std::find(std::begin(kEditedNowhere), std::end(kEditedNowhere), field.name) ==
+         std::end(kEditedNowhere);
+}
+
+ShownEntries EntriesShown(const config::RecordField& field) {
+  if (!field.table) return {field.name, 1, 1};
+  for (const ShownEntries& shown : kFormTables)
+    if (shown.table == field.table->name) return shown;
+  return {field.table->name, 1, 1};
+}
+
+const config::RecordField* FieldNamed(std::string_view name) {
+  for (const config::RecordField& field : config::RecordFields())
+    if (field.name == name) return &field;
+  return nullptr;
+}
+
+std::string_view CompanionOf(const config::RecordField& flag) {
+  for (const FlagCompanion& pair : kFlagCompanions)
+    if (pair.flag == flag.name) return pair.companion;
+  return {};
+}
+
 TEST_F(Coverage, EveryEditedFieldOfTheRecordHasAFieldOnAScreenAndNothingElseHas) {
   VisitEveryMenuItem();
   ASSERT_FALSE(forms.empty());
-  const auto fields = config::RecordFields();
   std::set<std::pair<std::size_t, std::size_t>> meant;  // offset and size of every edited value
-  for (const config::RecordField& field : fields) {
-    for (int entry = field.first_entry; entry <= field.last_entry; ++entry) {
-      const std::size_t offset = field.offset + (entry - 1) * field.stride;
+  for (const config::RecordField& field : config::RecordFields()) {
+    if (!EditedOnAScreen(field)) continue;
+    const ShownEntries shown = EntriesShown(field);
+    for (int entry = shown.first; entry <= shown.last; ++entry) {
+      const std::size_t offset = field.offset + (entry - 1) * (field.table ? field.table->stride : 0);
       const std::string name = std::string(field.name) + " entry " + std::to_string(entry);
-      switch (field.edited_by) {
-        case config::EditedBy::Field:
-          meant.insert({offset, field.size});
-          EXPECT_TRUE(Bound(offset, field.size)) << name << " is edited on no screen";
-          break;
-        case config::EditedBy::FlagField: {
-          // A flag field on the form that also edits the companion.
-          const auto companion = std::find_if(fields.begin(), fields.end(), [&](const auto& f) {
-            return f.name == field.companion;
-          });
-          ASSERT_NE(companion, fields.end()) << field.companion;
-          const bool found = std::any_of(forms.begin(), forms.end(), [&](const Form& form) {
-            const auto has = [&](auto test) { return std::any_of(form.begin(), form.end(), test); };
-            return has([&](const Binding& b) { return b.offset == companion->offset; }) &&
-                   has([](const Binding& b) { return b.exit_proc == editor::NormaliseFlagField; });
-          });
-          EXPECT_TRUE(found) << name << " has no flag field beside " << field.companion;
-          break;
-        }
-        case config::EditedBy::None:
-          break;
+      if (field.kind != config::ValueKind::FlagPair) {
+        meant.insert({offset, field.size});
+        EXPECT_TRUE(Bound(offset, field.size)) << name << " is edited on no screen";
+        continue;
       }
+      const config::RecordField* companion = FieldNamed(CompanionOf(field));
+      ASSERT_NE(companion, nullptr) << name << " has no companion";
+      const bool found = std::any_of(forms.begin(), forms.end(), [&](const Form& form) {
+        const auto has = [&](auto test) { return std::any_of(form.begin(), form.end(), test); };
+        return has([&](const Binding& b) { return b.offset == companion->offset; }) &&
+               has([](const Binding& b) { return b.exit_proc == editor::NormaliseFlagField; });
+      });
+      EXPECT_TRUE(found) << name << " has no flag field beside " << companion->name;
     }
   }
   // No screen binds what is not meant to be edited: reserved bytes, count

@@ -55,7 +55,7 @@ class EditorTest : public testsupport::MemoryConsoleTest {
     config::ConfigDirectory = dir;
     config::ConfigFileName = "NORVANE.CFG";
     std::memset(&config::TheConfig, 0, sizeof config::TheConfig);
-    config::LoadSnapshot = 0;
+    config::Loaded.LoadSnapshot = 0;
   }
   void TearDown() override {
     std::error_code ignored;

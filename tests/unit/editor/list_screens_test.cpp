@@ -130,7 +130,7 @@ TEST_P(EveryList, InsThenEscOrAnEmptyValueAddsNothing) {
   EXPECT_EQ(config::LeadingInUse(l.table()), 0);
   EXPECT_EQ(l.table().Entry(1)[0], 0) << "no \"Empty\" is left in an abandoned name";
   EXPECT_EQ(ListRow(l, 1), "") << "the empty list keeps its one blank row";
-  EXPECT_EQ(config::LoadSnapshot, 0u) << "nothing was deleted";
+  EXPECT_EQ(config::Loaded.LoadSnapshot, 0u) << "nothing was deleted";
 }
 
 // Byte for byte what an abandoned Ins leaves in the record, over an entry
@@ -207,14 +207,14 @@ TEST_P(EveryList, DeletingEntryThreeOfFiveMovesTheLaterOnesAndForcesTheQuestion)
     table.Entry(i)[0] = 1;
     table.Entry(i)[1] = names[i - 1][0];
   }
-  config::LoadSnapshot = 0x12345678;
+  config::Loaded.LoadSnapshot = 0x12345678;
   Type({key::Down, key::Down, key::Del, key::Esc});
   l.open();
   EXPECT_EQ(l.first_text(3), "D");
   EXPECT_EQ(l.first_text(4), "E");
   EXPECT_EQ(table.Entry(5)[0], 0);
   EXPECT_EQ(table.Entry(5)[1], 'E') << "only the length of the freed entry changes";
-  EXPECT_EQ(config::LoadSnapshot, 0xFFFFFFFFu) << "leaving the program always asks to save";
+  EXPECT_EQ(config::Loaded.LoadSnapshot, 0xFFFFFFFFu) << "leaving the program always asks to save";
   EXPECT_EQ(ListRow(l, 3), TrimRight(l.row_text(3)));
   EXPECT_NE(ListRow(l, 3).find('D'), std::string::npos);
   EXPECT_EQ(ListRow(l, 5), "");

@@ -122,6 +122,12 @@ TEST(IoResults, ErrnoCategories) {
       {EFBIG, platform::kIoErrnoBase + EFBIG},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::IoResultFromErrno(c.error), c.result) << c.error;
+  // And back: every refusal reads as EACCES; a sharing violation has no errno.
+  for (const Case& c : cases) {
+    const int back = c.result == platform::kIoAccessDenied ? EACCES : c.error;
+    EXPECT_EQ(platform::ErrnoFromIoResult(c.result), back) << c.error;
+  }
+  EXPECT_EQ(platform::ErrnoFromIoResult(platform::kIoSharingViolation), 0);
   EXPECT_EQ(platform::IoResultText(platform::kIoErrnoBase + ENOSPC), std::strerror(ENOSPC));
 }
 
