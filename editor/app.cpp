@@ -12,7 +12,6 @@
 #include "editor/screen_slots.h"
 #include "editor/session.h"
 #include "kit/keyboard.h"
-#include "kit/messages.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
 #include "kit/text.h"

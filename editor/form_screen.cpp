@@ -39,7 +39,7 @@ void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
   kit::Window form;
   form.Init();
   form.SetHelpKey(!layout.help_topic.empty());
-  form.SetTitles(layout.title, style.title, "", 0, style.bracket_frame);
+  form.SetTitles(layout.title, style.title, "", style.title, style.bracket_frame);
   const std::vector<std::uint8_t> choice_lists = InstallChoiceLists(fields);
   const Corners& at = layout.corners;
   form.Open(at.x1, at.y1, at.x2, at.y2, style.window, style.frame);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/field_checks.h"
 #include "editor/form_screen.h"
@@ -57,9 +58,9 @@ void EditFilePaths() {
       path("User base        ", 3, FieldKind::FileWithOptions, c.UserBasePath, 30),
       path("Message base     ", 4, FieldKind::FileWithOptions, c.MessageBasePath, 30),
       path("Log file         ", 5, FieldKind::FileWithOptions, c.LogFile, 30),
-      type(3, c.UserBaseType, "RA|Text|None"),
-      type(4, c.MessageBaseType, "JAM"),
-      type(5, c.LogMode, "Norm|Full"),
+      type(3, c.UserBaseType, config::kUserBaseTypeWords),
+      type(4, c.MessageBaseType, config::kMessageBaseTypeWords),
+      type(5, c.LogMode, config::kLogModeWords),
       semaphore(0), semaphore(1), semaphore(2), semaphore(3), semaphore(4),
   };
   RunForm({.title = " File and Path Configuration ", .corners = {7, 6, 74, 19},

@@ -137,7 +137,7 @@ void EditCustomUseridOptions() {
                      .length = 2, .width = 2, .kind = FieldKind::UpperCase, .value = Bind(value),
                      .minimum = kShortestUserid, .maximum = kLongestUserid};
   };
-  const auto bad_handle = [&c](std::uint8_t column, std::size_t row, std::size_t entry) {
+  const auto bad_handle = [](std::uint8_t column, std::size_t row, std::size_t entry) {
     return FormField{.label = "Bad handle : ", .column = column,
                      .row = static_cast<std::uint8_t>(kBadHandleFirstRow + row),
                      .length = kBadHandleLength, .width = kBadHandleWidth,

@@ -1,5 +1,6 @@
 // Infobot responses: mail to a trigger mailbox answered with a file, a
 // forwarded reply or the output of a program.
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/field_checks.h"
 #include "editor/form_screen.h"
@@ -55,7 +56,7 @@ bool EditInfobotResponse(int index, bool /*is_new*/) {
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
       {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(response.Action),
-       .choices = "Return|Reply and forward|Run|Delay run"},
+       .choices = config::kInfobotActionWords},
       {.label = "File    ", .column = 3, .row = 4, .length = 72, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
       {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),

@@ -1,6 +1,7 @@
 // Mailing list mergers: list mail recognised by a trigger on its To or
 // From address, stored under a base name, with outbound mail allowed or
 // restricted.
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
 #include "editor/list_screen.h"
@@ -57,11 +58,11 @@ bool EditListMerger(int index, bool /*is_new*/) {
       // A branch from the trigger's line: what the trigger is matched on.
       {.label = " \xC0\xC4\xC4 on  ", .column = 3, .row = 3, .type = kit::FieldType::Choice,
        .length = 20, .width = 20, .value = kit::Bind(merger.MatchOn),
-       .choices = "To|From|Disable"},
+       .choices = config::kMergerMatchWords},
       {.label = "Basename ", .column = 3, .row = 5, .length = 80, .width = 35,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(merger.Basename)},
       {.label = "Outbound ", .column = 3, .row = 6, .type = kit::FieldType::Choice, .length = 20,
-       .width = 20, .value = kit::Bind(merger.Outbound), .choices = "Allow|Restrict"},
+       .width = 20, .value = kit::Bind(merger.Outbound), .choices = config::kMergerOutboundWords},
   };
   RunForm({.title = " Edit ", .corners = {5, 13, 56, 21}, .help_topic = "ME"}, fields);
 

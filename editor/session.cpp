@@ -4,8 +4,10 @@
 
 #include "editor/app.h"
 #include "editor/screen_slots.h"
+#include "editor/theme.h"
 #include "kit/files.h"
 #include "kit/keyboard.h"
+#include "kit/messages.h"
 #include "kit/screen.h"
 #include "platform/console.h"
 
@@ -33,7 +35,7 @@ bool waiting_notice_shown = false;
 void ShowWaitingNotice(int /*attempt*/) {
   if (waiting_notice_shown) return;
   waiting_notice_shown = true;
-  kit::ShowMessage(ScreenText({config::Event::InUse, config::ConfigPath()}), true);
+  kit::ShowMessage(ScreenText({config::Event::InUse, config::ConfigPath()}), true, theme::kMessage);
   platform::TheConsole().Present();
 }
 
@@ -62,7 +64,7 @@ class WaitingNotice {
 void ShowNotice(const config::StoreEvent& event) {
   ClearWaitingNotice();
   kit::SaveScreen(slot::kNotice);
-  kit::ShowMessage(ScreenText(event), true);
+  kit::ShowMessage(ScreenText(event), true, theme::kMessage);
   kit::Pause(2);
   kit::RestoreScreen(slot::kNotice);
 }
@@ -70,7 +72,7 @@ void ShowNotice(const config::StoreEvent& event) {
 bool ConfirmSave(const config::StoreEvent& event) {
   waiting_notice_shown = false;
   const std::string question = ScreenText(event);
-  kit::ShowMessage(question, false);
+  kit::ShowMessage(question, false, theme::kMessage);
   // Centred, a long question leaves no room for the answer behind it, and
   // the answer would scroll the box: the question then starts the box.
   if (Screen().WhereX() + static_cast<int>(kit::YesText.size()) > Screen().WindowWidth()) {
@@ -97,7 +99,7 @@ bool SaveOnExit() {
   config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave);
   while (outcome == config::SaveOutcome::Failed) {
     waiting_notice_shown = false;
-    kit::ShowMessage("Cannot write the configuration file. Retry? ", false);
+    kit::ShowMessage("Cannot write the configuration file. Retry? ", false, theme::kMessage);
     if (kit::AskYesNo('Y') != 'Y') {
       not_saved_reason = "cannot write " + config::ConfigPath();
       return false;

@@ -1,5 +1,6 @@
 // Table definitions: named tables of the gateway, each a file it returns,
 // forwards or runs.
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
 #include "editor/list_screen.h"
@@ -52,7 +53,7 @@ bool EditTableDef(int index, bool /*is_new*/) {
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(table.Name)},
       {.label = "Type  ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(table.Action),
-       .choices = "Return|Reply and forward|Run"},
+       .choices = config::kTableActionWords},
       {.label = "File  ", .column = 3, .row = 4, .length = 72, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(table.File)},
   };
