@@ -54,7 +54,6 @@ struct Slice {
   std::unique_ptr<char[]> lines;
   std::size_t records = 0;
   std::size_t line_bytes = 0;
-  bool prepared = false;
 };
 
 // The slices in flight form a ring: slice n of the input lives in slot
@@ -69,7 +68,7 @@ class Pipeline {
  public:
   Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
            std::size_t slice_records)
-      : input_(input), output_(output), progress_(progress) {
+      : input_(input), output_(output), progress_(progress), prepared_(slots, false) {
     for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slice>(slice_records));
   }
 
@@ -82,17 +81,22 @@ class Pipeline {
   }
 
  private:
-  Slice& SlotOf(std::uint64_t n) { return *slots_[n % slots_.size()]; }
+  std::size_t SlotOf(std::uint64_t n) const { return n % slots_.size(); }
+
+  // The conditions of the ring, with the lock held.
+  bool CanWrite() const { return !writing_ && written_ < read_ && prepared_[SlotOf(written_)]; }
+  bool CanPrepare() const { return taken_ < read_; }
+  bool CanRead() const { return !reading_ && !input_ended_ && read_ < written_ + slots_.size(); }
+  bool Finished() const { return stopped_ || (input_ended_ && written_ == read_); }
 
   void Work() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-      if (stopped_ || (input_ended_ && written_ == read_)) break;
-      if (!stopped_ && !writing_ && written_ < read_ && SlotOf(written_).prepared) {
+    while (!Finished()) {
+      if (CanWrite()) {
         WriteNext(lock);
-      } else if (!stopped_ && taken_ < read_) {
+      } else if (CanPrepare()) {
         PrepareNext(lock);
-      } else if (!stopped_ && !reading_ && !input_ended_ && read_ < written_ + slots_.size()) {
+      } else if (CanRead()) {
         ReadNext(lock);
       } else {
         changed_.wait(lock);
@@ -106,7 +110,7 @@ class Pipeline {
     reading_ = true;
     const std::uint64_t n = read_;
     lock.unlock();
-    Slice& slice = SlotOf(n);
+    Slice& slice = *slots_[SlotOf(n)];
     const bool ok = slice.Read(input_);
     const bool more = ok && slice.records > 0;
     if (more) AddHelper(n + 1);
@@ -126,17 +130,16 @@ class Pipeline {
   void PrepareNext(std::unique_lock<std::mutex>& lock) {
     const std::uint64_t n = taken_++;
     lock.unlock();
-    Slice& slice = SlotOf(n);
-    slice.Prepare();
+    slots_[SlotOf(n)]->Prepare();
     lock.lock();
-    slice.prepared = true;
+    prepared_[SlotOf(n)] = true;
   }
 
   void WriteNext(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
     const std::uint64_t n = written_;
     lock.unlock();
-    Slice& slice = SlotOf(n);
+    const Slice& slice = *slots_[SlotOf(n)];
     const bool ok = slice.Write(output_, progress_);
     lock.lock();
     writing_ = false;
@@ -147,11 +150,11 @@ class Pipeline {
       return;
     }
     outcome_.names += slice.records;
-    slice.prepared = false;
+    prepared_[SlotOf(n)] = false;
     written_ = n + 1;
     // A slot is free: another worker reads into it when this one has more
     // to do first.
-    if ((written_ < read_ && SlotOf(written_).prepared) || taken_ < read_) changed_.notify_one();
+    if (CanWrite() || CanPrepare()) changed_.notify_one();
   }
 
   // A helper more for each slice read, up to the workers wanted, so that a
@@ -177,11 +180,12 @@ class Pipeline {
   std::vector<std::thread> helpers_;  // the calling thread's alone
   unsigned workers_wanted_ = 1;
 
-  std::mutex mutex_;  // everything below, and each slot's prepared flag
+  std::mutex mutex_;  // guards everything below
   std::condition_variable changed_;
   std::uint64_t read_ = 0;     // slices read
   std::uint64_t taken_ = 0;    // slices taken to be prepared
   std::uint64_t written_ = 0;  // slices written
+  std::vector<bool> prepared_;  // per slot: its slice is prepared, not yet written
   bool reading_ = false;
   bool writing_ = false;
   bool input_ended_ = false;
