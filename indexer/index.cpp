@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -64,6 +65,8 @@ struct Slice {
 // one writes. The worker that prepared the next slice, or wrote the one
 // before, writes it at once, so the serial parts wait for no hand-over;
 // the others are woken when there is more work than one worker takes.
+// A worker that throws stops them all; the calling thread throws it again
+// once every helper is joined.
 class Pipeline {
  public:
   Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
@@ -77,6 +80,7 @@ class Pipeline {
     helpers_.reserve(workers);
     Work();
     for (std::thread& helper : helpers_) helper.join();
+    if (failure_) std::rethrow_exception(failure_);
     return outcome_;
   }
 
@@ -90,19 +94,32 @@ class Pipeline {
   bool Finished() const { return stopped_ || (input_ended_ && written_ == read_); }
 
   void Work() {
-    std::unique_lock lock(mutex_);
-    while (!Finished()) {
-      if (CanWrite()) {
-        WriteNext(lock);
-      } else if (CanPrepare()) {
-        PrepareNext(lock);
-      } else if (CanRead()) {
-        ReadNext(lock);
-      } else {
-        changed_.wait(lock);
+    try {
+      std::unique_lock lock(mutex_);
+      while (!Finished()) {
+        if (CanWrite()) {
+          WriteNext(lock);
+        } else if (CanPrepare()) {
+          PrepareNext(lock);
+        } else if (CanRead()) {
+          ReadNext(lock);
+        } else {
+          changed_.wait(lock);
+        }
       }
+    } catch (...) {
+      Stop(std::current_exception());
+      return;
     }
-    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void Stop(std::exception_ptr failure) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      stopped_ = true;
+    }
     changed_.notify_all();
   }
 
@@ -189,8 +206,9 @@ class Pipeline {
   bool reading_ = false;
   bool writing_ = false;
   bool input_ended_ = false;
-  bool stopped_ = false;  // after a write error
+  bool stopped_ = false;  // after a write error or a failure
   IndexOutcome outcome_;
+  std::exception_ptr failure_;  // the first exception of a worker
 };
 
 }  // namespace
