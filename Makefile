@@ -15,17 +15,26 @@ PROGRAMS = norvcfg kestrel
 MAN_PAGES = norvcfg.1 kestrel.1
 MAN_DIR = $(PREFIX)/share/man/man1
 
-.PHONY: all deps configure build test run sanitize fuzz bench clean install uninstall
+.PHONY: all deps configure build test run sanitize tsan fuzz bench clean install uninstall
 
 all: build
 
 deps:
 	@tools/ensure-deps
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+# A build directory is configured once, when it has no build file yet; from
+# then on its build reruns cmake by itself whenever a CMakeLists.txt changes.
+# `make configure` configures $(BUILD) again, with the CMAKE_FLAGS given.
+# DEPS names the groups of tools/ensure-deps that a build directory needs.
+DEPS ?=
+%/build.ninja:
+	@tools/ensure-deps $(DEPS)
+	@cmake -S . -B $* -G Ninja $(CMAKE_FLAGS) >/dev/null
 
-build: configure
+configure:
+	@$(MAKE) --no-print-directory --always-make $(BUILD)/build.ninja
+
+build: $(BUILD)/build.ninja
 	@cmake --build $(BUILD)
 
 test: build
@@ -43,11 +52,20 @@ sanitize:
 	  $(MAKE) --no-print-directory test BUILD=$(SANITIZE_BUILD) \
 	  CMAKE_FLAGS="-DNORVANE_SANITIZE=ON $(if $(SANITIZE_CXX),-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX))"
 
+# kestrel's tests under ThreadSanitizer (clang): only kestrel and its tests
+# are built there, the one program with threads.
+TSAN_BUILD ?= build-tsan
+$(TSAN_BUILD)/build.ninja: DEPS = clang
+$(TSAN_BUILD)/build.ninja: CMAKE_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_TSAN=ON
+tsan: $(TSAN_BUILD)/build.ninja
+	@cmake --build $(TSAN_BUILD) --target kestrel_tests
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -L kestrel
+
 # Every fuzz target, instrumented whole with clang's libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, side by side for FUZZ_SECONDS each.
-fuzz:
-	@tools/ensure-deps clang
-	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_FUZZ=ON >/dev/null
+$(FUZZ_BUILD)/build.ninja: DEPS = clang
+$(FUZZ_BUILD)/build.ninja: CMAKE_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_FUZZ=ON
+fuzz: $(FUZZ_BUILD)/build.ninja
 	@cmake --build $(FUZZ_BUILD) --target fuzz_programs
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz $(FUZZ_BUILD)
 
@@ -55,7 +73,7 @@ bench: build
 	@tools/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD)
 
 install: build
 	install -d $(DESTDIR)$(GATEWAY_DIR) $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(MAN_DIR)

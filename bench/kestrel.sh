@@ -27,15 +27,7 @@ big_runs=${KESTREL_BENCH_BIG_RUNS:-3}
 one_core=${KESTREL_BENCH_ONE_CORE:-0}
 two_cores=${KESTREL_BENCH_TWO_CORES:-0,1}
 [ -x "$kestrel" ] || { echo "no kestrel in $bin" >&2; exit 1; }
-
-if [ ! -x /usr/bin/time ] || ! command -v taskset >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time util-linux >/dev/null
-  else
-    echo "/usr/bin/time or taskset is missing (Debian packages time, util-linux)" >&2
-    exit 1
-  fi
-fi
+"$(dirname "$0")/../tools/ensure-deps" bench
 
 # Beside the build by default, on a disk, so that the flushes are real.
 work=$(mktemp -d "${KESTREL_BENCH_DIR:-$bin/..}/kestrel-bench.XXXXXX")

@@ -8,16 +8,7 @@ set -eu
 bin=$(cd "${1:?bin directory}" && pwd)
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-
-need() { command -v "$1" >/dev/null 2>&1; }
-if ! need dialog || [ ! -x /usr/bin/time ] || ! need python3; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog time python3 >/dev/null
-  else
-    echo "norvcfg.sh needs dialog, time and python3 (apt-get install dialog time python3)" >&2
-    exit 1
-  fi
-fi
+"$here/../tools/ensure-deps" bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

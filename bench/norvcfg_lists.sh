@@ -10,11 +10,7 @@ set -eu
 bin=$(cd "${1:?bin directory}" && pwd)
 runs=${2:-7}
 here=$(cd "$(dirname "$0")" && pwd)
-
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "norvcfg_lists.sh needs python3" >&2
-  exit 1
-fi
+"$here/../tools/ensure-deps" bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -54,7 +55,6 @@ struct Slice {
   std::unique_ptr<char[]> lines;
   std::size_t records = 0;
   std::size_t line_bytes = 0;
-  bool prepared = false;
 };
 
 // The slices in flight form a ring: slice n of the input lives in slot
@@ -65,11 +65,13 @@ struct Slice {
 // one writes. The worker that prepared the next slice, or wrote the one
 // before, writes it at once, so the serial parts wait for no hand-over;
 // the others are woken when there is more work than one worker takes.
+// A worker that throws stops them all; the calling thread throws it again
+// once every helper is joined.
 class Pipeline {
  public:
   Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
            std::size_t slice_records)
-      : input_(input), output_(output), progress_(progress) {
+      : input_(input), output_(output), progress_(progress), prepared_(slots, false) {
     for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slice>(slice_records));
   }
 
@@ -78,27 +80,46 @@ class Pipeline {
     helpers_.reserve(workers);
     Work();
     for (std::thread& helper : helpers_) helper.join();
+    if (failure_) std::rethrow_exception(failure_);
     return outcome_;
   }
 
  private:
-  Slice& SlotOf(std::uint64_t n) { return *slots_[n % slots_.size()]; }
+  std::size_t SlotOf(std::uint64_t n) const { return n % slots_.size(); }
+
+  // The conditions of the ring, with the lock held.
+  bool CanWrite() const { return !writing_ && written_ < read_ && prepared_[SlotOf(written_)]; }
+  bool CanPrepare() const { return taken_ < read_; }
+  bool CanRead() const { return !reading_ && !input_ended_ && read_ < written_ + slots_.size(); }
+  bool Finished() const { return stopped_ || (input_ended_ && written_ == read_); }
 
   void Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (stopped_ || (input_ended_ && written_ == read_)) break;
-      if (!stopped_ && !writing_ && written_ < read_ && SlotOf(written_).prepared) {
-        WriteNext(lock);
-      } else if (!stopped_ && taken_ < read_) {
-        PrepareNext(lock);
-      } else if (!stopped_ && !reading_ && !input_ended_ && read_ < written_ + slots_.size()) {
-        ReadNext(lock);
-      } else {
-        changed_.wait(lock);
+    try {
+      std::unique_lock lock(mutex_);
+      while (!Finished()) {
+        if (CanWrite()) {
+          WriteNext(lock);
+        } else if (CanPrepare()) {
+          PrepareNext(lock);
+        } else if (CanRead()) {
+          ReadNext(lock);
+        } else {
+          changed_.wait(lock);
+        }
       }
+    } catch (...) {
+      Stop(std::current_exception());
+      return;
     }
-    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void Stop(std::exception_ptr failure) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      stopped_ = true;
+    }
     changed_.notify_all();
   }
 
@@ -106,7 +127,7 @@ class Pipeline {
     reading_ = true;
     const std::uint64_t n = read_;
     lock.unlock();
-    Slice& slice = SlotOf(n);
+    Slice& slice = *slots_[SlotOf(n)];
     const bool ok = slice.Read(input_);
     const bool more = ok && slice.records > 0;
     if (more) AddHelper(n + 1);
@@ -126,17 +147,16 @@ class Pipeline {
   void PrepareNext(std::unique_lock<std::mutex>& lock) {
     const std::uint64_t n = taken_++;
     lock.unlock();
-    Slice& slice = SlotOf(n);
-    slice.Prepare();
+    slots_[SlotOf(n)]->Prepare();
     lock.lock();
-    slice.prepared = true;
+    prepared_[SlotOf(n)] = true;
   }
 
   void WriteNext(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
     const std::uint64_t n = written_;
     lock.unlock();
-    Slice& slice = SlotOf(n);
+    const Slice& slice = *slots_[SlotOf(n)];
     const bool ok = slice.Write(output_, progress_);
     lock.lock();
     writing_ = false;
@@ -147,11 +167,11 @@ class Pipeline {
       return;
     }
     outcome_.names += slice.records;
-    slice.prepared = false;
+    prepared_[SlotOf(n)] = false;
     written_ = n + 1;
     // A slot is free: another worker reads into it when this one has more
     // to do first.
-    if ((written_ < read_ && SlotOf(written_).prepared) || taken_ < read_) changed_.notify_one();
+    if (CanWrite() || CanPrepare()) changed_.notify_one();
   }
 
   // A helper more for each slice read, up to the workers wanted, so that a
@@ -177,16 +197,18 @@ class Pipeline {
   std::vector<std::thread> helpers_;  // the calling thread's alone
   unsigned workers_wanted_ = 1;
 
-  std::mutex mutex_;  // everything below, and each slot's prepared flag
+  std::mutex mutex_;  // guards everything below
   std::condition_variable changed_;
   std::uint64_t read_ = 0;     // slices read
   std::uint64_t taken_ = 0;    // slices taken to be prepared
   std::uint64_t written_ = 0;  // slices written
+  std::vector<bool> prepared_;  // per slot: its slice is prepared, not yet written
   bool reading_ = false;
   bool writing_ = false;
   bool input_ended_ = false;
-  bool stopped_ = false;  // after a write error
+  bool stopped_ = false;  // after a write error or a failure
   IndexOutcome outcome_;
+  std::exception_ptr failure_;  // the first exception of a worker
 };
 
 }  // namespace

@@ -146,7 +146,8 @@ struct IndexOptions {
 // One output record per input record, in the same order, and a progress
 // line per name, whatever the workers and slices. Stops at the first I/O
 // error: a read error after the slices read before it are written, a write
-// error at once.
+// error at once. An exception in any worker stops them all; once every
+// helper thread is joined it is thrown again here, on the calling thread.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options = {});
 
@@ -178,8 +179,8 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
 
 // The run once both files are open: the index of input is written into
 // output (opened "W" on paths.output), which then replaces the previous
-// index; every failure leaves the previous index as it was. Returns the
-// exit code.
+// index; every failure, an exception of the indexing among them, leaves
+// the previous index as it was. Returns the exit code.
 int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
                Console& err, const IndexOptions& options);
 

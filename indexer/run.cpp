@@ -1,4 +1,6 @@
 // The run of kestrel: banner, usage, the shared opens, the loop, the end.
+#include <exception>
+#include <new>
 #include <span>
 #include <string>
 
@@ -105,6 +107,19 @@ void WarnOfTrailingBytes(Console& out, Console& err, const std::string& path, st
          path, " (not a whole record)");
 }
 
+// What ended the indexing by an exception, for its message.
+std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unexpected error";
+  }
+}
+
 void Lines(Console& out, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) out.Line(line);
 }
@@ -158,7 +173,15 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
 int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
                Console& err, const IndexOptions& options) {
   SharedFileWriter writer(output);
-  const IndexOutcome outcome = IndexUsers(input, writer, out, options);
+  IndexOutcome outcome;
+  try {
+    outcome = IndexUsers(input, writer, out, options);
+  } catch (...) {
+    output.file.Discard();
+    Report(out, err, " \xFE Cannot build ", paths.output,
+           " (" + FailureText(std::current_exception()) + ")" + std::string(kIndexKept));
+    return kExitFailure;
+  }
   if (outcome.read_failed || outcome.write_failed) {
     // The new index is dropped whole: the previous one stays as it was.
     const bool reading = outcome.read_failed;

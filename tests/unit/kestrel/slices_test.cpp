@@ -1,9 +1,17 @@
 // Many workers and small slices give the very bytes of a single pass: the
 // index, the progress lines and the warnings, and the same ends on a read or
-// a write error in the middle of the run.
+// a write error in the middle of the run. An exception in a worker ends the
+// run as a failure.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kestrel_fixture.h"
@@ -138,6 +146,137 @@ TEST(Slices, WriteErrorInTheMiddleKeepsThePreviousIndex) {
     products.push_back(p);
   }
   EXPECT_EQ(products[0], products[1]);
+}
+
+// Records for a run in which only a helper thread fails: there every Read
+// and Write throws std::bad_alloc. The calling thread's first read, write
+// and read (the second starts a helper) go through; its next call waits
+// until a helper has thrown, so that a helper, which must then read or
+// write, is the one that fails.
+class FailingHelpers {
+ public:
+  explicit FailingHelpers(std::string input) : reader_(*this, std::move(input)), writer_(*this) {}
+  kestrel::RecordReader& reader() { return reader_; }
+  kestrel::RecordWriter& writer() { return writer_; }
+  bool helper_threw() {
+    const std::lock_guard lock(mutex_);
+    return helper_threw_;
+  }
+  const std::string& written() const { return writer_.bytes; }
+
+ private:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() != caller_) {
+      helper_threw_ = true;
+      changed_.notify_all();
+      throw std::bad_alloc();
+    }
+    if (++caller_calls_ <= 3) return;
+    if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return helper_threw_; }))
+      ADD_FAILURE() << "no helper read or wrote while the calling thread waited";
+  }
+
+  struct Reader : kestrel_test::MemoryReader {
+    Reader(FailingHelpers& run, std::string input) : MemoryReader(std::move(input)), run(run) {}
+    bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
+      run.Pass();
+      return MemoryReader::Read(buffer, max_records, records);
+    }
+    FailingHelpers& run;
+  };
+  struct Writer : kestrel::RecordWriter {
+    explicit Writer(FailingHelpers& run) : run(run) {}
+    bool Write(const std::uint8_t* buffer, std::size_t records) override {
+      run.Pass();
+      bytes.append(reinterpret_cast<const char*>(buffer), records * kestrel::kOutputRecordSize);
+      return true;
+    }
+    FailingHelpers& run;
+    std::string bytes;
+  };
+
+  const std::thread::id caller_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int caller_calls_ = 0;
+  bool helper_threw_ = false;
+  Reader reader_;
+  Writer writer_;
+};
+
+TEST(Slices, ExceptionInAHelperIsThrownOnTheCallingThread) {
+  constexpr std::size_t kSlice = 8;
+  TempDir tg, gate;
+  WriteFile(tg / "USERS.IDX", Users(40 * kSlice));
+  const std::string single_pass = RunOn(tg, gate, {.workers = 1}).index;
+  ASSERT_EQ(single_pass.size(), 40 * kSlice * kestrel::kOutputRecordSize);
+  for (const unsigned workers : {2u, 4u}) {
+    FailingHelpers run(Users(40 * kSlice));
+    CapturedConsole progress;
+    const kestrel::IndexOptions options{
+        .workers = workers, .slice_records = kSlice, .slices_in_flight = 4};
+    EXPECT_THROW(kestrel::IndexUsers(run.reader(), run.writer(), progress.console(), options),
+                 std::bad_alloc)
+        << workers << " workers";
+    EXPECT_TRUE(run.helper_threw());
+    // Whole slices from the start, written before the failure stopped the run.
+    const std::string& written = run.written();
+    EXPECT_GE(written.size(), kSlice * kestrel::kOutputRecordSize);
+    EXPECT_LT(written.size(), single_pass.size());
+    EXPECT_EQ(written.size() % (kSlice * kestrel::kOutputRecordSize), 0u);
+    EXPECT_EQ(single_pass.compare(0, written.size(), written), 0);
+  }
+}
+
+// A reader that throws at its read numbered throw_at (from 0), on whichever
+// thread makes it.
+class ThrowingReader : public kestrel_test::MemoryReader {
+ public:
+  ThrowingReader(std::string input, std::size_t throw_at, std::function<void()> fail)
+      : MemoryReader(std::move(input)), throw_at_(throw_at), fail_(std::move(fail)) {}
+  bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
+    if (blocks.size() == throw_at_) fail_();
+    return MemoryReader::Read(buffer, max_records, records);
+  }
+
+ private:
+  std::size_t throw_at_;
+  std::function<void()> fail_;
+};
+
+TEST(Slices, ExceptionInTheMiddleFailsTheRunAndKeepsThePreviousIndex) {
+  const std::string old_index = "the index of yesterday";
+  const struct {
+    std::function<void()> fail;
+    std::string reason;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "out of memory"},
+      {[] { throw std::runtime_error("the reader gave up"); }, "the reader gave up"},
+      {[] { throw 42; }, "unexpected error"},
+  };
+  for (const auto& c : cases) {
+    for (const unsigned workers : {1u, 4u}) {
+      TempDir tg, gate;
+      WriteFile(gate / "USERSIDX.BBS", old_index);
+      const kestrel::Paths paths = kestrel::MakePaths(tg.path(), gate.path());
+      kit::SharedFile output;
+      ASSERT_TRUE(kit::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
+                                  kit::ShareReadWriteDenyAll));
+      ThrowingReader reader(Users(200), 9, c.fail);
+      CapturedConsole out, err;
+      const kestrel::IndexOptions options{
+          .workers = workers, .slice_records = 8, .slices_in_flight = 3};
+      EXPECT_EQ(kestrel::BuildIndex(reader, output, paths, out.console(), err.console(), options),
+                kestrel::kExitFailure);
+      EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), old_index);
+      EXPECT_EQ(gate.Entries(), std::set<std::string>{"USERSIDX.BBS"});
+      EXPECT_EQ(err.Text(), " \xE2\x96\xA0 Cannot build " + gate.path() + "USERSIDX.BBS (" +
+                                c.reason + "); the previous index is unchanged\n")
+          << workers << " workers";
+      EXPECT_EQ(out.Text().find("Completed"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
