@@ -164,7 +164,7 @@ void TerminalSession::State::Start() {
   MapExtendedKeys(decoder);
   PassUnknownKeysAsBytes(decoder);
 
-  too_small = LINES < kRows || COLS < kColumns;
+  PlaceOnTerminal();
   erase();
   Refresh();
 }

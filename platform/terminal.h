@@ -1,7 +1,9 @@
-// The terminal backend: presents the screen model through ncursesw and
-// delivers PC keystrokes decoded from what the terminal sends. One session
-// at a time; it attaches itself to TheConsole() for its lifetime and
-// restores the terminal on every end of the program.
+// The terminal backend: presents the screen model through ncursesw, centred
+// on a larger terminal and without its title row on one of 24 rows (see
+// screen_placement.h and title_fold.h), and delivers PC keystrokes decoded
+// from what the terminal sends. One session at a time; it attaches itself to
+// TheConsole() for its lifetime and restores the terminal on every end of
+// the program.
 //
 //   int main() {
 //     if (!platform::TerminalSession::Available()) { ...message...; return 2; }
