@@ -67,8 +67,10 @@ struct TerminalSession::State {
   std::optional<std::uint16_t> TakeDecodedKey();
   void Append(int code);
   void HandleResize();
+  void Suspend();
+  void Resume();
   struct Read {
-    enum class Kind : std::uint8_t { Input, Resize, Quiet, Closed } kind;
+    enum class Kind : std::uint8_t { Input, Resize, Quiet, Closed, Suspend, Continued } kind;
     int code = 0;
   };
   Read ReadInput(int wait_ms);
