@@ -44,20 +44,23 @@ void TerminalSession::State::Present(const ScreenModel& screen, CursorShape shap
   Refresh();
 }
 
-// Cells equal to the drawn copy are skipped; each run of changed cells in a
-// row goes to curses in one call, which neither wraps nor scrolls.
+// The rows shown go where the placement puts them, row 1 folded into row 2
+// when it is left out. Cells equal to the drawn copy are skipped; each run
+// of changed cells in a row goes to curses in one call, which neither wraps
+// nor scrolls.
 void TerminalSession::State::DrawCells(const std::uint8_t* model) {
+  const int rows_left_out = placement.first_row - 1;
   std::array<std::uint8_t, kScreenBytes> cells;
   std::memcpy(cells.data(), model, kScreenBytes);
-  if (placement.first_row > 1) FoldTitleRow(cells.data());
+  if (rows_left_out > 0) FoldTitleRow(cells.data());
   const auto unchanged = [&](int row, int column) {
     const int at = (row * kColumns + column) * 2;
     return shown_drawn && std::memcmp(drawn.data() + at, cells.data() + at, 2) == 0;
   };
   cchar_t run[kColumns];
   std::uint8_t shown_attr[kColumns];
-  for (int row = placement.first_row - 1; row < kRows; ++row) {
-    const int terminal_row = placement.top + row - (placement.first_row - 1);
+  for (int row = rows_left_out; row < kRows; ++row) {
+    const int terminal_row = placement.top + row - rows_left_out;
     terminal_style::ShownAttributes(cells.data() + row * kColumns * 2, shown_attr);
     int column = 0;
     while (column < kColumns) {
@@ -90,7 +93,8 @@ void TerminalSession::State::Refresh() {
   leaveok(stdscr, cursor == CursorShape::Hidden ? TRUE : FALSE);
   if (cursor != CursorShape::Hidden) {
     // On a row left out, the cursor waits on the first row shown.
-    const int row = std::max(cursor_row, placement.first_row - 1) - (placement.first_row - 1);
+    const int rows_left_out = placement.first_row - 1;
+    const int row = std::max(cursor_row, rows_left_out) - rows_left_out;
     wmove(stdscr, placement.top + row, placement.left + cursor_column);
   }
   wnoutrefresh(stdscr);
