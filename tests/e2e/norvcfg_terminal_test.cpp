@@ -3,7 +3,6 @@
 // the screen centred, and Ctrl-Z.
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,16 +17,7 @@ constexpr std::string_view kFoldedTitle = " Norvane Setup 3.0 ";  // between fra
 constexpr std::string_view kHelpLine = "F1 = Help";
 constexpr std::size_t kDomain = 124;  // offset of the domain in the record
 
-std::vector<std::string> Lines(const std::string& screen) {
-  std::vector<std::string> lines;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+using testsupport::LinesOf;
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -66,18 +56,18 @@ class NorvcfgOnAnyTerminal : public Norvcfg {
   // line (the desktop's, or the help viewer's over it) and the help line at
   // the bottom.
   static void ExpectRowsTwoToTwentyFive(const std::string& screen) {
-    const std::vector<std::string> lines = Lines(screen);
+    const std::vector<std::string> lines = LinesOf(screen);
     ASSERT_EQ(lines.size(), 24u) << screen;
-    EXPECT_TRUE(StartsWith(lines[0], "┌") || StartsWith(lines[0], "╔══╡ Help ╞")) << screen;
+    EXPECT_TRUE(lines[0].starts_with("┌") || lines[0].starts_with("╔══╡ Help ╞")) << screen;
     EXPECT_TRUE(Contains(lines[0], kFoldedTitle)) << screen;
-    EXPECT_TRUE(StartsWith(lines[22], "└") || StartsWith(lines[22], "╚")) << screen;
+    EXPECT_TRUE(lines[22].starts_with("└") || lines[22].starts_with("╚")) << screen;
     EXPECT_TRUE(Contains(lines[23], kHelpLine)) << screen;
   }
 
   // The four corners of a window, where 24 rows show screen row y as line
   // y - 2.
   static void ExpectWholeOn24Rows(const std::string& screen, Corners window) {
-    const std::vector<std::string> lines = Lines(screen);
+    const std::vector<std::string> lines = LinesOf(screen);
     ASSERT_EQ(lines.size(), 24u) << screen;
     const std::string& top = lines[static_cast<std::size_t>(window.y1 - 2)];
     const std::string& bottom = lines[static_cast<std::size_t>(window.y2 - 2)];
@@ -96,10 +86,17 @@ class NorvcfgOnAnyTerminal : public Norvcfg {
     ExpectWholeOn24Rows(screen, window);
   }
 
-  // Esc back to the main menu from the screen showing gone.
-  static void Back(TmuxSession& tmux, std::string_view gone) {
+  // Down to the next menu item and into what it opens.
+  static void OpenNext(TmuxSession& tmux, std::string_view text, Corners window) {
+    tmux.SendKeys({"Down", "Enter"});
+    Shows(tmux, text, window);
+  }
+
+  // Esc from the screen showing gone back to the one showing present (the
+  // main menu unless given).
+  static void Back(TmuxSession& tmux, std::string_view gone, std::string_view present = "   Quit") {
     tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone(gone, "   Quit")) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitForTextGone(gone, present)) << tmux.LastCapture();
   }
 
   // In General information: the domain typed anew, Esc back to the menu.
@@ -143,57 +140,46 @@ TEST_F(NorvcfgOnAnyTerminal, On24RowsEveryMainMenuItemShowsWholeAndWorks) {
     Shows(tmux, "General Information", kGeneralInformation);
     TypeDomain(tmux, "example.org");
 
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "File and Path Configuration", kFilePaths);
+    OpenNext(tmux, "File and Path Configuration", kFilePaths);
     Back(tmux, "File and Path Configuration");
 
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "System Options", kSystemOptions);
+    OpenNext(tmux, "System Options", kSystemOptions);
     Back(tmux, "System Options");
 
     // A list, an entry typed into its window (the window's help shown over
     // it), and the row it adds.
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "Infobot Response System", kInfobotList);
+    OpenNext(tmux, "Infobot Response System", kInfobotList);
     tmux.SendKeys({"IC"});
     Shows(tmux, "Subject", kInfobotEntry);
     tmux.SendKeys({"F1"});
     Shows(tmux, "╡ Help ╞", kHelpViewer);
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("╡ Help ╞", "Subject")) << tmux.LastCapture();
+    Back(tmux, "╡ Help ╞", "Subject");
     tmux.SendKeys({"Enter"});
     tmux.SendText("status");
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitForText("Trigger : STATUS")) << tmux.LastCapture();
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Subject", "  STATUS ")) << tmux.LastCapture();
+    Back(tmux, "Subject", "  STATUS ");
     Shows(tmux, "  STATUS ", kInfobotList);
     Back(tmux, "Infobot Response System");
 
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "FILESERV", kRestrictedSiteList);
+    OpenNext(tmux, "FILESERV", kRestrictedSiteList);
     tmux.SendKeys({"IC"});
     Shows(tmux, "(Flags valid from A1 to B8)", kRestrictedSiteEntry);
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Flags valid", "FILESERV")) << tmux.LastCapture();
+    Back(tmux, "Flags valid", "FILESERV");
     Back(tmux, "FILESERV");
 
     // The advanced menu and the largest of its screens reach down to row 22.
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "Posting limits", kAdvancedMenu);
+    OpenNext(tmux, "Posting limits", kAdvancedMenu);
     tmux.SendKeys({"Down", "Down", "Down", "Enter"});
     Shows(tmux, "Mailbox Remapping", kMailboxRemapping);
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Mailbox Remapping", "Posting limits")) << tmux.LastCapture();
+    Back(tmux, "Mailbox Remapping", "Posting limits");
     Back(tmux, "Posting limits");
 
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, Config().string(), kInformationBox);
+    OpenNext(tmux, Config().string(), kInformationBox);
     tmux.SendKeys({"x"});
     ASSERT_TRUE(tmux.WaitForTextGone(Config().string(), "   Quit")) << tmux.LastCapture();
 
-    tmux.SendKeys({"Down", "Enter"});
-    Shows(tmux, "Save changes?", kMessageBox);
+    OpenNext(tmux, "Save changes?", kMessageBox);
     tmux.SendKeys({"y"});
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
   }
@@ -204,21 +190,21 @@ TEST_F(NorvcfgOnAnyTerminal, OnALargerTerminalTheScreenIsCentredAndKeysFollowIt)
   TmuxSession tmux({"./norvcfg"}, Sized(Here(), 100, 31));
   WaitForMenu(tmux);
   const std::string margin(10, ' ');
-  std::vector<std::string> lines = Lines(tmux.Capture());
+  std::vector<std::string> lines = LinesOf(tmux.Capture());
   ASSERT_GE(lines.size(), 28u) << tmux.LastCapture();
   for (int row = 0; row < 3; ++row) EXPECT_EQ(lines[row], "") << tmux.LastCapture();
   for (std::size_t row = 28; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << tmux.LastCapture();
   EXPECT_TRUE(Contains(lines[3], kTitle)) << tmux.LastCapture();
-  EXPECT_TRUE(StartsWith(lines[4], margin + "┌")) << tmux.LastCapture();
-  EXPECT_TRUE(StartsWith(lines[26], margin + "└")) << tmux.LastCapture();
-  EXPECT_TRUE(StartsWith(lines[27], margin + std::string(70, ' ') + std::string(kHelpLine)))
+  EXPECT_TRUE(lines[4].starts_with(margin + "┌")) << tmux.LastCapture();
+  EXPECT_TRUE(lines[26].starts_with(margin + "└")) << tmux.LastCapture();
+  EXPECT_TRUE(lines[27].starts_with(margin + std::string(70, ' ') + std::string(kHelpLine)))
       << tmux.LastCapture();
 
   // The form's corners, screen cells (8,7) and (73,18), at terminal column
   // 17, line 9 and column 82, line 20; keys reach it.
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("General Information")) << tmux.LastCapture();
-  lines = Lines(tmux.LastCapture());
+  lines = LinesOf(tmux.LastCapture());
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(CharAt(lines[9], 17), "╔") << tmux.LastCapture();
   EXPECT_TRUE(Contains(lines[9], "╔══╡ General Information")) << tmux.LastCapture();
@@ -228,8 +214,8 @@ TEST_F(NorvcfgOnAnyTerminal, OnALargerTerminalTheScreenIsCentredAndKeysFollowIt)
   // Wider again while the menu shows: redrawn in the middle.
   tmux.Resize(120, 25);
   ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-    const std::vector<std::string> rows = Lines(screen);
-    return rows.size() > 1 && StartsWith(rows[1], std::string(20, ' ') + "┌");
+    const std::vector<std::string> rows = LinesOf(screen);
+    return rows.size() > 1 && rows[1].starts_with(std::string(20, ' ') + "┌");
   })) << tmux.LastCapture();
   tmux.SendKeys({"End", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();

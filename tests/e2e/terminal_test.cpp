@@ -32,12 +32,7 @@ constexpr std::string_view kTitleRow = "╔══╣Key echo╠";
 constexpr std::string_view kFooterRow = "╚══╣q ends╠";
 constexpr std::string_view kTooSmall = "Terminal too small";
 
-std::vector<std::string> Lines(const std::string& screen) {
-  std::vector<std::string> lines;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& screen) { return testsupport::LinesOf(screen); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
