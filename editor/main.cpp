@@ -38,7 +38,7 @@ void PrintUsage() {
       "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
       "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
       "delete and edit in lists. At \"Save changes?\" only Y saves; Enter means No.\n"
-      "The terminal must be at least 80x25.\n"
+      "The terminal must be at least 80x24. Ctrl-Z suspends, fg resumes.\n"
       "\n"
       "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
       "1 when a save failed and was not retried, when another program's version of\n"

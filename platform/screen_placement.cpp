@@ -4,9 +4,17 @@
 
 namespace platform {
 
+// A terminal one row short of the screen leaves out its first row, which
+// holds only the title; the terminal backend folds that title into the row
+// below (see title_fold.h).
 ScreenPlacement PlaceScreen(int lines, int columns) {
   ScreenPlacement placement;
-  placement.fits = lines >= kRows && columns >= kColumns;
+  placement.fits = lines >= kRows - 1 && columns >= kColumns;
+  if (!placement.fits) return placement;
+  placement.first_row = lines >= kRows ? 1 : 2;
+  const int shown_rows = kRows - placement.first_row + 1;
+  placement.top = (lines - shown_rows) / 2;
+  placement.left = (columns - kColumns) / 2;
   return placement;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/exit.h"
+#include "platform/job_control.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
@@ -96,6 +97,7 @@ bool TerminalSession::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT
 
 TerminalSession::TerminalSession() : state_(std::make_unique<State>()) {
   if (active_state != nullptr) throw std::logic_error("a terminal session is already open");
+  InstallJobControlHandlers();
   state_->Start();
   active_state = state_.get();
   TheConsole().Attach(this, this);
@@ -164,7 +166,7 @@ void TerminalSession::State::Start() {
   MapExtendedKeys(decoder);
   PassUnknownKeysAsBytes(decoder);
 
-  too_small = LINES < kRows || COLS < kColumns;
+  PlaceOnTerminal();
   erase();
   Refresh();
 }

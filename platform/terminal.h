@@ -1,7 +1,9 @@
-// The terminal backend: presents the screen model through ncursesw and
-// delivers PC keystrokes decoded from what the terminal sends. One session
-// at a time; it attaches itself to TheConsole() for its lifetime and
-// restores the terminal on every end of the program.
+// The terminal backend: presents the screen model through ncursesw, centred
+// on a larger terminal and without its title row on one of 24 rows (see
+// screen_placement.h and title_fold.h), and delivers PC keystrokes decoded
+// from what the terminal sends. One session at a time; it attaches itself to
+// TheConsole() for its lifetime, restores the terminal on every end of the
+// program and puts it aside while the program is suspended (Ctrl-Z).
 //
 //   int main() {
 //     if (!platform::TerminalSession::Available()) { ...message...; return 2; }
@@ -26,9 +28,9 @@ class TerminalSession final : public ScreenSink, public KeySource {
   // Takes LC_CTYPE from the environment, starts curses in raw mode with the
   // keypad on and an ESC delay of 25 ms (unless ESCDELAY is set), attaches
   // to TheConsole(), registers the terminal restore as a clean-up and
-  // installs the termination handlers. Throws std::runtime_error when the
-  // terminal cannot be set up: an unknown TERM, or one that cannot place the
-  // cursor (TERM=dumb).
+  // installs the termination and job-control handlers. Throws
+  // std::runtime_error when the terminal cannot be set up: an unknown TERM,
+  // or one that cannot place the cursor (TERM=dumb).
   TerminalSession();
   // Restores the terminal (unless a clean-up already did) and detaches.
   ~TerminalSession() override;
@@ -39,8 +41,10 @@ class TerminalSession final : public ScreenSink, public KeySource {
   void Present(const ScreenModel& screen, CursorShape cursor) override;
   // Waits for a keystroke, at most timeout_ms (< 0: for ever); returns
   // early, without a key, when a termination signal was recorded. A resize
-  // is handled inside the wait. Keys typed while the terminal is too small
-  // for the screen are dropped.
+  // is handled inside the wait, and so are Ctrl-Z and SIGTSTP (the program
+  // is suspended when a shell's job control can resume it; otherwise they
+  // do nothing) and SIGCONT (everything is drawn again). Keys typed while
+  // the terminal is too small for the screen are dropped.
   std::optional<std::uint16_t> NextKey(int timeout_ms) override;
 
   struct State;

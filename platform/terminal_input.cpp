@@ -1,6 +1,7 @@
 // Reading keys: waits without spinning, wakes for signals and resizes, gives
-// an unfinished escape sequence the ESC delay to complete, and drops the keys
-// typed while the terminal is too small to show the screen.
+// an unfinished escape sequence the ESC delay to complete, drops the keys
+// typed while the terminal is too small to show the screen, and suspends
+// the program on Ctrl-Z.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,12 +13,16 @@
 
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/job_control.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
 namespace {
 
 constexpr int kEsc = 0x1B;
+// Ctrl-Z arrives as its byte in raw mode; it suspends the program and is no
+// key of the programs.
+const std::uint16_t kSuspendKey = KeystrokeOfChar(0x1A);
 // Readiness reported this often in a row with nothing to read: the terminal
 // is gone (a hang-up without SIGHUP).
 constexpr int kMaxEmptyWakeups = 3;
@@ -29,7 +34,8 @@ class WakeSignalsBlocked {
   WakeSignalsBlocked() {
     sigset_t wake;
     sigemptyset(&wake);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&wake, signal_number);
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT})
+      sigaddset(&wake, signal_number);
     pthread_sigmask(SIG_BLOCK, &wake, &previous_);
   }
   ~WakeSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -40,6 +46,18 @@ class WakeSignalsBlocked {
  private:
   sigset_t previous_;
 };
+
+// A suspend request or a continue the job-control handlers recorded; Quiet
+// when there is none.
+TerminalSession::State::Read JobEventRead() {
+  using Read = TerminalSession::State::Read;
+  switch (TakeJobEvent()) {
+    case JobEvent::Suspend: return {Read::Kind::Suspend};
+    case JobEvent::Continued: return {Read::Kind::Continued};
+    case JobEvent::None: break;
+  }
+  return {Read::Kind::Quiet};
+}
 
 bool TerminalSizeDiffers() {
   winsize size{};
@@ -55,6 +73,10 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
   const std::int64_t deadline = timeout_ms < 0 ? -1 : SteadyNowMs() + timeout_ms;
   for (;;) {
     if (const std::optional<std::uint16_t> keystroke = TakeDecodedKey()) {
+      if (*keystroke == kSuspendKey) {
+        Suspend();
+        continue;
+      }
       if (!too_small) return keystroke;
       // Typed while only the notice shows: dropped, since it would act on a
       // screen the operator cannot see (and keys pressed to bring the
@@ -77,6 +99,12 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
         continue;
       case Read::Kind::Resize:
         HandleResize();
+        continue;
+      case Read::Kind::Suspend:
+        Suspend();
+        continue;
+      case Read::Kind::Continued:
+        Resume();
         continue;
       case Read::Kind::Closed:
         if (TerminationSignal() != 0) return std::nullopt;
@@ -127,6 +155,7 @@ TerminalSession::State::Read TerminalSession::State::ReadInput(int wait_ms) {
   int empty_wakeups = 0;
   for (;;) {
     if (TerminationSignal() != 0) return {Read::Kind::Quiet};
+    if (const Read job = JobEventRead(); job.kind != Read::Kind::Quiet) return job;
     const int code = wgetch(stdscr);  // never waits: nodelay is on
     if (code == KEY_RESIZE) return {Read::Kind::Resize};
     if (code != ERR) return {Read::Kind::Input, code};

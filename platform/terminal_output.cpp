@@ -1,11 +1,13 @@
 // Presenting the screen model: the cells changed since the last call go to
 // curses, then one refresh; curses sends the terminal only the differences.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/terminal_state.h"
+#include "platform/title_fold.h"
 
 namespace platform {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using terminal_style::CellStyle;
 using terminal_style::ColourMode;
 
-constexpr const char* kTooSmall = "Terminal too small: 80x25 needed";
+constexpr const char* kTooSmall = "Terminal too small: 80x24 needed";
 
 attr_t AttributesOf(const CellStyle& style) {
   attr_t attributes = A_NORMAL;
@@ -42,17 +44,24 @@ void TerminalSession::State::Present(const ScreenModel& screen, CursorShape shap
   Refresh();
 }
 
-// Cells equal to the drawn copy are skipped; each run of changed cells in a
-// row goes to curses in one call, which neither wraps nor scrolls.
+// The rows shown go where the placement puts them, row 1 folded into row 2
+// when it is left out. Cells equal to the drawn copy are skipped; each run
+// of changed cells in a row goes to curses in one call, which neither wraps
+// nor scrolls.
 void TerminalSession::State::DrawCells(const std::uint8_t* model) {
+  const int rows_left_out = placement.first_row - 1;
+  std::array<std::uint8_t, kScreenBytes> cells;
+  std::memcpy(cells.data(), model, kScreenBytes);
+  if (rows_left_out > 0) FoldTitleRow(cells.data());
   const auto unchanged = [&](int row, int column) {
     const int at = (row * kColumns + column) * 2;
-    return shown_drawn && std::memcmp(shown.data() + at, model + at, 2) == 0;
+    return shown_drawn && std::memcmp(drawn.data() + at, cells.data() + at, 2) == 0;
   };
   cchar_t run[kColumns];
   std::uint8_t shown_attr[kColumns];
-  for (int row = 0; row < kRows; ++row) {
-    terminal_style::ShownAttributes(model + row * kColumns * 2, shown_attr);
+  for (int row = rows_left_out; row < kRows; ++row) {
+    const int terminal_row = placement.top + row - rows_left_out;
+    terminal_style::ShownAttributes(cells.data() + row * kColumns * 2, shown_attr);
     int column = 0;
     while (column < kColumns) {
       if (unchanged(row, column)) {
@@ -63,11 +72,12 @@ void TerminalSession::State::DrawCells(const std::uint8_t* model) {
       int length = 0;
       for (; column < kColumns && !unchanged(row, column); ++column) {
         const int at = (row * kColumns + column) * 2;
-        SetCell(run[length++], model[at], shown_attr[column]);
+        SetCell(run[length++], cells[at], shown_attr[column]);
       }
-      mvwadd_wchnstr(stdscr, row, start, run, length);
+      mvwadd_wchnstr(stdscr, terminal_row, placement.left + start, run, length);
     }
   }
+  drawn = cells;
   if (model != shown.data()) std::memcpy(shown.data(), model, kScreenBytes);
   shown_drawn = true;
 }
@@ -81,7 +91,12 @@ void TerminalSession::State::Refresh() {
   }
   // A hidden cursor is not moved: nothing to send for it.
   leaveok(stdscr, cursor == CursorShape::Hidden ? TRUE : FALSE);
-  if (cursor != CursorShape::Hidden) wmove(stdscr, cursor_row, cursor_column);
+  if (cursor != CursorShape::Hidden) {
+    // On a row left out, the cursor waits on the first row shown.
+    const int rows_left_out = placement.first_row - 1;
+    const int row = std::max(cursor_row, rows_left_out) - rows_left_out;
+    wmove(stdscr, placement.top + row, placement.left + cursor_column);
+  }
   wnoutrefresh(stdscr);
   if (cursor == CursorShape::Hidden) {
     curs_set(0);
@@ -101,7 +116,7 @@ void TerminalSession::State::Refresh() {
 
 // Everything again from the copy of the model (after a resize).
 void TerminalSession::State::Redraw() {
-  too_small = LINES < kRows || COLS < kColumns;
+  PlaceOnTerminal();
   clearok(curscr, TRUE);
   werase(stdscr);
   if (too_small) {
@@ -112,6 +127,11 @@ void TerminalSession::State::Redraw() {
   DrawCells(shown.data());
   applied_cursor.reset();
   Refresh();
+}
+
+void TerminalSession::State::PlaceOnTerminal() {
+  placement = PlaceScreen(LINES, COLS);
+  too_small = !placement.fits;
 }
 
 void TerminalSession::State::ShowTooSmallNotice() {

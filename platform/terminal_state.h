@@ -15,6 +15,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/screen_model.h"
+#include "platform/screen_placement.h"
 #include "platform/terminal.h"
 #include "platform/terminal_style.h"
 
@@ -30,14 +31,18 @@ struct TerminalSession::State {
   std::bitset<129> pairs_ready;
   const char* cursor_style = nullptr;  // terminfo Ss (DECSCUSR), or null
   const char* cursor_reset = nullptr;  // terminfo Se, or null
-  // The model as last presented, and whether curses holds it as drawn (not
-  // after a resize or while the terminal is too small).
+  // The model as last presented, and whether curses holds it as drawn says
+  // (not after a resize or while the terminal is too small).
   std::array<std::uint8_t, kScreenBytes> shown{};
   bool shown_drawn = false;
   int cursor_row = 0, cursor_column = 0;
   CursorShape cursor = CursorShape::Line;
   std::optional<CursorShape> applied_cursor;
   bool too_small = false;
+  // Where the screen stands on the terminal, and the cells as curses holds
+  // them there (row 1 folded into row 2 on a terminal one row short).
+  ScreenPlacement placement;
+  std::array<std::uint8_t, kScreenBytes> drawn{};
 
   // Input.
   KeyDecoder decoder;
@@ -50,6 +55,7 @@ struct TerminalSession::State {
   void Restore();
 
   void Present(const ScreenModel& screen, CursorShape shape);
+  void PlaceOnTerminal();
   void DrawCells(const std::uint8_t* model);
   void Redraw();
   void ShowTooSmallNotice();
@@ -61,8 +67,10 @@ struct TerminalSession::State {
   std::optional<std::uint16_t> TakeDecodedKey();
   void Append(int code);
   void HandleResize();
+  void Suspend();
+  void Resume();
   struct Read {
-    enum class Kind : std::uint8_t { Input, Resize, Quiet, Closed } kind;
+    enum class Kind : std::uint8_t { Input, Resize, Quiet, Closed, Suspend, Continued } kind;
     int code = 0;
   };
   Read ReadInput(int wait_ms);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +32,7 @@ constexpr std::string_view kTitleRow = "╔══╣Key echo╠";
 constexpr std::string_view kFooterRow = "╚══╣q ends╠";
 constexpr std::string_view kTooSmall = "Terminal too small";
 
-std::vector<std::string> Lines(const std::string& screen) {
-  std::vector<std::string> lines;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& screen) { return testsupport::LinesOf(screen); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -53,21 +49,30 @@ std::size_t CodePoints(std::string_view utf8) {
   return count;
 }
 
-// The double-line frame over the whole 80x25 screen at the top-left.
-void ExpectFrame(const std::string& screen) {
+// The double-line frame over the whole 80x25 screen, its top-left corner at
+// the terminal's row top and column left (from 0), with nothing around it.
+void ExpectFrame(const std::string& screen, int top = 0, int left = 0) {
   const std::vector<std::string> lines = Lines(screen);
-  ASSERT_GE(lines.size(), 25u) << screen;
-  EXPECT_TRUE(StartsWith(lines[0], kTitleRow)) << lines[0];
-  EXPECT_TRUE(EndsWith(lines[0], "╗")) << lines[0];
-  EXPECT_EQ(CodePoints(lines[0]), 80u) << lines[0];
+  ASSERT_GE(lines.size(), static_cast<std::size_t>(top + 25)) << screen;
+  for (int row = 0; row < top; ++row) EXPECT_EQ(lines[row], "") << "row " << row + 1;
+  for (std::size_t row = top + 25; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << row + 1;
+  const std::string margin(static_cast<std::size_t>(left), ' ');
+  const auto at = [&](int row) {
+    const std::string& line = lines[static_cast<std::size_t>(top + row)];
+    EXPECT_TRUE(StartsWith(line, margin)) << "row " << top + row + 1 << ": " << line;
+    return std::string_view(line).substr(std::min(line.size(), margin.size()));
+  };
+  EXPECT_TRUE(StartsWith(at(0), kTitleRow)) << at(0);
+  EXPECT_TRUE(EndsWith(at(0), "╗")) << at(0);
+  EXPECT_EQ(CodePoints(at(0)), 80u) << at(0);
   for (int row = 1; row <= 23; ++row) {
-    EXPECT_TRUE(StartsWith(lines[row], "║")) << "row " << row + 1 << ": " << lines[row];
-    EXPECT_TRUE(EndsWith(lines[row], "║")) << "row " << row + 1 << ": " << lines[row];
-    EXPECT_EQ(CodePoints(lines[row]), 80u) << "row " << row + 1;
+    EXPECT_TRUE(StartsWith(at(row), "║")) << "row " << row + 1 << ": " << at(row);
+    EXPECT_TRUE(EndsWith(at(row), "║")) << "row " << row + 1 << ": " << at(row);
+    EXPECT_EQ(CodePoints(at(row)), 80u) << "row " << row + 1;
   }
-  EXPECT_TRUE(StartsWith(lines[24], kFooterRow)) << lines[24];
-  EXPECT_TRUE(EndsWith(lines[24], "╝")) << lines[24];
-  EXPECT_EQ(CodePoints(lines[24]), 80u) << lines[24];
+  EXPECT_TRUE(StartsWith(at(24), kFooterRow)) << at(24);
+  EXPECT_TRUE(EndsWith(at(24), "╝")) << at(24);
+  EXPECT_EQ(CodePoints(at(24)), 80u) << at(24);
 }
 
 std::string Numbered(int count) {
@@ -246,18 +251,29 @@ TEST_F(KeyEcho, WithoutUtf8TheFrameUsesTheLineDrawingSet) {
 
 // ---- Size ------------------------------------------------------------------
 
-TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenTopLeft) {
+TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenCentred) {
   TmuxSession tmux({kProgram});
   Start(tmux);
   tmux.SendKeys({"Up"});
   ASSERT_EQ(EchoedLine(tmux, 1), "001 48E0 Up");
 
-  tmux.Resize(60, 20);
+  tmux.Resize(80, 23);
   ASSERT_TRUE(tmux.WaitForText(kTooSmall)) << tmux.LastCapture();
   EXPECT_EQ(tmux.LastCapture().find("║"), std::string::npos) << tmux.LastCapture();
   int lines_with_text = 0;
   for (const std::string& line : Lines(tmux.LastCapture())) lines_with_text += !line.empty();
   EXPECT_EQ(lines_with_text, 1) << tmux.LastCapture();  // a one-line notice
+  EXPECT_NE(tmux.LastCapture().find("80x24 needed"), std::string::npos) << tmux.LastCapture();
+
+  // 24 rows show rows 2 to 25. This screen's row 2 is no frame line, so
+  // nothing of row 1 is folded into it.
+  tmux.Resize(80, 24);
+  ASSERT_TRUE(tmux.WaitForText(kFooterRow)) << tmux.LastCapture();
+  std::vector<std::string> lines = Lines(tmux.LastCapture());
+  ASSERT_EQ(lines.size(), 24u) << tmux.LastCapture();
+  EXPECT_TRUE(StartsWith(lines[0], "║001 48E0 Up")) << tmux.LastCapture();
+  EXPECT_TRUE(StartsWith(lines[23], kFooterRow)) << tmux.LastCapture();
+  EXPECT_EQ(tmux.LastCapture().find("Key echo"), std::string::npos) << tmux.LastCapture();
 
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForText(kTitleRow)) << tmux.LastCapture();
@@ -266,14 +282,15 @@ TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenTopLe
   tmux.SendKeys({"Down"});
   EXPECT_EQ(EchoedLine(tmux, 2), "002 50E0 Down");
 
-  tmux.Resize(100, 30);
+  // Three rows above and below, ten columns either side; keys still read.
+  tmux.Resize(100, 31);
   ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
     const std::vector<std::string> lines = Lines(screen);
-    return !lines.empty() && StartsWith(lines[0], kTitleRow) && screen.find("002 50E0") != std::string::npos;
+    return lines.size() > 3 && StartsWith(lines[3], std::string(10, ' ') + std::string(kTitleRow));
   })) << tmux.LastCapture();
-  ExpectFrame(tmux.LastCapture());
-  const std::vector<std::string> lines = Lines(tmux.LastCapture());
-  for (std::size_t row = 25; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << row;
+  ExpectFrame(tmux.LastCapture(), 3, 10);
+  tmux.SendKeys({"Left"});
+  EXPECT_EQ(EchoedLine(tmux, 3), "003 4BE0 Left");
 }
 
 TEST_F(KeyEcho, StartedOnASmallTerminalShowsTheNoticeFirstAndDropsTheKeysTypedThere) {

@@ -275,4 +275,11 @@ void TmuxSession::Resize(int columns, int rows) {
         std::to_string(rows)});
 }
 
+std::vector<std::string> LinesOf(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace testsupport

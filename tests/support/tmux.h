@@ -103,4 +103,7 @@ class TmuxSession {
   std::string last_capture_;
 };
 
+// A captured screen as its lines.
+std::vector<std::string> LinesOf(const std::string& screen);
+
 }  // namespace testsupport
