@@ -5,7 +5,7 @@
 //
 //   int main() {
 //     if (!platform::TerminalSession::Available()) { ...message...; return 2; }
-//     platform::TerminalSession terminal;
+//     platform::TerminalSession terminal({.mouse = true});
 //     ...
 //   }
 #pragma once
@@ -18,6 +18,11 @@
 
 namespace platform {
 
+struct TerminalOptions {
+  // Ask the terminal for mouse reports, where it gives them.
+  bool mouse = true;
+};
+
 class TerminalSession final : public ScreenSink, public KeySource {
  public:
   // Standard input and standard output are both terminals.
@@ -26,10 +31,11 @@ class TerminalSession final : public ScreenSink, public KeySource {
   // Takes LC_CTYPE from the environment, starts curses in raw mode with the
   // keypad on and an ESC delay of 25 ms (unless ESCDELAY is set), attaches
   // to TheConsole(), registers the terminal restore as a clean-up and
-  // installs the termination handlers. Throws std::runtime_error when the
-  // terminal cannot be set up: an unknown TERM, or one that cannot place the
-  // cursor (TERM=dumb).
-  TerminalSession();
+  // installs the termination handlers. With options.mouse, the terminal
+  // reports the mouse while the screen shows (see TerminalReportsMouse).
+  // Throws std::runtime_error when the terminal cannot be set up: an unknown
+  // TERM, or one that cannot place the cursor (TERM=dumb).
+  explicit TerminalSession(const TerminalOptions& options = {});
   // Restores the terminal (unless a clean-up already did) and detaches.
   ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
@@ -40,8 +46,9 @@ class TerminalSession final : public ScreenSink, public KeySource {
   // Waits for a keystroke, at most timeout_ms (< 0: for ever); returns
   // early, without a key, when a termination signal was recorded. A resize
   // is handled inside the wait. Keys typed while the terminal is too small
-  // for the screen are dropped.
+  // for the screen are dropped, and so are clicks off the screen.
   std::optional<std::uint16_t> NextKey(int timeout_ms) override;
+  MouseEvent LastMouseEvent() const override;
 
   struct State;
 

@@ -12,6 +12,8 @@
 
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/keys.h"
+#include "platform/screen_placement.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
@@ -100,8 +102,21 @@ std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
     if (input.empty()) settled = false;
     if (decoded.status == Decoded::Status::Key) return decoded.keystroke;
+    if (decoded.status != Decoded::Status::Mouse) continue;
+    if (const std::optional<MouseEvent> event = EventOf(decoded.mouse)) {
+      mouse_event = *event;
+      return key::Mouse;
+    }
   }
   return std::nullopt;
+}
+
+// The report's terminal cell (from 1) as a cell of the screen where it
+// stands on the terminal now, and the click or the notch it makes.
+std::optional<MouseEvent> TerminalSession::State::EventOf(const MouseReport& report) {
+  const std::optional<ScreenCell> cell =
+      ScreenCellAt(PlaceScreen(LINES, COLS), report.row - 1, report.column - 1);
+  return clicks.Take(report, cell, TheClock().SteadyMillis());
 }
 
 // Curses hands over a bare ESC only after it waited the ESC delay for more

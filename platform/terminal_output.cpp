@@ -112,9 +112,13 @@ void TerminalSession::State::Redraw() {
   DrawCells(shown.data());
   applied_cursor.reset();
   Refresh();
+  EnableMouseReports();
 }
 
+// Nothing on the notice answers the mouse, and the terminal's own selection
+// works on it.
 void TerminalSession::State::ShowTooSmallNotice() {
+  DisableMouseReports();
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   mvwaddnstr(stdscr, 0, 0, kTooSmall, std::max(0, COLS - 1));
