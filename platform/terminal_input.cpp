@@ -112,8 +112,11 @@ std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
 }
 
 // The report's terminal cell (from 1) as a cell of the screen where it
-// stands on the terminal now, and the click or the notch it makes.
+// stands on the terminal now, and the click or the notch it makes. Reports
+// that were not asked for (left on by another program, or with the mouse
+// refused) are read, so that they type nothing, and dropped.
 std::optional<MouseEvent> TerminalSession::State::EventOf(const MouseReport& report) {
+  if (!mouse_reporting) return std::nullopt;
   const std::optional<ScreenCell> cell =
       ScreenCellAt(PlaceScreen(LINES, COLS), report.row - 1, report.column - 1);
   return clicks.Take(report, cell, TheClock().SteadyMillis());
