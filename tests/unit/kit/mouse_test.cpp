@@ -14,10 +14,14 @@
 #include "kit/text.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"
+#include "tests/unit/kit/exit_procedures.h"
 
 namespace {
 
 namespace key = platform::key;
+using kit_test::JumpLeft;
+using kit_test::JumpRightAndEdit;
+using kit_test::UpperCaseExit;
 using platform::MouseButton;
 using platform::MouseEvent;
 using platform::MouseReport;
@@ -214,11 +218,6 @@ class FormMouseTest : public MouseTest {
   kit::Window form;
 };
 
-void UpperCaseExit() {
-  kit::FieldDone = true;
-  kit::StoreFieldText(kit::UpperStr(kit::FieldText()) + "!");
-}
-
 TEST_F(FormMouseTest, AClickOnAFieldIsEnterThereAndTheFirstKeyReplacesItsText) {
   OpenForm();
   std::uint8_t flag = 0;
@@ -282,17 +281,6 @@ TEST_F(FormMouseTest, AClickOnAnotherFieldLeavesTheEditedOneAsEnterDoesThenEdits
     first_then += static_cast<char>(typing_x->screen.CharAt(column, ScreenRow(2)));
   EXPECT_EQ(first_then, "ABC!");
   EXPECT_EQ(typing_x->screen.CursorRow(), ScreenRow(3));
-}
-
-void JumpRightAndEdit() {
-  kit::FieldDone = true;
-  kit::StuffKey(key::Right);
-  kit::StuffKey(key::Enter);
-}
-
-void JumpLeft() {
-  kit::FieldDone = true;
-  kit::StuffKey(key::Left);
 }
 
 // A grid row whose source carries the operator to its target by stuffed
