@@ -457,12 +457,13 @@ class KeyDecoderRun {
   // for a press, with "m" for its release, in decimal, so any column.
   Decoded SgrMouse(std::span<const int> in) const {
     const Sequence seq = ParseSequence(in, 3);
-    if (seq.state == Sequence::State::Incomplete) return more_ ? NeedMoreStep() : IgnoredStep(in.size());
+    if (seq.state == Sequence::State::Incomplete)
+      return more_ ? NeedMoreStep() : IgnoredStep(in.size());
     if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
     const bool well_formed = !seq.private_or_intermediate && seq.param_count == 3 &&
                              seq.params[0] >= 0 && (seq.final == 'M' || seq.final == 'm');
     if (!well_formed) return IgnoredStep(seq.end);
-    return MouseStep(MouseReportOf(seq.params[0], seq.final == 'm', seq.params[1], seq.params[2]),
+    return MouseStep(MouseReportOf(seq.params[0], seq.params[1], seq.params[2], seq.final == 'm'),
                      seq.end);
   }
 
@@ -476,8 +477,7 @@ class KeyDecoderRun {
       if (i >= in.size()) return more_ ? NeedMoreStep() : IgnoredStep(in.size());
       if (!IsByte(in[i]) || in[i] < kOffset) return IgnoredStep(i);
     }
-    return MouseStep(MouseReportOf(in[3] - kOffset, false, in[4] - kOffset, in[5] - kOffset),
-                     kLength);
+    return MouseStep(MouseReportOf(in[3] - kOffset, in[4] - kOffset, in[5] - kOffset), kLength);
   }
 
   // "ESC [ 1 ; 5 D" carries the modifier second; older forms ("ESC [ 5 D",

@@ -15,7 +15,7 @@ constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, Mous
 
 }  // namespace
 
-std::optional<MouseReport> MouseReportOf(int code, bool released, int column, int row) {
+std::optional<MouseReport> MouseReportOf(int code, int column, int row, bool sgr_release) {
   if (code < 0 || column < 1 || row < 1 || (code & kMoreButtonsBit) != 0) return std::nullopt;
   MouseReport report;
   report.column = column;
@@ -26,12 +26,12 @@ std::optional<MouseReport> MouseReportOf(int code, bool released, int column, in
   const int button = code & kButtonBits;
   if (code & kWheelBit) {
     // Notches up and down; 2 and 3 are the sideways wheel. No release.
-    if (released || button > 1) return std::nullopt;
+    if (sgr_release || button > 1) return std::nullopt;
     report.action = button == 0 ? MouseReport::Action::WheelUp : MouseReport::Action::WheelDown;
     return report;
   }
   report.button = kButtons[button];
-  if (released)
+  if (sgr_release)
     report.action = MouseReport::Action::Release;
   else if (code & kMotionBit)
     report.action = MouseReport::Action::Motion;

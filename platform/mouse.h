@@ -24,10 +24,10 @@ struct MouseReport {
 };
 
 // The report of an xterm button code (press, release and wheel, with the
-// modifier bits 4, 8 and 16) at a terminal cell; released: the SGR form's
-// release. Nothing for a code no program uses (more buttons, a sideways
-// wheel) or a cell before the first.
-std::optional<MouseReport> MouseReportOf(int code, bool released, int column, int row);
+// modifier bits 4, 8 and 16) at a terminal cell; sgr_release: the SGR
+// form's release, which keeps the button's code. Nothing for a code no
+// program uses (more buttons, a sideways wheel) or a cell before the first.
+std::optional<MouseReport> MouseReportOf(int code, int column, int row, bool sgr_release = false);
 
 // What a program reads behind key::Mouse.
 struct MouseEvent {

@@ -173,7 +173,8 @@ void TerminalSession::State::Start(const TerminalOptions& options) {
   MapExtendedKeys(decoder);
   PassUnknownKeysAsBytes(decoder);
 
-  mouse_wanted = options.mouse && TerminalReportsMouse(TermName(), StringCapability("kmous") != nullptr);
+  mouse_wanted =
+      options.mouse && TerminalReportsMouse(TermName(), StringCapability("kmous") != nullptr);
   too_small = LINES < kRows || COLS < kColumns;
   erase();
   Refresh();

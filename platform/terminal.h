@@ -1,7 +1,7 @@
 // The terminal backend: presents the screen model through ncursesw and
-// delivers PC keystrokes decoded from what the terminal sends. One session
-// at a time; it attaches itself to TheConsole() for its lifetime and
-// restores the terminal on every end of the program.
+// delivers PC keystrokes, and mouse events, decoded from what the terminal
+// sends. One session at a time; it attaches itself to TheConsole() for its
+// lifetime and restores the terminal on every end of the program.
 //
 //   int main() {
 //     if (!platform::TerminalSession::Available()) { ...message...; return 2; }

@@ -1,6 +1,7 @@
-// Reading keys: waits without spinning, wakes for signals and resizes, gives
-// an unfinished escape sequence the ESC delay to complete, and drops the keys
-// typed while the terminal is too small to show the screen.
+// Reading keys and the mouse: waits without spinning, wakes for signals and
+// resizes, gives an unfinished escape sequence the ESC delay to complete,
+// drops the keys typed while the terminal is too small to show the screen,
+// and makes clicks on screen cells of the mouse reports.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>

@@ -35,7 +35,9 @@ std::string Sgr(int code, int column, int row, char final) {
   return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" +
          std::to_string(row) + final;
 }
-std::string Click(int column, int row) { return Sgr(0, column, row, 'M') + Sgr(0, column, row, 'm'); }
+std::string Click(int column, int row) {
+  return Sgr(0, column, row, 'M') + Sgr(0, column, row, 'm');
+}
 std::string DoubleClick(int column, int row) { return Click(column, row) + Click(column, row); }
 
 // What tmux knows of the mouse modes the program asked for.
