@@ -12,6 +12,7 @@
 #include "editor/screen_slots.h"
 #include "editor/session.h"
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
 #include "kit/text.h"
@@ -24,6 +25,10 @@ namespace {
 using kit::Screen;
 
 constexpr std::string_view kBackgroundPattern = "Norvane\xFA";
+// On the bottom line, and a click on it is F1.
+constexpr std::string_view kHelpHint = "F1 = Help";
+constexpr int kHelpHintColumn = 71;
+constexpr int kBottomRow = 25;
 
 using ScreenProc = void (*)();
 
@@ -70,6 +75,7 @@ constexpr std::uint16_t kMenuCapacity = 60, kMenuWidth = 80;
 void BuildMenu(kit::PickList& menu, std::span<const MenuItem> items, Corners corners) {
   menu.Init(kMenuCapacity, kMenuWidth);
   menu.SetHelpKey(true);
+  menu.SetOpenOnClick(true);
   menu.SetMargin(1);
   SetListWindow(menu, corners, theme::kList);
   for (const MenuItem& item : items) menu.AddItem(item.text);
@@ -100,9 +106,12 @@ void DrawMainScreen() {
   kit::HideCursor();
 
   kit::SetAttr(theme::kHelpRow);
-  Screen().SetWindow(1, 25, 80, 25);
+  Screen().SetWindow(1, kBottomRow, 80, kBottomRow);
   Screen().ClrScr();
-  Screen().Write(std::string(70, ' ') + "F1 = Help");
+  Screen().Write(std::string(kHelpHintColumn - 1, ' ') + std::string(kHelpHint));
+  kit::SetHelpArea(kit::ScreenArea{kHelpHintColumn, kBottomRow,
+                                   kHelpHintColumn + static_cast<int>(kHelpHint.size()) - 1,
+                                   kBottomRow});
 
   kit::SetAttr(theme::kTitleRow);
   Screen().SetWindow(1, 1, 80, 1);
@@ -140,12 +149,10 @@ void ShowInformation(bool at_startup) {
   centred("Press F1 on any menu or screen for help");
   centred("Esc goes back; Quit asks before it saves");
 
-  if (at_startup) {
+  if (at_startup)
     kit::Pause(1);
-  } else {
-    std::uint16_t code;
-    kit::ReadKeyWord(code);
-  }
+  else
+    kit::ReadKeyOrClick();
   kit::RestoreScreen(slot::kMainScreen);
   kit::DiscardWaitingKeys();
 }

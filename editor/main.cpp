@@ -1,9 +1,11 @@
 // norvcfg: the Norvane configuration editor on a terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/store.h"
 #include "editor/app.h"
@@ -21,7 +23,7 @@ constexpr int kExitRefused = editor::kExitNoTerminal;
 void PrintUsage() {
   const std::string directory = kit::ProgramDir();
   std::printf(
-      "Usage: norvcfg [-config=NAME]\n"
+      "Usage: norvcfg [-config=NAME] [--no-mouse]\n"
       "       norvcfg --help | --version\n"
       "\n"
       "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
@@ -31,6 +33,8 @@ void PrintUsage() {
       "  -config=NAME  edit NAME in that directory instead. Any one character may\n"
       "                stand before config= (-config=, /config=); NAME is a file\n"
       "                name only, and is used in upper case.\n"
+      "  --no-mouse    leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
+      "                with the mouse on, hold Shift to select text\n"
       "  --help        show this text\n"
       "  --version     show the version\n"
       "Any other argument is ignored.\n"
@@ -38,6 +42,9 @@ void PrintUsage() {
       "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
       "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
       "delete and edit in lists. At \"Save changes?\" only Y saves; Enter means No.\n"
+      "The mouse: a click opens a menu item, picks a list row (a second click or a\n"
+      "double click opens it) and edits a field; the wheel scrolls; a click outside\n"
+      "a window or the right button goes back as Esc does.\n"
       "The terminal must be at least 80x24. Ctrl-Z suspends, fg resumes.\n"
       "\n"
       "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
@@ -52,10 +59,22 @@ void PrintVersion() {
               editor::ProgramVersion.data());
 }
 
+constexpr std::string_view kNoMouse = "--no-mouse";
+
+// Whether to ask the terminal for the mouse: not with NORVCFG_MOUSE=0, nor
+// with --no-mouse, which may stand anywhere and leaves the arguments here.
+bool MouseWanted(std::vector<std::string_view>& arguments) {
+  const bool refused = std::erase(arguments, kNoMouse) > 0;
+  const char* setting = std::getenv("NORVCFG_MOUSE");
+  return !refused && !(setting != nullptr && std::string_view(setting) == "0");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first_argument = argc > 1 ? argv[1] : "";
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const bool mouse = MouseWanted(arguments);
+  const std::string_view first_argument = arguments.empty() ? "" : arguments.front();
   if (first_argument == "--help") {
     PrintUsage();
     return editor::kExitNormal;
@@ -83,7 +102,8 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<platform::TerminalSession> terminal;
   try {
-    terminal = std::make_unique<platform::TerminalSession>();
+    terminal = std::make_unique<platform::TerminalSession>(
+        platform::TerminalOptions{.mouse = mouse});
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "norvcfg: %s\n", error.what());
     return editor::kExitNoTerminal;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/text.h"
 #include "platform/console.h"
@@ -147,6 +148,13 @@ class LineEditor {
     }
   }
 
+  // A click on the field's cell at offset (0-based): the cursor goes there,
+  // or after the text when the cell is past it.
+  void PlaceCursor(std::size_t offset) {
+    first_key_ = false;
+    pos_ = std::min(scroll_ + offset, text_.size());
+  }
+
   void Backspace() {
     first_key_ = false;
     if (pos_ == 0) return;
@@ -206,10 +214,21 @@ class LineEditor {
   bool insert_ = true, first_key_ = true;
 };
 
+// What a mouse event does to the line being edited.
+enum class LineClick : std::uint8_t { None, OnField, OffField, Cancel };
+
+LineClick ClickOf(const platform::MouseEvent& event, bool on_field) {
+  if (event.kind != platform::MouseEvent::Kind::Click || event.clicks != 1) return LineClick::None;
+  if (event.button == platform::MouseButton::Right) return LineClick::Cancel;
+  if (event.button != platform::MouseButton::Left) return LineClick::None;
+  return on_field ? LineClick::OnField : LineClick::OffField;
+}
+
 }  // namespace
 
 bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
-              std::uint8_t normal_attr, std::uint8_t edit_attr, FieldKind kind) {
+              std::uint8_t normal_attr, std::uint8_t edit_attr, FieldKind kind,
+              std::optional<platform::MouseEvent>* ending_click) {
   platform::ScreenModel& screen = Screen();
   platform::Console& console = platform::TheConsole();
   const KindRule& rule = RuleOf(kind);
@@ -232,8 +251,28 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
     StoreText(start_x, y, editor.Visible(), edit_attr);
     place_cursor(editor);
     const std::uint8_t c = console.ReadChar();
-    if (c == 0) {
-      editor.Extended(console.ReadChar());
+    const std::uint8_t scan = c == 0 ? console.ReadChar() : 0;
+    if (c == 0 && scan == key::ScanOf(key::Mouse)) {
+      const platform::MouseEvent& event = LastMouse();
+      const platform::ScreenCell at = WindowCellOf(event.cell);
+      switch (ClickOf(event, at.y == y && at.x >= start_x && at.x < start_x + width)) {
+        case LineClick::OnField:
+          editor.PlaceCursor(static_cast<std::size_t>(at.x - start_x));
+          break;
+        case LineClick::OffField:
+          if (!editor.EnterAllowed()) break;
+          editing = false;
+          if (ending_click != nullptr) *ending_click = event;
+          break;
+        case LineClick::Cancel:
+          result = false;
+          editing = false;
+          break;
+        case LineClick::None:
+          break;
+      }
+    } else if (c == 0) {
+      editor.Extended(scan);
     } else if (c == kBackspace) {
       editor.Backspace();
     } else if (c == kEsc) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/mouse.h"
 
 namespace kit {
 
@@ -34,7 +37,14 @@ inline constexpr int kFieldKinds = 18;
 // Edits text in place on the current row from the cursor, over width
 // columns, accepting at most max_len characters. True when Enter ended it,
 // false for Esc; text receives the final value in both cases.
+//
+// A click on the field puts the cursor at its column. A click off it ends
+// the edit as Enter does (where Enter would), and is stored in
+// *ending_click when that is given, for the caller to act on; the right
+// button is Esc. The wheel and the second click of a double click do
+// nothing.
 bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
-              std::uint8_t normal_attr, std::uint8_t edit_attr, FieldKind kind);
+              std::uint8_t normal_attr, std::uint8_t edit_attr, FieldKind kind,
+              std::optional<platform::MouseEvent>* ending_click = nullptr);
 
 }  // namespace kit

@@ -154,6 +154,7 @@ void Window::Open(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_
   caller_window_ = screen.Window();
   caller_x_ = screen.WhereX();
   caller_y_ = screen.WhereY();
+  frame_ = {x1, y1, x2, y2};
   captions_.DrawFrame(x1, y1, x2, y2, window_colour, frame_type);
 }
 
@@ -266,30 +267,43 @@ int Window::ValueColumn(const Field& f) const {
   return f.column + static_cast<int>(f.label.Length() + separator_.Length());
 }
 
+int Window::FieldAtCell(platform::ScreenCell cell) const {
+  const platform::ScreenCell at = WindowCellOf(cell);
+  for (int i = 1; i <= field_count_; ++i) {
+    const Field& f = fields_[i - 1];
+    if (at.y == f.row && at.x >= f.column && at.x < ValueColumn(f) + f.width) return i;
+  }
+  return 0;
+}
+
 // --- Window: editing --------------------------------------------------------
 
-void Window::EditNumber(const Field& f) const {
+Window::EndingClick Window::EditNumber(const Field& f) const {
   platform::ScreenModel& screen = Screen();
   const int value_x = screen.WhereX();
   const int value_y = screen.WhereY();
   const std::int32_t largest = LargestOf(f.value.GetKind());
   std::string text = NumStr(static_cast<std::int32_t>(f.value.Number()), 0);
   // The editor opens again on the text as typed until the number is in
-  // range, or Esc leaves the variable as it was.
+  // range, or Esc leaves the variable as it was; a click that left a number
+  // out of range is spent.
   for (;;) {
-    if (!EditLine(text, f.edit_length, f.width, value_colour_, editing_colour_, f.edit_kind)) {
-      return;
+    EndingClick click;
+    if (!EditLine(text, f.edit_length, f.width, value_colour_, editing_colour_, f.edit_kind,
+                  &click)) {
+      return std::nullopt;
     }
     const std::int32_t number = StrToNum(text);
     if (number >= f.minimum && number <= f.maximum && number >= 0 && number <= largest) {
       f.value.SetNumber(static_cast<std::uint32_t>(number));
-      return;
+      return click;
     }
     screen.GotoXY(value_x, value_y);
   }
 }
 
-void Window::ChangeValue(const Field& f) const {
+Window::EndingClick Window::ChangeValue(const Field& f) const {
+  EndingClick click;
   switch (f.type) {
     case FieldType::YesNo:
       f.value.SetNumber(f.value.Number() != 0 ? 0 : 1);
@@ -303,25 +317,31 @@ void Window::ChangeValue(const Field& f) const {
       // A copy, stored back cut to the capacity: nothing is written past the
       // variable whatever its length byte held.
       std::string text = f.value.Text();
-      EditLine(text, f.edit_length, f.width, value_colour_, editing_colour_, f.edit_kind);
+      EditLine(text, f.edit_length, f.width, value_colour_, editing_colour_, f.edit_kind, &click);
       f.value.SetText(text);
       break;
     }
     case FieldType::ByteNumber:
     case FieldType::WordNumber:
-      EditNumber(f);
+      click = EditNumber(f);
       break;
     default:
       break;
   }
+  return click;
 }
 
-void Window::EditField(std::uint8_t index) {
+void Window::EditField(std::uint8_t index) { EditUntilDone(index); }
+
+// A click that ended an edit the exit procedure refused is spent: the
+// field is edited again.
+Window::EndingClick Window::EditUntilDone(int index) {
   const Field* f = FieldAt(index);
-  if (f == nullptr) return;
+  if (f == nullptr) return std::nullopt;
+  EndingClick click;
   for (;;) {
     DrawLabel(*f, true);
-    ChangeValue(*f);
+    click = ChangeValue(*f);
     if (f->exit_proc == nullptr) break;
     FieldValue = f->value;
     FieldDone = false;
@@ -329,6 +349,7 @@ void Window::EditField(std::uint8_t index) {
     if (FieldDone) break;
   }
   DrawField(index, false);
+  return click;
 }
 
 // --- Window: navigation -----------------------------------------------------
@@ -383,6 +404,33 @@ void Window::MoveHorizontally(bool left) {
   if (choice != 0) current_ = choice;
 }
 
+// The click that ends the edit is queued behind the keys the field's exit
+// procedure stuffed, so that the field is left just as Enter leaves it
+// before that click is acted on.
+void Window::EditCurrent() {
+  if (const EndingClick click = EditUntilDone(current_)) platform::TheConsole().StuffMouse(*click);
+}
+
+// A click on a field is Enter there.
+std::optional<FormEnd> Window::OnMouse() {
+  const platform::MouseEvent& event = LastMouse();
+  switch (IntentOf(event, frame_, help_key_)) {
+    case MouseIntent::Close:
+      return FormEnd::Escape;
+    case MouseIntent::Help:
+      return FormEnd::Help;
+    case MouseIntent::Click:
+      if (const int field = FieldAtCell(event.cell)) {
+        current_ = field;
+        EditCurrent();
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 FormEnd Window::Edit() {
   namespace key = platform::key;
   for (int i = 1; i <= field_count_; ++i) DrawField(i, false);
@@ -394,11 +442,13 @@ FormEnd Window::Edit() {
     DrawField(current_, false);
     if (character == 27) return FormEnd::Escape;
     if (character == 13) {
-      EditField(static_cast<std::uint8_t>(current_));
+      EditCurrent();
       continue;
     }
     if (character != 0) continue;
-    if (scan == key::ScanOf(key::F1)) {
+    if (scan == key::ScanOf(key::Mouse)) {
+      if (const std::optional<FormEnd> end = OnMouse()) return *end;
+    } else if (scan == key::ScanOf(key::F1)) {
       if (help_key_) return FormEnd::Help;
     } else if (scan == key::ScanOf(key::Home) || scan == key::ScanOf(key::PgUp)) {
       if (field_count_ > 0) current_ = 1;

@@ -1,6 +1,8 @@
 // Forms: a framed window of up to 60 labelled fields, each bound to a
 // variable of the caller and edited in place. Every change goes straight
-// into the bound variable; Esc merely closes the form.
+// into the bound variable; Esc merely closes the form. A click on a field
+// acts as Enter on it, after the field being edited was left as Enter
+// leaves it (see kit/mouse.h for the clicks every window takes).
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "kit/edit_line.h"
 #include "kit/frame_captions.h"
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "kit/short_str.h"
 #include "platform/screen_model.h"
@@ -169,7 +172,8 @@ class Window {
   // Runs the form until Esc, or F1 with the help key on. The current field
   // persists, so a second run continues where F1 left.
   FormEnd Edit();
-  // Edits field (1-based) as Enter does inside Edit, without navigation.
+  // Edits field (1-based) as Enter does inside Edit, without navigation. A
+  // click that leaves the field ends it and is spent.
   void EditField(std::uint8_t field);
   // Restores slot 0 and the caller's text window and cursor.
   void Done();
@@ -193,20 +197,33 @@ class Window {
     ShortStr<40> label{};
   };
 
+  // The click that ended an edit, for the form to act on next.
+  using EndingClick = std::optional<platform::MouseEvent>;
+
   const Field* FieldAt(int index) const;
+  // The field (1-based) whose label or value is at a screen cell; 0 for none.
+  int FieldAtCell(platform::ScreenCell cell) const;
   std::string ValueText(const Field& f) const;
   void DrawField(int index, bool highlighted) const;
   // Draws label and separator of the field; the cursor ends where the value begins.
   void DrawLabel(const Field& f, bool highlighted) const;
   int ValueColumn(const Field& f) const;
-  void ChangeValue(const Field& f) const;
-  void EditNumber(const Field& f) const;
+  EndingClick ChangeValue(const Field& f) const;
+  EndingClick EditNumber(const Field& f) const;
+  // EditField's edit, repeated until the exit procedure accepts it; the
+  // click that ended the accepted edit.
+  EndingClick EditUntilDone(int index);
+  // Edit's Enter on the current field.
+  void EditCurrent();
+  // What a mouse event does in Edit: an end of the run, or nothing.
+  std::optional<FormEnd> OnMouse();
   int NearestField(bool vertical, int tolerance, int near, int far) const;
   void MoveVertically(bool up);
   void MoveHorizontally(bool left);
 
   bool help_key_ = false;
   FrameCaptions captions_;
+  ScreenArea frame_;
   std::array<Field, kMaxFields> fields_{};
   platform::TextWindow caller_window_;
   int caller_x_ = 1, caller_y_ = 1;

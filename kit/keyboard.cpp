@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "kit/mouse.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 
 namespace kit {
 namespace {
@@ -24,6 +26,15 @@ std::int64_t SecondsCount(const platform::LocalDateTime& t) {
   return SecondsCount(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
+// Whether a key is waiting; mouse events waiting before it are dropped.
+bool KeyWaiting(platform::Console& console) {
+  while (console.KeyPressed()) {
+    if (console.PeekKeyWord() != platform::key::Mouse) return true;
+    console.ReadKeyWord();
+  }
+  return false;
+}
+
 }  // namespace
 
 std::uint8_t ReadKeyWord(std::uint16_t& code) {
@@ -36,6 +47,16 @@ void StuffKey(std::uint16_t code) { platform::TheConsole().StuffKey(code); }
 void DiscardWaitingKeys() {
   platform::Console& console = platform::TheConsole();
   while (console.KeyPressed()) console.ReadChar();
+}
+
+std::uint16_t ReadKeyOrClick() {
+  for (;;) {
+    std::uint16_t code = 0;
+    ReadKeyWord(code);
+    if (code != platform::key::Mouse) return code;
+    const platform::MouseEvent& event = LastMouse();
+    if (event.kind == platform::MouseEvent::Kind::Click && event.clicks == 1) return code;
+  }
 }
 
 std::int32_t SecondsOf(std::uint16_t year, std::uint16_t month, std::uint16_t day,
@@ -53,13 +74,14 @@ std::int32_t NowSeconds() {
 void Pause(std::int32_t seconds) {
   platform::Console& console = platform::TheConsole();
   if (seconds == 0) {
-    console.WaitForKey(-1);
+    do console.WaitForKey(-1);
+    while (!KeyWaiting(console));
     DiscardWaitingKeys();
     return;
   }
   platform::Clock& clock = platform::TheClock();
   const std::int64_t deadline = SecondsCount(clock.Now()) + seconds;
-  while (!console.KeyPressed()) {
+  while (!KeyWaiting(console)) {
     const platform::LocalDateTime now = clock.Now();
     const std::int64_t now_seconds = SecondsCount(now);
     if (now_seconds > deadline) return;

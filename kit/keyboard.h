@@ -22,7 +22,14 @@ std::int32_t SecondsOf(std::uint16_t year, std::uint16_t month, std::uint16_t da
                        std::uint16_t hour, std::uint16_t minute, std::uint16_t second);
 
 // Waits until the seconds have passed or a key is pressed (every waiting key
-// is consumed); 0 waits for a key only.
+// is consumed); 0 waits for a key only. The mouse answers nothing here: its
+// events are dropped.
 void Pause(std::int32_t seconds);
+
+// Waits for a key or a click, either of which ends a box that asks for
+// nothing; a notch of the wheel, or the second click of a double click
+// (whose first click opened the box), does not. Returns the keystroke,
+// key::Mouse for the click.
+std::uint16_t ReadKeyOrClick();
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -13,7 +14,8 @@
 namespace kit {
 
 enum class PickList::Action : std::uint8_t {
-  None, Up, Down, Home, End, PageDown, PageUp, Enter, Escape, Help, Insert, Delete
+  None, Up, Down, Home, End, PageDown, PageUp, Enter, Escape, Help, Insert, Delete,
+  WheelUp, WheelDown
 };
 
 struct PickList::KeyBinding {
@@ -43,6 +45,9 @@ bool IsListKey(std::uint8_t character) {
   return character == 0 || character == 13 || character == 27 || character == 0xE0;
 }
 
+// The rows the bar moves for a notch of the wheel.
+constexpr int kWheelRows = 3;
+
 }  // namespace
 
 void PickList::Init(std::uint16_t max_items, std::uint16_t width) {
@@ -61,6 +66,7 @@ void PickList::Init(std::uint16_t max_items, std::uint16_t width) {
   bar_row_ = 1;
   scroll_offset_ = 0;
   scroll_mode_ = false;
+  open_on_click_ = false;
   help_key_ = false;
   ins_del_keys_ = false;
   colour_codes_ = true;
@@ -156,6 +162,44 @@ void PickList::DrawRow(std::int32_t list_row, bool highlighted) const {
   for (; column < width; ++column) Screen().Store(left + column, row, ' ', attr);
 }
 
+PickList::Action PickList::ActionOfKey(std::uint16_t code) {
+  for (const KeyBinding& binding : kKeyTable) {
+    if (binding.code == code) return binding.action;
+  }
+  return Action::None;
+}
+
+std::int32_t PickList::ItemRowAt(platform::ScreenCell cell) const {
+  const std::int32_t row = cell.y - y1_ - margin_;
+  const bool in_list = cell.x > x1_ && cell.x < x2_ && row >= 1 && row <= VisibleRows();
+  return in_list && scroll_offset_ + row <= item_count_ ? row : 0;
+}
+
+// The text viewer (scroll mode) has no bar to click: only the wheel and the
+// clicks that close it work there.
+PickList::Action PickList::ActionOfMouse(bool& clicked) {
+  const platform::MouseEvent& event = LastMouse();
+  switch (IntentOf(event, {x1_, y1_, x2_, y2_}, help_key_)) {
+    case MouseIntent::Close: return Action::Escape;
+    case MouseIntent::Help: return Action::Help;
+    case MouseIntent::WheelUp: return Action::WheelUp;
+    case MouseIntent::WheelDown: return Action::WheelDown;
+    case MouseIntent::SecondClick:
+      return clicked && !scroll_mode_ && ItemRowAt(event.cell) == bar_row_ ? Action::Enter
+                                                                           : Action::None;
+    case MouseIntent::Click: {
+      const std::int32_t row = ItemRowAt(event.cell);
+      if (row == 0 || scroll_mode_) return Action::None;
+      clicked = true;
+      const bool on_bar = row == bar_row_;
+      bar_row_ = row;
+      return on_bar || open_on_click_ ? Action::Enter : Action::None;
+    }
+    case MouseIntent::None: break;
+  }
+  return Action::None;
+}
+
 bool PickList::Apply(Action action, std::int16_t& result) {
   const std::int32_t rows = VisibleRows();
   const std::int32_t count = item_count_;
@@ -223,6 +267,13 @@ bool PickList::Apply(Action action, std::int16_t& result) {
       return ins_del_keys_ && end_with(kEndIns);
     case Action::Delete:
       return ins_del_keys_ && end_with(kEndDel);
+    // As the arrows, but never round from one end of the list to the other.
+    case Action::WheelUp:
+      for (int i = 0; i < kWheelRows && BarItem() > 1; ++i) Apply(Action::Up, result);
+      return false;
+    case Action::WheelDown:
+      for (int i = 0; i < kWheelRows && BarItem() < count; ++i) Apply(Action::Down, result);
+      return false;
     case Action::None:
       return false;
   }
@@ -251,6 +302,7 @@ std::int16_t PickList::Run() {
   screen.SetWindow(x1_ + 1, y1_ + 1, x2_ - 1, y2_ - 1);
 
   std::int16_t result = 0;
+  bool clicked = false;
   bool first_pass = true;
   std::int32_t drawn_offset = 0;
   std::int32_t drawn_bar = 0;
@@ -269,10 +321,7 @@ std::int16_t PickList::Run() {
     std::uint16_t code = 0;
     while (!IsListKey(ReadKeyWord(code))) {
     }
-    Action action = Action::None;
-    for (const KeyBinding& binding : kKeyTable) {
-      if (binding.code == code) action = binding.action;
-    }
+    const Action action = code == platform::key::Mouse ? ActionOfMouse(clicked) : ActionOfKey(code);
     if (Apply(action, result)) break;
     if (scroll_mode_) PullBarToTop();
   }

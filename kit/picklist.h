@@ -1,6 +1,9 @@
 // The one list component of the editor: a column of text items in a framed
 // window with a highlight bar. Menus, list editors and the help viewer (in
-// scroll mode, a read-only text view) are all a PickList.
+// scroll mode, a read-only text view) are all a PickList. The mouse works
+// it too: a click on a row moves the bar there, and a click on the row of
+// the bar (or a double click) opens it; the wheel moves the bar three rows
+// a notch; see kit/mouse.h for the clicks every window takes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 
 #include "kit/frame_captions.h"
 #include "kit/screen.h"
+#include "platform/mouse.h"
 
 namespace kit {
 
@@ -37,6 +41,9 @@ class PickList {
   void SetHelpKey(bool on) { help_key_ = on; }
   void SetInsDel(bool on) { ins_del_keys_ = on; }
   void SetScrollMode(bool on) { scroll_mode_ = on; }
+  // On, a single click on an item opens it (menus); off, the default, the
+  // first click only moves the bar.
+  void SetOpenOnClick(bool on) { open_on_click_ = on; }
   // On (the default), bytes 0 to 15 of an item set the colour for the rest
   // of its row; off, every byte shows as its glyph: rows made of texts from
   // a file, which may hold any byte.
@@ -73,12 +80,18 @@ class PickList {
   enum class Action : std::uint8_t;
   struct KeyBinding;
   static const KeyBinding kKeyTable[];
+  static Action ActionOfKey(std::uint16_t code);
 
   std::uint8_t* ItemBuffer(std::int32_t index) const;
   void StoreItem(std::int32_t index, std::string_view text);
   std::int32_t VisibleRows() const;
   std::int32_t LastRow() const;  // the bar row of the last item, never below 1
   void DrawRow(std::int32_t list_row, bool highlighted) const;
+  // What the mouse event just read does; clicked: a first click on a row
+  // was taken in this run, so its second click opens.
+  Action ActionOfMouse(bool& clicked);
+  // The list row (from 1) of an item at a screen cell; 0 for none.
+  std::int32_t ItemRowAt(platform::ScreenCell cell) const;
   // True when the key ends the run.
   bool Apply(Action action, std::int16_t& result);
   void PullBarToTop();
@@ -97,6 +110,7 @@ class PickList {
   std::uint8_t bar_colour_ = colour::LightCyan;
   std::uint8_t frame_type_ = frame::Double;
   bool scroll_mode_ = false;
+  bool open_on_click_ = false;
   bool help_key_ = false;
   bool ins_del_keys_ = false;
   bool colour_codes_ = true;

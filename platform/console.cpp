@@ -25,19 +25,32 @@ void Console::Present() {
   if (sink_) sink_->Present(screen_, cursor_);
 }
 
+std::optional<Console::Pending> Console::FromSource(int timeout_ms) {
+  const std::optional<std::uint16_t> keystroke = keys_->NextKey(timeout_ms);
+  if (!keystroke) return std::nullopt;
+  Pending pending{*keystroke, {}};
+  if (*keystroke == key::Mouse) pending.mouse = keys_->LastMouseEvent();
+  return pending;
+}
+
+std::uint16_t Console::Take(const Pending& pending) {
+  if (pending.keystroke == key::Mouse) last_mouse_ = pending.mouse;
+  return pending.keystroke;
+}
+
 std::uint16_t Console::ReadKeyWord() {
   if (!pending_.empty()) {
-    const std::uint16_t keystroke = pending_.front();
+    const Pending front = pending_.front();
     pending_.pop_front();
-    return keystroke;
+    return Take(front);
   }
   Present();
   if (!keys_) NoKeySource();
   for (;;) {
     HonourTerminationSignal();
-    const std::optional<std::uint16_t> keystroke = keys_->NextKey(-1);
+    const std::optional<Pending> pending = FromSource(-1);
     HonourTerminationSignal();
-    if (keystroke) return *keystroke;
+    if (pending) return Take(*pending);
   }
 }
 
@@ -61,11 +74,16 @@ bool Console::KeyPressed() {
   if (pending_scan_ || !pending_.empty()) return true;
   if (!keys_) return false;
   HonourTerminationSignal();
-  if (const std::optional<std::uint16_t> keystroke = keys_->NextKey(0)) {
-    pending_.push_back(*keystroke);
+  if (const std::optional<Pending> pending = FromSource(0)) {
+    pending_.push_back(*pending);
     return true;
   }
   return false;
+}
+
+std::optional<std::uint16_t> Console::PeekKeyWord() {
+  if (pending_scan_ || !KeyPressed()) return std::nullopt;
+  return pending_.front().keystroke;
 }
 
 bool Console::WaitForKey(int timeout_ms) {
@@ -84,10 +102,10 @@ bool Console::WaitForKey(int timeout_ms) {
   int wait_ms = timeout_ms;
   for (;;) {
     HonourTerminationSignal();
-    const std::optional<std::uint16_t> keystroke = keys_->NextKey(wait_ms);
+    const std::optional<Pending> pending = FromSource(wait_ms);
     HonourTerminationSignal();
-    if (keystroke) {
-      pending_.push_back(*keystroke);
+    if (pending) {
+      pending_.push_back(*pending);
       return true;
     }
     if (timeout_ms < 0) continue;
@@ -99,18 +117,23 @@ bool Console::WaitForKey(int timeout_ms) {
 
 void Console::StuffKey(std::uint16_t keystroke) {
   DrainSource();
-  pending_.push_back(keystroke);
+  pending_.push_back({keystroke, {}});
+}
+
+void Console::StuffMouse(const MouseEvent& event) {
+  DrainSource();
+  pending_.push_back({key::Mouse, event});
 }
 
 void Console::Reset() {
   pending_.clear();
   pending_scan_.reset();
+  last_mouse_ = {};
 }
 
 void Console::DrainSource() {
   if (!keys_) return;
-  while (const std::optional<std::uint16_t> keystroke = keys_->NextKey(0))
-    pending_.push_back(*keystroke);
+  while (const std::optional<Pending> pending = FromSource(0)) pending_.push_back(*pending);
 }
 
 Console& TheConsole() {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/mouse.h"
 #include "platform/screen_model.h"
 
 namespace platform {
@@ -21,12 +22,15 @@ class ScreenSink {
   virtual void Present(const ScreenModel& screen, CursorShape cursor) = 0;
 };
 
-// Delivers keystrokes (scan code << 8 | character).
+// Delivers keystrokes (scan code << 8 | character), and mouse events as the
+// keystroke key::Mouse.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   // timeout_ms < 0 waits for ever, 0 only looks. nullopt when no key came.
   virtual std::optional<std::uint16_t> NextKey(int timeout_ms) = 0;
+  // The event of the key::Mouse that NextKey returned last.
+  virtual MouseEvent LastMouseEvent() const { return {}; }
 };
 
 class Console {
@@ -58,18 +62,35 @@ class Console {
   // Appends a keystroke to the pending queue as if typed. Keys the source
   // already delivered are moved into the queue first, so they stay ahead.
   void StuffKey(std::uint16_t keystroke);
+  // The same for a mouse event, read again as key::Mouse.
+  void StuffMouse(const MouseEvent& event);
+  // The keystroke the next ReadKeyWord returns, when one is waiting (a look,
+  // as KeyPressed); nothing while ReadChar holds the second half of one.
+  std::optional<std::uint16_t> PeekKeyWord();
+
+  // The event of the key::Mouse read last: kind None before any, and for a
+  // key::Mouse stuffed as a keystroke.
+  const MouseEvent& LastMouse() const { return last_mouse_; }
 
   // Drops every pending key and the half-read extended key (tests).
   void Reset();
 
  private:
+  // A keystroke in the queue, with its event when it is key::Mouse.
+  struct Pending {
+    std::uint16_t keystroke;
+    MouseEvent mouse;
+  };
+  std::optional<Pending> FromSource(int timeout_ms);
+  std::uint16_t Take(const Pending& pending);
   void DrainSource();
 
   ScreenModel screen_;
   ScreenSink* sink_ = nullptr;
   KeySource* keys_ = nullptr;
   CursorShape cursor_ = CursorShape::Line;
-  std::deque<std::uint16_t> pending_;
+  std::deque<Pending> pending_;
+  MouseEvent last_mouse_;
   std::optional<std::uint8_t> pending_scan_;  // second half of ReadChar
 };
 

@@ -328,35 +328,33 @@ void KeyDecoder::MapCode(int code, NamedKey key, unsigned modifiers) {
 
 namespace {
 
-struct Named {
-  NamedKey key;
-  unsigned modifiers;
-};
-
-// One decoding step; named is kept so that a leading ESC can add Alt.
-struct Step {
+Decoded Step(Decoded::Status status, std::uint16_t keystroke, std::size_t consumed) {
   Decoded decoded;
-  std::optional<Named> named;
-};
-
-Step KeyStep(std::uint16_t keystroke, std::size_t consumed) {
-  if (keystroke == 0) return {{Decoded::Status::Ignored, 0, consumed}, std::nullopt};
-  return {{Decoded::Status::Key, keystroke, consumed}, std::nullopt};
+  decoded.status = status;
+  decoded.keystroke = keystroke;
+  decoded.consumed = consumed;
+  return decoded;
 }
 
-Step NamedStep(NamedKey key, unsigned modifiers, std::size_t consumed) {
-  Step step = KeyStep(KeystrokeOf(key, modifiers), consumed);
-  step.named = Named{key, modifiers};
-  return step;
+Decoded IgnoredStep(std::size_t consumed) { return Step(Decoded::Status::Ignored, 0, consumed); }
+
+Decoded KeyStep(std::uint16_t keystroke, std::size_t consumed) {
+  if (keystroke == 0) return IgnoredStep(consumed);
+  return Step(Decoded::Status::Key, keystroke, consumed);
 }
 
-Step IgnoredStep(std::size_t consumed) {
-  return {{Decoded::Status::Ignored, 0, consumed}, std::nullopt};
+Decoded NamedStep(NamedKey key, unsigned modifiers, std::size_t consumed) {
+  return KeyStep(KeystrokeOf(key, modifiers), consumed);
 }
 
-Step NeedMoreStep() { return {{Decoded::Status::NeedMore, 0, 0}, std::nullopt}; }
+Decoded NeedMoreStep() { return Step(Decoded::Status::NeedMore, 0, 0); }
 
-bool IsNeedMore(const Step& step) { return step.decoded.status == Decoded::Status::NeedMore; }
+Decoded MouseStep(const std::optional<MouseReport>& report, std::size_t consumed) {
+  if (!report) return IgnoredStep(consumed);
+  Decoded decoded = Step(Decoded::Status::Mouse, key::Mouse, consumed);
+  decoded.mouse = *report;
+  return decoded;
+}
 
 }  // namespace
 
@@ -366,16 +364,16 @@ class KeyDecoderRun {
   KeyDecoderRun(const KeyDecoder& decoder, bool more_may_follow)
       : decoder_(decoder), more_(more_may_follow) {}
 
-  Step From(std::span<const int> in, bool alt_prefix_allowed = true) const {
+  Decoded From(std::span<const int> in) const {
     const int c = in[0];
-    if (c == kEsc) return Escape(in, alt_prefix_allowed);
+    if (c == kEsc) return Escape(in);
     if (!IsByte(c)) return Code(c);
     if (c >= 0x80) return decoder_.utf8_ ? Utf8(in) : IgnoredStep(1);
     return KeyStep(KeystrokeOfChar(static_cast<std::uint8_t>(c)), 1);
   }
 
   // The keystroke of a curses code, nothing when the code is not known.
-  static std::optional<Step> CodeStep(const KeyDecoder& decoder, int code) {
+  static std::optional<Decoded> CodeStep(const KeyDecoder& decoder, int code) {
     for (const KeystrokeCode& entry : kKeystrokeCodes)
       if (entry.code == code) return KeyStep(entry.keystroke, 1);
     for (const CodeEntry& entry : CursesCodes())
@@ -386,38 +384,33 @@ class KeyDecoderRun {
   }
 
  private:
-  Step Code(int code) const {
-    if (const std::optional<Step> step = CodeStep(decoder_, code)) return *step;
+  Decoded Code(int code) const {
+    if (const std::optional<Decoded> step = CodeStep(decoder_, code)) return *step;
     return IgnoredStep(1);
   }
 
-  Step Escape(std::span<const int> in, bool alt_prefix_allowed) const {
+  Decoded Escape(std::span<const int> in) const {
     if (in.size() == 1) return more_ ? NeedMoreStep() : KeyStep(key::Esc, 1);
     const int next = in[1];
     if (next == '[') return Csi(in);
     if (next == 'O') return Ss3(in);
-    if (next == kEsc || !IsByte(next)) {
-      // ESC before a key's sequence (or its curses code) is Alt with that
-      // key: rxvt sends Alt+Left as ESC ESC [ D. One level only.
-      if (!alt_prefix_allowed) return KeyStep(key::Esc, 1);
-      const Step rest = From(in.subspan(1), false);
-      if (IsNeedMore(rest)) return rest;
-      if (rest.named) return NamedStep(rest.named->key, rest.named->modifiers | kAlt,
-                                       rest.decoded.consumed + 1);
-      return KeyStep(key::Esc, 1);
-    }
+    // Another ESC, or a key curses has read as its code, starts a key of its
+    // own: Esc and an arrow typed or pasted in one burst are two keys.
+    if (next == kEsc || !IsByte(next)) return KeyStep(key::Esc, 1);
     const std::uint16_t alt = AltKeystroke(next);
     return alt != 0 ? KeyStep(alt, 2) : KeyStep(key::Esc, 1);
   }
 
   // Incomplete "ESC [" or "ESC O" once no more input comes: on its own it
   // was Alt with that character, anything longer is a sequence cut short.
-  Step Unfinished(std::span<const int> in, int introducer) const {
+  Decoded Unfinished(std::span<const int> in, int introducer) const {
     if (more_) return NeedMoreStep();
     return in.size() == 2 ? KeyStep(AltKeystroke(introducer), 2) : IgnoredStep(in.size());
   }
 
-  Step Csi(std::span<const int> in) const {
+  Decoded Csi(std::span<const int> in) const {
+    if (in.size() >= 3 && in[2] == 'M') return X10Mouse(in);
+    if (in.size() >= 3 && in[2] == '<') return SgrMouse(in);
     if (in.size() >= 3 && in[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
       if (in.size() < 4) return more_ ? NeedMoreStep() : IgnoredStep(3);
       const int final = in[3];
@@ -447,7 +440,7 @@ class KeyDecoderRun {
     return NamedStep(entry->key, entry->modifiers | LastModifier(seq), seq.end);
   }
 
-  Step Ss3(std::span<const int> in) const {
+  Decoded Ss3(std::span<const int> in) const {
     const Sequence seq = ParseSequence(in, 2);
     if (seq.state == Sequence::State::Incomplete) return Unfinished(in, 'O');
     if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
@@ -460,6 +453,33 @@ class KeyDecoderRun {
     return NamedStep(entry->key, entry->modifiers | LastModifier(seq), seq.end);
   }
 
+  // The mouse as DEC modes 1000 and 1006 report it: "ESC [ < b ; x ; y M"
+  // for a press, with "m" for its release, in decimal, so any column.
+  Decoded SgrMouse(std::span<const int> in) const {
+    const Sequence seq = ParseSequence(in, 3);
+    if (seq.state == Sequence::State::Incomplete)
+      return more_ ? NeedMoreStep() : IgnoredStep(in.size());
+    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
+    const bool well_formed = !seq.private_or_intermediate && seq.param_count == 3 &&
+                             seq.params[0] >= 0 && (seq.final == 'M' || seq.final == 'm');
+    if (!well_formed) return IgnoredStep(seq.end);
+    return MouseStep(MouseReportOf(seq.params[0], seq.params[1], seq.params[2], seq.final == 'm'),
+                     seq.end);
+  }
+
+  // The older form of mode 1000 alone, "ESC [ M" and three bytes of 32 +
+  // the button code, the column and the row: the Linux console's, and any
+  // terminal's that does not know mode 1006.
+  Decoded X10Mouse(std::span<const int> in) const {
+    constexpr std::size_t kLength = 6;
+    constexpr int kOffset = 32;
+    for (std::size_t i = 3; i < kLength; ++i) {
+      if (i >= in.size()) return more_ ? NeedMoreStep() : IgnoredStep(in.size());
+      if (!IsByte(in[i]) || in[i] < kOffset) return IgnoredStep(i);
+    }
+    return MouseStep(MouseReportOf(in[3] - kOffset, in[4] - kOffset, in[5] - kOffset), kLength);
+  }
+
   // "ESC [ 1 ; 5 D" carries the modifier second; older forms ("ESC [ 5 D",
   // "ESC O 5 D") carry it alone.
   static unsigned LastModifier(const Sequence& seq) {
@@ -467,7 +487,7 @@ class KeyDecoderRun {
     return ModifiersOfParameter(seq.params[seq.param_count - 1]);
   }
 
-  Step Utf8(std::span<const int> in) const {
+  Decoded Utf8(std::span<const int> in) const {
     const int lead = in[0];
     std::size_t continuation;
     char32_t code_point;
@@ -510,7 +530,7 @@ bool KeyDecoder::KnowsCode(int code) const {
 
 Decoded KeyDecoder::Decode(std::span<const int> input, bool more_may_follow) const {
   if (input.empty()) return {};
-  return KeyDecoderRun(*this, more_may_follow).From(input).decoded;
+  return KeyDecoderRun(*this, more_may_follow).From(input);
 }
 
 std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const int> input) {
@@ -518,7 +538,7 @@ std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const 
   while (!input.empty()) {
     const Decoded decoded = decoder.Decode(input, false);
     if (decoded.consumed == 0) break;
-    if (decoded.status == Decoded::Status::Key) keys.push_back(decoded.keystroke);
+    if (decoded.status != Decoded::Status::Ignored) keys.push_back(decoded.keystroke);
     input = input.subspan(decoded.consumed);
   }
   return keys;

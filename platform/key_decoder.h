@@ -3,8 +3,9 @@
 // reads: bytes (0..255) and curses key codes (256 and up) for the sequences
 // terminfo knows. Sequences terminfo lacks arrive as their bytes and are
 // parsed here: the CSI and SS3 forms of xterm, tmux, screen, rxvt and the
-// Linux console, Alt as a leading ESC, and UTF-8 characters mapped to code
-// page 437. Pure: no terminal, no clock, no state between calls.
+// Linux console, Alt as a leading ESC before a character, mouse reports, and
+// UTF-8 characters mapped to code page 437. Pure: no terminal, no clock, no
+// state between calls.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/mouse.h"
 
 namespace platform {
 
@@ -66,10 +69,12 @@ struct Decoded {
     Key,       // keystroke holds the key; consumed inputs make it up
     Ignored,   // consumed inputs make up nothing the programs know
     NeedMore,  // the input is the start of a sequence; nothing consumed
+    Mouse,     // mouse holds a report of the terminal; keystroke is key::Mouse
   };
   Status status = Status::Ignored;
   std::uint16_t keystroke = 0;
   std::size_t consumed = 0;
+  MouseReport mouse;
 };
 
 class KeyDecoder {
@@ -88,7 +93,8 @@ class KeyDecoder {
   // Decodes the first keystroke of input (not empty). more_may_follow says
   // whether further input may still complete a sequence; when it is false
   // (the wait for the rest timed out) a prefix is decoded as what it is: a
-  // lone ESC is Esc, ESC and a character is Alt with that character.
+  // lone ESC is Esc, ESC and a character is Alt with that character. ESC
+  // before another ESC or a curses code is Esc on its own.
   Decoded Decode(std::span<const int> input, bool more_may_follow) const;
 
  private:
@@ -102,7 +108,8 @@ class KeyDecoder {
   std::vector<MappedCode> extra_codes_;
 };
 
-// Every keystroke of a complete input, in order (for tests and tools).
+// Every keystroke of a complete input, in order, a mouse report as
+// key::Mouse (for tests and tools).
 std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const int> input);
 
 }  // namespace platform

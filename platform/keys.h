@@ -25,6 +25,10 @@ inline constexpr std::uint16_t KeypadEnter = 0xE00D;
 inline constexpr std::uint16_t Esc = 0x011B;
 inline constexpr std::uint16_t Backspace = 0x0E08;
 inline constexpr std::uint16_t Tab = 0x0F09;
+// No key: a mouse event, whose details the console holds (Console::LastMouse).
+// No BIOS key has scan code 0xFF, so every reader that does not know the
+// mouse passes over it as an unknown extended key.
+inline constexpr std::uint16_t Mouse = 0xFF00;
 
 inline constexpr std::uint8_t ScanOf(std::uint16_t keystroke) { return keystroke >> 8; }
 inline constexpr std::uint8_t CharOf(std::uint16_t keystroke) { return keystroke & 0xFF; }

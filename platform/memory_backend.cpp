@@ -14,7 +14,17 @@ void MemorySink::Present(const ScreenModel& screen, CursorShape cursor) {
 }
 
 void MemoryKeys::Type(std::uint16_t keystroke, int delay_ms) {
-  script_.push_back(Scripted{keystroke, delay_ms < 0 ? 0 : delay_ms});
+  script_.push_back(Scripted{keystroke, delay_ms < 0 ? 0 : delay_ms, std::nullopt});
+}
+
+void MemoryKeys::Mouse(const MouseReport& report, int delay_ms) {
+  script_.push_back(Scripted{key::Mouse, delay_ms < 0 ? 0 : delay_ms, report});
+}
+
+void MemoryKeys::Click(int column, int row, int delay_ms, MouseButton button) {
+  using Action = MouseReport::Action;
+  Mouse({.action = Action::Press, .button = button, .column = column, .row = row}, delay_ms);
+  Mouse({.action = Action::Release, .button = button, .column = column, .row = row});
 }
 
 void MemoryKeys::Type(std::initializer_list<std::uint16_t> keystrokes) {
@@ -50,14 +60,31 @@ std::optional<std::uint16_t> MemoryKeys::NextKey(int timeout_ms) {
     return std::nullopt;
   }
   PassTime(next.delay_ms);
-  const std::uint16_t keystroke = next.keystroke;
+  const Scripted scripted = next;
   script_.pop_front();
-  return keystroke;
+  return Deliver(scripted);
+}
+
+// A report comes from a screen cell; it is an event when the tracker makes
+// one of it, at the time it is made.
+std::optional<std::uint16_t> MemoryKeys::Deliver(const Scripted& scripted) {
+  if (!scripted.mouse) return scripted.keystroke;
+  const MouseReport& report = *scripted.mouse;
+  std::optional<ScreenCell> cell;
+  if (report.column >= 1 && report.column <= kColumns && report.row >= 1 && report.row <= kRows)
+    cell = ScreenCell{report.column, report.row};
+  const std::int64_t now = clock_ ? clock_->SteadyMillis() : TheClock().SteadyMillis();
+  const std::optional<MouseEvent> event = clicks_.Take(report, cell, now);
+  if (!event) return std::nullopt;
+  last_mouse_ = *event;
+  return key::Mouse;
 }
 
 void MemoryKeys::Clear() {
   ahead_.clear();
   script_.clear();
+  clicks_ = ClickTracker();
+  last_mouse_ = {};
   waits_ = 0;
   looks_ = 0;
 }

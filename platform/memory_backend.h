@@ -5,6 +5,8 @@
 // for one: a blocking or timed wait takes the next scripted key, a look
 // (timeout 0) does not see it. Keys "typed ahead" are already waiting: a
 // look sees them, and StuffKey keeps them in front of the stuffed keys.
+// Scripted mouse reports are made the same way, each in a wait of its own,
+// and become events as the terminal's do.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/screen_model.h"
 
 namespace platform {
@@ -69,8 +72,15 @@ class MemoryKeys : public KeySource {
   void TypeText(std::string_view text);
   // Appends a key that is already waiting before the program next looks.
   void TypeAhead(std::uint16_t keystroke);
+  // Appends a mouse report made during the next wait, after delay_ms of it;
+  // its column and row are a screen cell. A wait that takes a report that
+  // makes no event (a press) ends without a key.
+  void Mouse(const MouseReport& report, int delay_ms = 0);
+  // A press and a release of button on the cell: a click.
+  void Click(int column, int row, int delay_ms = 0, MouseButton button = MouseButton::Left);
 
   std::optional<std::uint16_t> NextKey(int timeout_ms) override;
+  MouseEvent LastMouseEvent() const override { return last_mouse_; }
 
   // Keys not yet delivered (typed ahead and scripted).
   std::size_t Remaining() const { return ahead_.size() + script_.size(); }
@@ -83,10 +93,14 @@ class MemoryKeys : public KeySource {
   struct Scripted {
     std::uint16_t keystroke;
     int delay_ms;
+    std::optional<MouseReport> mouse;
   };
   void PassTime(int milliseconds);
+  std::optional<std::uint16_t> Deliver(const Scripted& scripted);
 
   FakeClock* clock_;
+  ClickTracker clicks_;
+  MouseEvent last_mouse_;
   std::deque<std::uint16_t> ahead_;
   std::deque<Scripted> script_;
   int waits_ = 0;

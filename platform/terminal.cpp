@@ -10,9 +10,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/exit.h"
 #include "platform/job_control.h"
+#include "platform/fd_io.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
@@ -38,6 +40,10 @@ static_assert(curses_key::Resize == KEY_RESIZE);
 namespace {
 
 constexpr int kDefaultEscapeDelayMs = 25;
+// DEC private modes 1000 (presses, releases and the wheel) and 1006 (their
+// reports in the SGR form, for any column).
+constexpr std::string_view kMouseReportsOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1000l";
 
 // The session a clean-up restores: the clean-up list takes plain functions.
 TerminalSession::State* active_state = nullptr;
@@ -95,10 +101,11 @@ void PassUnknownKeysAsBytes(const KeyDecoder& decoder) {
 
 bool TerminalSession::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-TerminalSession::TerminalSession() : state_(std::make_unique<State>()) {
+TerminalSession::TerminalSession(const TerminalOptions& options)
+    : state_(std::make_unique<State>()) {
   if (active_state != nullptr) throw std::logic_error("a terminal session is already open");
   InstallJobControlHandlers();
-  state_->Start();
+  state_->Start(options);
   active_state = state_.get();
   TheConsole().Attach(this, this);
   AddCleanup(RestoreActiveSession);
@@ -120,7 +127,9 @@ std::optional<std::uint16_t> TerminalSession::NextKey(int timeout_ms) {
   return state_->NextKey(timeout_ms);
 }
 
-void TerminalSession::State::Start() {
+MouseEvent TerminalSession::LastMouseEvent() const { return state_->mouse_event; }
+
+void TerminalSession::State::Start(const TerminalOptions& options) {
   // Only the character type: number formatting stays as the program has it.
   std::setlocale(LC_CTYPE, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -166,9 +175,12 @@ void TerminalSession::State::Start() {
   MapExtendedKeys(decoder);
   PassUnknownKeysAsBytes(decoder);
 
+  mouse_wanted =
+      options.mouse && TerminalReportsMouse(TermName(), StringCapability("kmous") != nullptr);
   PlaceOnTerminal();
   erase();
   Refresh();
+  if (!too_small) EnableMouseReports();
 }
 
 // Clears the screen, resets the cursor shape and leaves curses, once.
@@ -184,6 +196,21 @@ void TerminalSession::State::Restore() {
     putp(cursor_reset);
     std::fflush(stdout);
   }
+  DisableMouseReports();
+}
+
+// Written past curses, which knows nothing of these modes: the terminal
+// takes them whenever they come.
+void TerminalSession::State::EnableMouseReports() {
+  if (!mouse_wanted || mouse_reporting) return;
+  mouse_reporting = true;
+  WriteAll(STDOUT_FILENO, kMouseReportsOn);
+}
+
+void TerminalSession::State::DisableMouseReports() {
+  if (!mouse_reporting) return;
+  mouse_reporting = false;
+  WriteAll(STDOUT_FILENO, kMouseReportsOff);
 }
 
 }  // namespace platform

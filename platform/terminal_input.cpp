@@ -1,7 +1,8 @@
-// Reading keys: waits without spinning, wakes for signals and resizes, gives
-// an unfinished escape sequence the ESC delay to complete, drops the keys
-// typed while the terminal is too small to show the screen, and suspends
-// the program on Ctrl-Z.
+// Reading keys and the mouse: waits without spinning, wakes for signals and
+// resizes, gives an unfinished escape sequence the ESC delay to complete,
+// drops the keys typed while the terminal is too small to show the screen,
+// makes clicks on screen cells of the mouse reports, and suspends the
+// program on Ctrl-Z.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,8 @@
 #include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/job_control.h"
+#include "platform/keys.h"
+#include "platform/screen_placement.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
@@ -128,8 +131,24 @@ std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
     if (input.empty()) settled = false;
     if (decoded.status == Decoded::Status::Key) return decoded.keystroke;
+    if (decoded.status != Decoded::Status::Mouse) continue;
+    if (const std::optional<MouseEvent> event = EventOf(decoded.mouse)) {
+      mouse_event = *event;
+      return key::Mouse;
+    }
   }
   return std::nullopt;
+}
+
+// The report's terminal cell (from 1) as a cell of the screen where it
+// stands on the terminal now, and the click or the notch it makes. Reports
+// that were not asked for (left on by another program, or with the mouse
+// refused) are read, so that they type nothing, and dropped.
+std::optional<MouseEvent> TerminalSession::State::EventOf(const MouseReport& report) {
+  if (!mouse_reporting) return std::nullopt;
+  const std::optional<ScreenCell> cell =
+      ScreenCellAt(placement, report.row - 1, report.column - 1);
+  return clicks.Take(report, cell, TheClock().SteadyMillis());
 }
 
 // Curses hands over a bare ESC only after it waited the ESC delay for more

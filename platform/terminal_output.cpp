@@ -127,6 +127,7 @@ void TerminalSession::State::Redraw() {
   DrawCells(shown.data());
   applied_cursor.reset();
   Refresh();
+  EnableMouseReports();
 }
 
 void TerminalSession::State::PlaceOnTerminal() {
@@ -134,7 +135,10 @@ void TerminalSession::State::PlaceOnTerminal() {
   too_small = !placement.fits;
 }
 
+// Nothing on the notice answers the mouse, and the terminal's own selection
+// works on it.
 void TerminalSession::State::ShowTooSmallNotice() {
+  DisableMouseReports();
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   mvwaddnstr(stdscr, 0, 0, kTooSmall, std::max(0, COLS - 1));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/mouse.h"
 #include "platform/screen_model.h"
 #include "platform/screen_placement.h"
 #include "platform/terminal.h"
@@ -51,8 +52,18 @@ struct TerminalSession::State {
   bool settled = false;
   int escape_delay_ms = 25;
 
-  void Start();
+  // Mouse.
+  bool mouse_wanted = false;     // asked for, and the terminal reports it
+  bool mouse_reporting = false;  // the terminal was told to report it
+  ClickTracker clicks;
+  MouseEvent mouse_event;  // of the key::Mouse NextKey returned last
+
+  void Start(const TerminalOptions& options);
   void Restore();
+  // The terminal's mouse reports on and off, each once: on while the screen
+  // shows, off for the too-small notice and at every end.
+  void EnableMouseReports();
+  void DisableMouseReports();
 
   void Present(const ScreenModel& screen, CursorShape shape);
   void PlaceOnTerminal();
@@ -65,6 +76,7 @@ struct TerminalSession::State {
 
   std::optional<std::uint16_t> NextKey(int timeout_ms);
   std::optional<std::uint16_t> TakeDecodedKey();
+  std::optional<MouseEvent> EventOf(const MouseReport& report);
   void Append(int code);
   void HandleResize();
   void Suspend();

@@ -2,7 +2,8 @@
 // and inside it one line for each keystroke read, with its running number,
 // its code and its name. Ins switches the cursor between line and block as
 // the line editor does; q ends the program, Ctrl+F ends it through the
-// kit's fatal error and Ctrl+X through exit() from inside.
+// kit's fatal error and Ctrl+X through exit() from inside. A mouse event
+// shows as what it is and its cell ("Mouse click 1 at 10,5").
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "kit/keyboard.h"
+#include "kit/mouse.h"
 #include "kit/screen.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
@@ -38,7 +40,19 @@ constexpr KeyName kNames[] = {
     {0x2D00, "Alt+X"},                   {0x1E01, "Ctrl+A"},
 };
 
+std::string MouseName(const platform::MouseEvent& event) {
+  using Kind = platform::MouseEvent::Kind;
+  std::string name = "Mouse ";
+  if (event.kind == Kind::Click)
+    name += std::string(event.button == platform::MouseButton::Right ? "right " : "") + "click " +
+            std::to_string(event.clicks);
+  else
+    name += event.kind == Kind::WheelUp ? "wheel up" : "wheel down";
+  return name + " at " + std::to_string(event.cell.x) + "," + std::to_string(event.cell.y);
+}
+
 std::string NameOf(std::uint16_t keystroke) {
+  if (keystroke == platform::key::Mouse) return MouseName(kit::LastMouse());
   for (const KeyName& entry : kNames)
     if (entry.keystroke == keystroke) return entry.name;
   const std::uint8_t character = platform::key::CharOf(keystroke);

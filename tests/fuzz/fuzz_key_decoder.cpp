@@ -1,6 +1,6 @@
-// Any stream of terminal input through the key decoder: bytes, and curses
-// key codes (a 0xFE byte makes the next byte one, from 0400 on). The first
-// byte chooses UTF-8 or not. Nothing may crash; every decode must consume
+// Any stream of terminal input through the key decoder, mouse reports among
+// it: bytes, and curses key codes (a 0xFE byte makes the next byte one, from
+// 0400 on). The first byte chooses UTF-8 or not. Nothing may crash; every decode must consume
 // what it says, and decoding the stream as it arrives, piece by piece, must
 // give the same keystrokes as decoding it whole. The one exception is noise:
 // a sequence longer than any key is dropped through the part of it that has
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return;
       }
       fuzz::Check(d.consumed >= 1 && d.consumed <= pending.size(), "a decode consumes its inputs");
-      if (d.status == platform::Decoded::Status::Key) pieces.push_back(d.keystroke);
+      if (d.status == platform::Decoded::Status::Key || d.status == platform::Decoded::Status::Mouse)
+        pieces.push_back(d.keystroke);
       if (d.status == platform::Decoded::Status::Ignored && d.consumed >= kNoise) noise = true;
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(d.consumed));
     }

@@ -89,11 +89,14 @@ class TmuxSession {
   // Changes the terminal's size; the program gets SIGWINCH.
   void Resize(int columns, int rows);
 
+  // A tmux format of the pane as display-message gives it: what tmux knows
+  // of the terminal's modes ("#{mouse_sgr_flag}") and of the program.
+  std::string Format(const std::string& format);
+
  private:
   // Runs tmux on this session's server; its standard output, or nothing
   // when it failed.
   std::optional<std::string> Tmux(std::vector<std::string> arguments);
-  std::string Format(const std::string& format);
   std::optional<int> ExitStatus();
 
   std::string directory_;  // holds the server socket and its configuration

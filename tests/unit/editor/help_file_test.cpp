@@ -59,4 +59,32 @@ TEST(HelpFile, EveryTopicHasASectionThatFitsTheViewer) {
   EXPECT_EQ(lines_of.size(), std::size(kTopics)) << "sections for topics no screen passes";
 }
 
+// The text of each section, colour codes and line ends left in.
+std::map<std::string, std::string> Sections(const std::string& file) {
+  std::map<std::string, std::string> sections;
+  std::string* text = nullptr;
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = file.find('\n', at);
+    if (end == std::string::npos) end = file.size();
+    const std::string line = file.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("[]", 0) == 0)
+      text = &sections[line.substr(2, line.find('\r') - 2)];
+    else if (text != nullptr)
+      *text += line + "\n";
+  }
+  return sections;
+}
+
+TEST(HelpFile, EveryScreenSaysWhatTheMouseDoesThereAndMainHowToTurnItOff) {
+  const std::map<std::string, std::string> sections = Sections(HelpFile());
+  for (const char* key : kTopics) {
+    ASSERT_EQ(sections.count(key), 1u) << key;
+    EXPECT_NE(sections.at(key).find("click"), std::string::npos) << "the mouse in " << key;
+  }
+  const std::string& main = sections.at("MAIN");
+  for (const char* words : {"--no-mouse", "NORVCFG_MOUSE=0", "Shift"})
+    EXPECT_NE(main.find(words), std::string::npos) << words;
+}
+
 }  // namespace

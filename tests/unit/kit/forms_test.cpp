@@ -12,10 +12,14 @@
 #include "platform/keys.h"
 #include "platform/memory_backend.h"
 #include "tests/support/memory_console.h"
+#include "tests/unit/kit/exit_procedures.h"
 
 namespace {
 
 namespace key = platform::key;
+using kit_test::JumpLeft;
+using kit_test::JumpRightAndEdit;
+using kit_test::UpperCaseExit;
 using Type = kit::FieldType;
 using Kind = kit::FieldKind;
 using kit::Align;
@@ -627,25 +631,9 @@ void RecordingExit() {
   if (g_exit.calls >= g_exit.accept_on_call) kit::FieldDone = true;
 }
 
-void UpperCaseExit() {
-  kit::FieldDone = true;
-  kit::StoreFieldText(kit::UpperStr(kit::FieldText()) + "!");
-}
-
 void OverlongExit() {
   kit::FieldDone = true;
   kit::StoreFieldText("0123456789ABCDEFGHIJ");
-}
-
-void JumpRightAndEdit() {
-  kit::FieldDone = true;
-  kit::StuffKey(key::Right);
-  kit::StuffKey(key::Enter);
-}
-
-void JumpLeft() {
-  kit::FieldDone = true;
-  kit::StuffKey(key::Left);
 }
 
 class FormExitTest : public FormTest {

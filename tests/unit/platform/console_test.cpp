@@ -104,6 +104,65 @@ TEST_F(ConsoleTest, AFullBufferNeverLosesAStuffedKey) {
   for (int i = 0; i < 40; ++i) ASSERT_EQ(console.ReadKeyWord(), 0x100 + i) << i;
 }
 
+// ---- The mouse ------------------------------------------------------------------
+
+TEST_F(ConsoleTest, AClickArrivesAsTheMouseKeystrokeWithItsEventInTheConsole) {
+  keys.Click(12, 7, 250);
+  keys.Type('a');
+  EXPECT_EQ(console.ReadChar(), 0);
+  EXPECT_EQ(console.ReadChar(), key::ScanOf(key::Mouse));
+  const MouseEvent& event = console.LastMouse();
+  EXPECT_EQ(event.kind, MouseEvent::Kind::Click);
+  EXPECT_EQ(event.button, MouseButton::Left);
+  EXPECT_EQ(event.cell, (ScreenCell{12, 7}));
+  EXPECT_EQ(event.clicks, 1);
+  EXPECT_EQ(event.time_ms, clock.SteadyMillis());
+  EXPECT_EQ(console.ReadKeyWord(), 'a');
+  EXPECT_EQ(console.LastMouse().cell, (ScreenCell{12, 7})) << "a key leaves the event as it was";
+}
+
+TEST_F(ConsoleTest, QueuedMouseEventsKeepTheirOwnDetailsInOrder) {
+  keys.Click(1, 1);
+  keys.Click(2, 2, 1000);
+  ASSERT_TRUE(console.WaitForKey(-1));  // the first click queued
+  console.StuffMouse(MouseEvent{.kind = MouseEvent::Kind::WheelUp, .cell = {3, 3}});
+  console.StuffKey(key::Mouse);  // a stuffed keystroke has no event
+  std::vector<MouseEvent> events;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(console.ReadKeyWord(), key::Mouse);
+    events.push_back(console.LastMouse());
+  }
+  EXPECT_EQ(events[0].cell, (ScreenCell{1, 1}));
+  EXPECT_EQ(events[1].kind, MouseEvent::Kind::WheelUp);
+  EXPECT_EQ(events[1].cell, (ScreenCell{3, 3}));
+  EXPECT_EQ(events[2].kind, MouseEvent::Kind::None);
+  EXPECT_EQ(events[3].cell, (ScreenCell{2, 2}));  // from the source after the queue
+}
+
+TEST_F(ConsoleTest, AStuffedMouseEventFollowsTheKeysAlreadyTyped) {
+  keys.TypeAhead('a');
+  console.StuffMouse(MouseEvent{.kind = MouseEvent::Kind::Click, .cell = {5, 5}, .clicks = 1});
+  console.StuffKey(key::Enter);
+  EXPECT_EQ(console.PeekKeyWord(), 'a');
+  EXPECT_EQ(console.ReadKeyWord(), 'a');
+  EXPECT_EQ(console.PeekKeyWord(), key::Mouse);
+  EXPECT_EQ(console.ReadKeyWord(), key::Mouse);
+  EXPECT_EQ(console.LastMouse().cell, (ScreenCell{5, 5}));
+  EXPECT_EQ(console.ReadKeyWord(), key::Enter);
+  EXPECT_EQ(console.PeekKeyWord(), std::nullopt);
+}
+
+TEST_F(ConsoleTest, PeekKeyWordOnlyLooksAndSeesNothingWhileAKeyIsHalfRead) {
+  keys.TypeAhead(key::Down);
+  EXPECT_EQ(console.PeekKeyWord(), key::Down);
+  EXPECT_EQ(console.PeekKeyWord(), key::Down);
+  EXPECT_EQ(console.ReadChar(), 0);
+  EXPECT_EQ(console.PeekKeyWord(), std::nullopt);
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_EQ(console.ReadChar(), 0x50);
+  EXPECT_EQ(sink.Presents(), 0);
+}
+
 TEST_F(ConsoleTest, WaitForKeyTimesOutOnTheClockAndPresentsOnce) {
   const std::int64_t start = clock.SteadyMillis();
   EXPECT_FALSE(console.WaitForKey(1500));

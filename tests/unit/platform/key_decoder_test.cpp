@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,6 @@ const std::vector<SequenceCase>& RealSequences() {
       {"rxvt", "Ctrl+Shift+PgUp", Esc("[5@"), 0x84E0},
       {"rxvt", "Shift+F3", Esc("[25~"), 0x5600},
       {"rxvt", "Shift+F11", Esc("[23$"), 0x8700},
-      {"rxvt", "Alt+Left", {ESC, ESC, '[', 'D'}, 0x9B00},
       // The Linux console.
       {"linux", "F1", Esc("[[A"), key::F1},
       {"linux", "F2", Esc("[[B"), 0x3C00},
@@ -246,8 +246,6 @@ TEST(KeyDecoder, RunTimeCodesOfExtendedKeyNamesAreMappedOnRequest) {
   EXPECT_TRUE(decoder.KnowsCode(kCtrlLeftCode));
   EXPECT_FALSE(decoder.KnowsCode(kOtherCode));
   EXPECT_EQ(Keys(DecodeAll(decoder, std::vector<int>{kCtrlLeftCode, kOtherCode})), Keys({key::CtrlLeft}));
-  // ESC before it is Alt.
-  EXPECT_EQ(Keys(DecodeAll(decoder, std::vector<int>{ESC, curses_key::Left})), Keys({0x9B00}));
 }
 
 TEST(KeyDecoder, ExtendedKeyNamesFollowXtermsModifierDigits) {
@@ -397,6 +395,43 @@ TEST(KeyDecoder, EscFollowedByAKeyOrAsTheEndOfInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+  }
+}
+
+// Esc typed or pasted together with an arrow (or sent so by tmux) comes in
+// one read: ESC, then the arrow's own sequence, or its curses code when
+// curses has matched the rest. Both keys count, in order; so rxvt's Alt with
+// an arrow (ESC before the arrow's sequence) is Esc and the arrow too.
+TEST(KeyDecoder, EscBeforeAnotherKeysSequenceIsEscOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+    std::vector<std::uint16_t> keystrokes;
+  };
+  const Case cases[] = {
+      {"Esc Down, CSI", {ESC, ESC, '[', 'B'}, {key::Esc, key::Down}},
+      {"Esc Down, SS3", {ESC, ESC, 'O', 'B'}, {key::Esc, key::Down}},
+      {"Esc Down, curses code", {ESC, curses_key::Down}, {key::Esc, key::Down}},
+      {"Esc Ctrl+Left, xterm", {ESC, ESC, '[', '1', ';', '5', 'D'}, {key::Esc, key::CtrlLeft}},
+      {"Esc Esc Up", {ESC, ESC, ESC, '[', 'A'}, {key::Esc, key::Esc, key::Up}},
+      {"Down Esc Up", {ESC, '[', 'B', ESC, ESC, 'O', 'A'}, {key::Down, key::Esc, key::Up}},
+      {"Esc Alt+x", {ESC, ESC, 'x'}, {key::Esc, 0x2D00}},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+    // All of it at once while more may follow, as the terminal has it: no
+    // key waits for input that is not there.
+    std::vector<std::uint16_t> keys;
+    std::span<const int> rest(c.input);
+    while (!rest.empty()) {
+      const Decoded decoded = decoder.Decode(rest, true);
+      ASSERT_EQ(decoded.status, Decoded::Status::Key) << rest.size() << " inputs left";
+      keys.push_back(decoded.keystroke);
+      rest = rest.subspan(decoded.consumed);
+    }
+    EXPECT_EQ(Keys(keys), Keys(c.keystrokes));
   }
 }
 

@@ -65,6 +65,38 @@ TEST(MemoryKeysTest, WithoutAnAttachedClockTimePassesOnTheInstalledOne) {
   EXPECT_EQ(clock.Pauses(), (std::vector<int>{40}));
 }
 
+TEST(MemoryKeysTest, ScriptedMouseReportsBecomeEventsAsTheTerminalsDo) {
+  FakeClock clock;
+  MemoryKeys keys(&clock);
+  keys.Click(4, 4, 100);
+  keys.Click(4, 4, 300);  // within 400 ms of the first: its second click
+  keys.Mouse({.action = MouseReport::Action::Press, .button = MouseButton::Left, .column = 1,
+              .row = 1});
+  keys.Mouse({.action = MouseReport::Action::Release, .button = MouseButton::Left, .column = 2,
+              .row = 1});  // a drag: nothing
+  keys.Mouse({.action = MouseReport::Action::WheelDown, .column = 81, .row = 1});  // off the screen
+  keys.Click(9, 9, 0, MouseButton::Right);
+
+  std::vector<MouseEvent> events;
+  for (;;) {
+    std::optional<std::uint16_t> keystroke;
+    try {
+      keystroke = keys.NextKey(-1);
+    } catch (const KeyScriptExhausted&) {
+      break;
+    }
+    if (!keystroke) continue;  // a wait that took a report of no event
+    EXPECT_EQ(*keystroke, key::Mouse);
+    events.push_back(keys.LastMouseEvent());
+  }
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].clicks, 1);
+  EXPECT_EQ(events[0].time_ms - events[1].time_ms, -300);
+  EXPECT_EQ(events[1].clicks, 2);
+  EXPECT_EQ(events[2].button, MouseButton::Right);
+  EXPECT_EQ(events[2].cell, (ScreenCell{9, 9}));
+}
+
 TEST(MemorySinkTest, CountsPresentsAndKeepsWhatItWasShown) {
   MemorySink sink;
   ScreenModel screen;
