@@ -213,6 +213,7 @@ void ExitProcedure() {
 
 int RunEditor() {
   kit::VideoInit();
+  EndRescuesOnSignal();
   return RunSession();
 }
 

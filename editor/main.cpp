@@ -1,4 +1,5 @@
 // norvcfg: the Norvane configuration editor on a terminal.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -55,6 +56,9 @@ void PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail (EFBIG), and a failed save is asked
+  // about, instead of ending the program with the edits.
+  signal(SIGXFSZ, SIG_IGN);
   const std::string_view first_argument = argc > 1 ? argv[1] : "";
   if (first_argument == "--help") {
     PrintUsage();
@@ -91,8 +95,5 @@ int main(int argc, char** argv) {
   // Every end, a fatal error and a termination signal included, leaves a
   // cleared screen behind.
   platform::AddCleanup(editor::ExitProcedure);
-  const int code = editor::RunEditor();
-  if (code == editor::kExitNotSaved)
-    platform::Terminate(code, "norvcfg: the changes were not saved: " + editor::NotSavedReason());
-  return code;
+  return editor::EndRun(editor::RunEditor());
 }

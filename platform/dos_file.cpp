@@ -75,7 +75,7 @@ int CheckReplace(const std::string& path) {
   links::SplitPath(walk.target, directory, name);
   if (name.empty()) return kIoAccessDenied;
   struct stat dir {};
-  if (stat(directory.c_str(), &dir) != 0) return errno == ENOENT ? kIoPathNotFound : LastResult();
+  if (stat(directory.c_str(), &dir) != 0) return LastResult();
   if (!S_ISDIR(dir.st_mode)) return kIoPathNotFound;
   if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return LastResult();
   struct stat old {};

@@ -189,7 +189,7 @@ TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("Cannot write the configuration file. Retry?", 3000))
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?", 3000))
       << tmux.LastCapture();
   tmux.SendKeys({"n"});
   const auto status = tmux.WaitForExit();
@@ -200,7 +200,11 @@ TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
   struct stat st {};
   ASSERT_EQ(stat(Config().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  // Given up, the edit is in the rescue copy beside it.
+  const std::string rescued = ReadAll(dir_ / "NORVANE.CFG.save");
+  ASSERT_EQ(rescued.size(), kRecordSize);
+  EXPECT_NE(rescued, stored);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save"}));
 }
 
 TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) {
