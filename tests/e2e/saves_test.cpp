@@ -263,11 +263,15 @@ TEST_F(Saves, ATrustedLinkIsWrittenThroughWithTheBackupBesideTheLink) {
 // A backing-up save by the link route makes four of these calls: the new
 // file linked in from its unnamed temporary, the old file's second link,
 // the rename of that link over the older backup, the rename of the new file
-// over the old one.
+// over the old one. Where the old file cannot be linked (another user's
+// that this user may write but not read, with protected hard links) the
+// swap route makes two exchanges instead: the new file with the older
+// backup, then with the old file.
 struct KillAt {
   const char* syscall;
   int call;
   bool next_run_saves;
+  bool swap_route = false;
 };
 
 class KilledSave : public Saves, public ::testing::WithParamInterface<KillAt> {};
@@ -278,9 +282,16 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
   const std::string text = "SITE_ADDRESS 2:280/1\r\n", older = "an older backup";
   WriteAll(Config(), text);
   WriteAll(Backup(), older);
+  std::vector<std::string> editor = {"./norvcfg"};
+  if (c.swap_route) {
+    if (ReadAll("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "hard links not protected";
+    GiveTo(Config(), 0, 0622);
+    GiveTo(dir_, kUser, 0755);
+    editor = AsUser(editor);
+  }
   const std::string inject = std::string(c.syscall) + ":signal=SIGKILL:when=" + std::to_string(c.call);
   {
-    TmuxSession tmux(UnderStrace(inject, {"./norvcfg"}), Here());
+    TmuxSession tmux(UnderStrace(inject, editor), Here());
     WaitForMenu(tmux);
     EXPECT_EQ(QuitAnswering(tmux, "y"), 128 + SIGKILL) << tmux.LastCapture();
   }
@@ -288,7 +299,7 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
   EXPECT_TRUE(config == text || backup == text) << "the old file is under one of its names";
   EXPECT_TRUE(config == text || config.size() == kRecordSize) << "and the file is whole";
 
-  TmuxSession next({"./norvcfg"}, Here());
+  TmuxSession next(editor, Here());
   WaitForMenu(next);
   const std::optional<int> status = QuitAnswering(next, c.next_run_saves ? "y" : "n");
   EXPECT_EQ(status, 0) << next.LastCapture();
@@ -305,9 +316,11 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, KilledSave,
                          ::testing::Values(KillAt{"linkat", 1, false}, KillAt{"linkat", 2, true},
                                            KillAt{"renameat", 1, false},
-                                           KillAt{"renameat", 2, true}),
+                                           KillAt{"renameat", 2, true},
+                                           KillAt{"renameat2", 1, false, true},
+                                           KillAt{"renameat2", 2, true, true}),
                          [](const auto& info) {
-                           return std::string(info.param.syscall) + std::to_string(info.param.call);
+                           return std::string(info.param.syscall) + "_call" + std::to_string(info.param.call);
                          });
 
 // --- limits and signals ------------------------------------------------------------
