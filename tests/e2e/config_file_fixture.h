@@ -53,11 +53,15 @@ class ConfigFile : public Norvcfg {
     return names;
   }
 
-  // Esc out of the main menu and Y to the save question.
-  void QuitSaving(TmuxSession& tmux) {
+  // Esc out of the main menu, then answer to the save question.
+  void AnswerSaveQuestion(TmuxSession& tmux, std::string_view answer) {
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-    tmux.SendKeys({"y"});
+    tmux.SendText(answer);
+  }
+  // Esc out of the main menu and Y to the save question.
+  void QuitSaving(TmuxSession& tmux) {
+    AnswerSaveQuestion(tmux, "y");
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
   }
   // Flips switch n (0 the first) of the system options and leaves the form.

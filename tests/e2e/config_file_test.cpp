@@ -135,9 +135,7 @@ TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
   FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
+  AnswerSaveQuestion(tmux, "y");
   ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?", 3000))
       << tmux.LastCapture();
   tmux.SendKeys({"n"});
@@ -170,9 +168,7 @@ TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) 
   ASSERT_NE(theirs, RecordWithSite("2:280/1"));
 
   FlipASwitch(first);
-  first.SendKeys({"Escape"});
-  ASSERT_TRUE(first.WaitForText("Save changes?")) << first.LastCapture();
-  first.SendKeys({"y"});
+  AnswerSaveQuestion(first, "y");
   ASSERT_TRUE(first.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
       << first.LastCapture();
   first.SendKeys({"n"});

@@ -61,19 +61,26 @@ pid_t TracedChild(TmuxSession& tmux) {
 
 class Saves : public ConfigFile {
  protected:
-  // Esc out of the main menu, Y to the save question, and the exit status.
-  std::optional<int> QuitAnswering(TmuxSession& tmux, std::string_view answer, int timeout_ms = 5000) {
-    tmux.SendKeys({"Escape"});
-    EXPECT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-    tmux.SendText(answer);
-    return tmux.WaitForExit(timeout_ms);
+  // Esc out of the main menu, answer to the save question, and the exit status.
+  std::optional<int> QuitAnswering(TmuxSession& tmux, std::string_view answer) {
+    AnswerSaveQuestion(tmux, answer);
+    return tmux.WaitForExit();
+  }
+  // Flips a switch, answers Y to the save question and, once it failed with
+  // question on the screen, N: what the editor then said on its way out.
+  std::string GiveUpAFailedSave(TmuxSession& tmux, std::string_view question) {
+    FlipASwitch(tmux);
+    AnswerSaveQuestion(tmux, "y");
+    EXPECT_TRUE(tmux.WaitForText(question, 3000)) << tmux.LastCapture();
+    EXPECT_FALSE(Contains(tmux.LastCapture(), "in use")) << tmux.LastCapture();
+    tmux.SendKeys({"n"});
+    EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
+    return Said(tmux);
   }
   void GiveTo(const fs::path& path, uid_t owner, mode_t mode) {
     ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
   }
-  // The scratch directory open to the unprivileged user, who runs the editor.
-  void LetTheUserIn() { GiveTo(dir_, 0, 0755); }
 };
 
 // --- two saves at once -------------------------------------------------------
@@ -89,13 +96,9 @@ TEST_F(Saves, TwoEditorsWhoseSavesOverlapKeepBothVersions) {
   FlipASwitch(slow, 0);
   FlipASwitch(second, 1);
 
-  slow.SendKeys({"Escape"});
-  ASSERT_TRUE(slow.WaitForText("Save changes?")) << slow.LastCapture();
-  slow.SendKeys({"y"});
+  AnswerSaveQuestion(slow, "y");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its save is under way
-  second.SendKeys({"Escape"});
-  ASSERT_TRUE(second.WaitForText("Save changes?")) << second.LastCapture();
-  second.SendKeys({"y"});
+  AnswerSaveQuestion(second, "y");
   EXPECT_TRUE(second.WaitForText("NORVANE.CFG is in use by another program")) << second.LastCapture();
   EXPECT_EQ(slow.WaitForExit(kSlowSaveMs), 0) << slow.LastCapture();
   ASSERT_TRUE(second.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
@@ -114,9 +117,7 @@ TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
   fs::create_directories(dir_ / "NORVANE.BAK/in the way");
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
+  AnswerSaveQuestion(tmux, "y");
   ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?"))
       << tmux.LastCapture();
 
@@ -161,16 +162,8 @@ TEST_P(RootsRecord, IsNotReplacedAndTheEditGoesToTheRescueCopy) {
   ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is read-only: changes cannot be saved", 3000))
       << tmux.LastCapture();
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?", 3000))
-      << tmux.LastCapture();
-  EXPECT_FALSE(Contains(tmux.LastCapture(), "in use")) << tmux.LastCapture();
-  tmux.SendKeys({"n"});
-  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
-  const std::string said = Said(tmux);
+  const std::string said =
+      GiveUpAFailedSave(tmux, "NORVANE.CFG cannot be saved: Permission denied. Retry?");
   EXPECT_TRUE(Contains(said, "Permission denied")) << said;
   EXPECT_FALSE(Contains(said, "in use")) << said;
 
@@ -223,14 +216,7 @@ TEST_F(Saves, AnUntrustedLinkIsNotWrittenThrough) {
   ASSERT_EQ(lchown(Config().c_str(), kUser, kUser), 0);  // planted by another user
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is an untrusted link. Retry?", 3000)) << tmux.LastCapture();
-  tmux.SendKeys({"n"});
-  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
-  const std::string said = Said(tmux);
+  const std::string said = GiveUpAFailedSave(tmux, "NORVANE.CFG is an untrusted link. Retry?");
   EXPECT_TRUE(Contains(said, "is a symbolic link owned by nobody")) << said;
 
   EXPECT_EQ(ReadAll(dir_ / "elsewhere/NORVANE.CFG"), stored);
@@ -330,15 +316,7 @@ TEST_F(Saves, AFileSizeLimitGivesTheRetryQuestion) {
   WriteAll(Config(), stored);
   TmuxSession tmux({"prlimit", "--fsize=10000", "./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: File too large. Retry?"))
-      << tmux.LastCapture();
-  tmux.SendKeys({"n"});
-  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
-  const std::string said = Said(tmux);
+  const std::string said = GiveUpAFailedSave(tmux, "NORVANE.CFG cannot be saved: File too large. Retry?");
   EXPECT_TRUE(Contains(said, "File too large")) << said;
   EXPECT_TRUE(Contains(said, "no rescue copy could be written")) << said;
 
@@ -353,9 +331,7 @@ TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
   TmuxSession tmux(UnderStrace(SlowFsync(), {"./norvcfg"}), Here());
   WaitForMenu(tmux);
   FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
+  AnswerSaveQuestion(tmux, "y");
   std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs / 3));  // in the fsync
   const pid_t editor = TracedChild(tmux);
   ASSERT_GT(editor, 0);

@@ -19,14 +19,8 @@ namespace config {
 namespace {
 
 using testing::RecordBytes;
+using testing::SomeRecord;
 using testing::StoreTest;
-
-ConfigRecord SomeRecord(std::string_view site) {
-  ConfigRecord r{};
-  r.SiteAddress = site;
-  r.RecordRevision = kCurrentRevision;
-  return r;
-}
 
 // Answers every question with the next answer, remembering the questions.
 class Answers {

@@ -16,14 +16,8 @@ namespace config {
 namespace {
 
 using testing::RecordBytes;
+using testing::SomeRecord;
 using testing::StoreTest;
-
-ConfigRecord SomeRecord(std::string_view site) {
-  ConfigRecord r{};
-  r.SiteAddress = site;
-  r.RecordRevision = kCurrentRevision;
-  return r;
-}
 
 // Another saver: a child process that holds the replace lock of path until
 // Release().
