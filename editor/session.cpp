@@ -135,20 +135,6 @@ std::string LastComponent(const std::string& path) {
   return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
 }
 
-// The question after a failed save, with its cause while that fits.
-std::string RetryQuestion(const std::optional<config::StoreEvent>& failure) {
-  constexpr std::string_view kRetry = ". Retry? ";
-  using config::Event;
-  if (failure && failure->what == Event::InUse)
-    return NamingTheFile(" is in use by another program" + std::string(kRetry));
-  if (failure && failure->what == Event::UntrustedLink)
-    return NamingTheFile(" is an untrusted link" + std::string(kRetry));
-  if (!failure || failure->error == 0) return "Cannot write the configuration file. Retry? ";
-  const std::string cause = std::strerror(failure->error) + std::string(kRetry);
-  const std::string named = config::ConfigFileName + " cannot be saved: " + cause;
-  return named.size() <= kMessageLimit ? named : "Cannot save: " + cause;
-}
-
 // Why a save failed, for standard error.
 std::string FailureText(const config::StoreEvent& failure) {
   using config::Event;
@@ -244,6 +230,19 @@ int EndRun(int code) {
 }
 
 const std::string& NotSavedReason() { return not_saved_reason; }
+
+std::string RetryQuestion(const std::optional<config::StoreEvent>& failure) {
+  constexpr std::string_view kRetry = ". Retry? ";
+  using config::Event;
+  if (failure && failure->what == Event::InUse)
+    return NamingTheFile(" is in use by another program" + std::string(kRetry));
+  if (failure && failure->what == Event::UntrustedLink)
+    return NamingTheFile(" is an untrusted link" + std::string(kRetry));
+  if (!failure || failure->error == 0) return "Cannot write the configuration file. Retry? ";
+  const std::string cause = std::strerror(failure->error) + std::string(kRetry);
+  const std::string named = config::ConfigFileName + " cannot be saved: " + cause;
+  return named.size() <= kMessageLimit ? named : "Cannot save: " + cause;
+}
 
 std::string ScreenText(const config::StoreEvent& event) {
   using config::Event;

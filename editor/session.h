@@ -3,6 +3,7 @@
 // while the file is waited for.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/store.h"
@@ -42,5 +43,11 @@ int EndRun(int code);
 // words where it has them, otherwise a sentence that names the file while
 // it fits the box.
 std::string ScreenText(const config::StoreEvent& event);
+
+// The question after a failed save, with the failure the store told (none
+// when it told nothing): its cause in the system's words while the sentence
+// fits the message box ("NORVANE.CFG cannot be saved: Permission denied.
+// Retry? ").
+std::string RetryQuestion(const std::optional<config::StoreEvent>& failure);
 
 }  // namespace editor
