@@ -5,6 +5,7 @@
 // the files compared byte for byte and the directory listed for litter.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -448,6 +449,17 @@ TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadAll(dir_ / "elsewhere/passwd"), "not an index");
   EXPECT_TRUE(fs::is_symlink(dir_ / "USERSIDX.BBS"));
   EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere", "err"}));
+}
+
+// At every start, even one that goes no further than its input.
+TEST_F(KestrelSaves, WhatAKilledRunLeftIsSweptAtTheNextStart) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  WriteAll(dir_ / (".USERSIDX.BBS." + std::to_string(gone) + ".3f2a.tmp"), "half an index");
+  fs::remove(dir_ / "USERS.IDX");
+  EXPECT_EQ(Run("./kestrel . . >/dev/null 2>err"), 1);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "err"}));
 }
 
 TEST_F(KestrelSaves, AFileSizeLimitExits1AndKeepsThePreviousIndex) {
