@@ -37,10 +37,12 @@ std::string Said(TmuxSession& tmux) {
 bool StraceWorks() { return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
 // The command run under strace, with its system calls faulted as inject says
-// ("fsync:delay_enter=3000000", "renameat:signal=SIGKILL:when=2").
+// ("fsync:delay_enter=3000000", "renameat:signal=SIGKILL:when=2"). A traced
+// process has no leak check (LeakSanitizer stops under ptrace).
 std::vector<std::string> UnderStrace(std::string_view inject, std::vector<std::string> command) {
-  std::vector<std::string> traced = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                     "inject=" + std::string(inject)};
+  std::vector<std::string> traced = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                     "-E", "ASAN_OPTIONS=detect_leaks=0",
+                                     "-e", "inject=" + std::string(inject)};
   traced.insert(traced.end(), command.begin(), command.end());
   return traced;
 }
