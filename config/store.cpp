@@ -1,8 +1,14 @@
 #include "config/store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
@@ -10,6 +16,7 @@
 #include "kit/files.h"
 #include "kit/text.h"
 #include "platform/dos_file.h"
+#include "platform/replace_lock.h"
 
 namespace config {
 
@@ -21,6 +28,8 @@ constexpr std::string_view kDefaultFileName = "NORVANE.CFG";
 constexpr std::string_view kConfigOption = "CONFIG=";
 constexpr std::size_t kConfigOptionAt = 1;
 constexpr std::size_t kFileNameLimit = 80;
+
+constexpr std::string_view kRescueExtension = ".save";
 
 constexpr std::string_view kCreatingText = "Creating new configuration";
 constexpr std::string_view kSaveText = "Save changes? ";
@@ -51,10 +60,18 @@ LoadedFrom NotOpened(int result) {
 // for the size and the record, so that a file held by another program is
 // waited for once. "E" opens a record this program may not write for
 // reading alone.
-LoadedFrom ReadBinaryRecord(const std::string& path) {
+// A file whose permissions keep this program out is not waited for: no
+// retry changes them.
+LoadedFrom ReadBinaryRecord(const std::string& path, int& result) {
+  if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    result = platform::kIoAccessDenied;
+    return LoadedFrom::Unreadable;
+  }
   kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "RE", kRecordSize, kit::ShareReadWriteDenyNone))
-    return NotOpened(kit::LastOpenResult);
+  if (!kit::OpenShared(file, path, "RE", kRecordSize, kit::ShareReadWriteDenyNone)) {
+    result = kit::LastOpenResult;
+    return NotOpened(result);
+  }
   const bool read_only = kit::FileMode == kit::ShareReadDenyWrite;
   std::int64_t size = 0;
   std::size_t records = 0;
@@ -123,6 +140,117 @@ bool BackupNeeded(const std::string& path) {
   return !LoadedAsRecord() || ChangedSinceLoad();
 }
 
+// The version of the file the operator agreed to overwrite (Y to
+// ChangedByAnother) in this run; a version written after it is asked about.
+platform::FileStamp accepted_stamp;
+
+bool ChangedUnasked(const std::string& path) {
+  return ChangedSinceLoad() && platform::StampOf(path) != accepted_stamp;
+}
+
+// The whole CONFIG= value, before it was cut.
+std::string requested_file_name;
+
+class Teller {
+ public:
+  Teller(const Notify& notify, std::string path) : notify_(notify), path_(std::move(path)) {}
+  void operator()(Event what, int error = 0) const { Tell({what, path_, error}); }
+  void Tell(const StoreEvent& event) const {
+    if (notify_) notify_(event);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  const Notify& notify_;
+  std::string path_;
+};
+
+// Tells why a save failed, by its I/O result.
+SaveOutcome Failed(const Teller& tell, int result) {
+  if (result == platform::kIoUntrustedLink) {
+    const std::optional<platform::UntrustedLink> link = platform::FindUntrustedLink(tell.path());
+    StoreEvent event{Event::UntrustedLink, link ? link->link : tell.path()};
+    event.owner = link ? link->owner : 0;
+    tell.Tell(event);
+  } else if (result == platform::kIoSharingViolation) {
+    tell(Event::InUse);
+  } else {
+    tell(Event::SaveFailed, platform::ErrnoFromIoResult(result));
+  }
+  return SaveOutcome::Failed;
+}
+
+int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
+  bool told = false;
+  return kit::RetryWhileInUse([&] {
+    const int result = lock.TryTake(tell.path());
+    if (result == platform::kIoSharingViolation && !told) {
+      told = true;
+      tell(Event::WaitingForSave);
+    }
+    return result;
+  });
+}
+
+// Replaces the file with the record, the backup kept where one is needed.
+int ReplaceWithRecord(const std::string& path, bool& backup_made) {
+  RecountTables(TheConfig);
+  kit::SharedFile file;
+  if (!kit::OpenShared(file, path, "W", kRecordSize, kit::ShareReadWriteDenyNone))
+    return kit::LastOpenResult;
+  backup_made = BackupNeeded(path);
+  if (backup_made) file.file.KeepReplacedAs(LastComponent(BackupPath()));
+  kit::WriteRecords(file, &TheConfig, 1);
+  // The close is where the new file takes the old one's place; a failed
+  // write, or a backup that cannot be made, leaves the old file there.
+  kit::CloseShared(file);
+  return file.file.LastError();
+}
+
+void TakeRecordAsLoaded(const std::string& path) {
+  Loaded.LoadSnapshot = Loaded.file_crc = Loaded.start_crc = RecordCrc();
+  Loaded.forced_prompt = false;
+  Loaded.stamp = platform::StampOf(path);
+  Loaded.from = LoadedFrom::Record;
+  accepted_stamp = {};
+}
+
+// The checks and the replace, under the lock. With confirm, a file another
+// program changed since is asked about, the lock let go meanwhile: nobody
+// waits for the operator.
+SaveOutcome LockedSave(const Confirm* confirm, const Notify& notify) {
+  const Teller tell(notify, ConfigPath());
+  if (const int refused = platform::CheckReplace(tell.path()); refused != platform::kIoOk)
+    return Failed(tell, refused);
+  platform::ReplaceLock lock;
+  for (;;) {
+    if (const int result = TakeSaveLock(lock, tell); result != platform::kIoOk)
+      return Failed(tell, result);
+    if (!confirm || !ChangedUnasked(tell.path())) break;
+    lock.Release();
+    if (!(*confirm)(StoreEvent{Event::ChangedByAnother, tell.path()}))
+      return SaveOutcome::KeptOtherVersion;
+    accepted_stamp = platform::StampOf(tell.path());
+  }
+  bool backup_made = false;
+  if (const int result = ReplaceWithRecord(tell.path(), backup_made); result != platform::kIoOk)
+    return Failed(tell, result);
+  TakeRecordAsLoaded(tell.path());
+  if (backup_made) tell.Tell({Event::BackupMade, BackupPath()});
+  return SaveOutcome::Written;
+}
+
+// Writes the record whole at path, refused at once where a replace may not go.
+int WriteRecordAt(const std::string& path) {
+  if (const int refused = platform::CheckReplace(path); refused != platform::kIoOk) return refused;
+  kit::SharedFile file;
+  if (!kit::OpenShared(file, path, "W", kRecordSize, kit::ShareReadWriteDenyNone))
+    return kit::LastOpenResult;
+  kit::WriteRecords(file, &TheConfig, 1);
+  kit::CloseShared(file);
+  return file.file.LastError();
+}
+
 }  // namespace
 
 ConfigRecord TheConfig;
@@ -134,8 +262,11 @@ void ResolveConfigPath(std::string_view first_argument) {
   // A host path, kept whole: cut, it would name another directory.
   ConfigDirectory = kit::ProgramDir();
   ConfigFileName = kDefaultFileName;
-  if (const std::optional<std::string_view> value = ConfigValue(first_argument))
+  requested_file_name.clear();
+  if (const std::optional<std::string_view> value = ConfigValue(first_argument)) {
+    requested_file_name = *value;
     ConfigFileName = kit::UpperStr(value->substr(0, kFileNameLimit));
+  }
 }
 
 std::optional<std::string_view> ConfigValue(std::string_view first_argument) {
@@ -147,7 +278,8 @@ std::optional<std::string_view> ConfigValue(std::string_view first_argument) {
 }
 
 bool ConfigFileNameIsPlain() {
-  if (ConfigFileName.find_first_of("/\\") != std::string::npos) return false;
+  for (const std::string& name : {ConfigFileName, requested_file_name})
+    if (name.find_first_of("/\\") != std::string::npos) return false;
   std::error_code ignored;
   return !std::filesystem::is_directory(ConfigPath(), ignored);
 }
@@ -159,11 +291,17 @@ void LoadConfiguration(const Notify& notify) {
   auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}) {
     if (notify) notify(StoreEvent{what, path, error, text});
   };
+  // What killed runs of either program left beside the file and its backup.
+  platform::RemoveStaleTempFiles(path);
+  platform::RemoveStaleTempFiles(BackupPath());
   ClearRecord();
+  accepted_stamp = {};
+  Loaded.forced_prompt = false;
   // Taken before the read: a file replaced meanwhile is asked about at the
   // save rather than overwritten unseen.
   Loaded.stamp = platform::StampOf(path);
-  Loaded.from = ReadBinaryRecord(path);
+  int open_result = platform::kIoOk;
+  Loaded.from = ReadBinaryRecord(path, open_result);
   switch (Loaded.from) {
     case LoadedFrom::ReadOnlyRecord:
       tell(Event::ReadOnly);
@@ -184,13 +322,14 @@ void LoadConfiguration(const Notify& notify) {
       if (Loaded.from == LoadedFrom::InUse)
         tell(Event::InUse);
       else
-        tell(Event::Unreadable, platform::ErrnoFromIoResult(kit::LastOpenResult));
+        tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
       tell(Event::NewRecord, 0, kCreatingText);
       BuildDefaults();
       Loaded.LoadSnapshot = kAskAtSave;
       break;
   }
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
+  Loaded.start_crc = RecordCrc();
 }
 
 void ImportLegacyText() {
@@ -204,33 +343,42 @@ void ImportLegacyText() {
   CorrectHandleLengths(TheConfig);
 }
 
-SaveOutcome SaveConfiguration(const Confirm& confirm) {
+SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
   if (RecordCrc() == Loaded.LoadSnapshot) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
   if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path, 0, kSaveText}))
     return SaveOutcome::Declined;
-  if (ChangedSinceLoad() && !confirm(StoreEvent{Event::ChangedByAnother, path}))
-    return SaveOutcome::KeptOtherVersion;
-  return WriteConfiguration() ? SaveOutcome::Written : SaveOutcome::Failed;
+  return LockedSave(&confirm, notify);
 }
 
-bool WriteConfiguration() {
+SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
+  return LockedSave(confirm ? &confirm : nullptr, notify);
+}
+
+bool WriteConfiguration(const Notify& notify) {
+  return LockedSave(nullptr, notify) == SaveOutcome::Written;
+}
+
+bool HasChanges() { return Loaded.forced_prompt || RecordCrc() != Loaded.start_crc; }
+
+bool WriteRescueCopy(const Notify& notify) {
   RecountTables(TheConfig);
-  const std::string path = ConfigPath();
-  kit::SharedFile file;
-  // "F": a file this program may not write fails at once, not after
-  // thirteen seconds of retries.
-  if (!kit::OpenShared(file, path, "WF", kRecordSize, kit::ShareReadWriteDenyNone)) return false;
-  if (BackupNeeded(path)) file.file.KeepReplacedAs(LastComponent(BackupPath()));
-  const bool written = kit::WriteRecords(file, &TheConfig, 1);
-  // The close is where the new file takes the old one's place; a failed
-  // write, or a backup that cannot be made, leaves the old file there.
-  const bool replaced = kit::CloseShared(file);
-  if (!written || !replaced) return false;
-  Loaded.LoadSnapshot = Loaded.file_crc = RecordCrc();
-  Loaded.stamp = platform::StampOf(path);
-  Loaded.from = LoadedFrom::Record;
-  return true;
+  const std::string name = LastComponent(ConfigFileName) + std::string(kRescueExtension);
+  std::vector<std::string> places = {DirectoryOf(ConfigPath()) + name};
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    std::string in_home = home;
+    places.push_back(kit::AddSlash(in_home) + name);
+  }
+  int result = platform::kIoOk;
+  for (const std::string& place : places) {
+    result = WriteRecordAt(place);
+    if (result == platform::kIoOk) {
+      if (notify) notify({Event::RescueWritten, place});
+      return true;
+    }
+  }
+  if (notify) notify({Event::RescueFailed, places.back(), platform::ErrnoFromIoResult(result)});
+  return false;
 }
 
 bool ChangedSinceLoad() {
@@ -247,6 +395,9 @@ std::string BackupPath() {
   return platform::ResolveFixedName(DirectoryOf(path), BackupNameOf(LastComponent(ConfigFileName)));
 }
 
-void ForceSavePrompt() { Loaded.LoadSnapshot = kAskAtSave; }
+void ForceSavePrompt() {
+  Loaded.LoadSnapshot = kAskAtSave;
+  Loaded.forced_prompt = true;
+}
 
 }  // namespace config

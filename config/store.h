@@ -45,6 +45,10 @@ struct LoadState {
   // of its bytes (before its revision was raised).
   platform::FileStamp stamp;
   std::uint32_t file_crc = 0;
+  // CRC-32 of the record as the load (or the last save) left it, and
+  // whether ForceSavePrompt was called since: what HasChanges compares.
+  std::uint32_t start_crc = 0;
+  bool forced_prompt = false;
 };
 extern LoadState Loaded;
 
@@ -55,7 +59,8 @@ void ResolveConfigPath(std::string_view first_argument);
 // argument carries no CONFIG=.
 std::optional<std::string_view> ConfigValue(std::string_view first_argument);
 // Whether ConfigFileName names a file in ConfigDirectory: no "/" or "\" in
-// it, and not a directory there (as an empty CONFIG= value, "." and ".."
+// it (nor anywhere in the whole CONFIG= value, before it was cut to 80
+// characters), and not a directory there (as an empty CONFIG= value, "." and ".."
 // are). Any other name is loaded as a missing file and can never be saved.
 bool ConfigFileNameIsPlain();
 // The file the record is loaded from and saved to (found case-insensitively
@@ -71,6 +76,13 @@ enum class Event {
   ReadOnly,          // the record loaded, but this program may not write it
   SaveChanges,       // asked: save the changes?
   ChangedByAnother,  // asked: overwrite what another program wrote since the load?
+  WaitingForSave,    // another program's save of the file is waited for
+  SaveFailed,        // the save could not be made; error tells why (InUse when held)
+  UntrustedLink,     // the save refused a link another user could have made
+                     // (path: the link, owner: its owner)
+  BackupMade,        // the replaced file was kept (path: the backup)
+  RescueWritten,     // the edited record was written as a rescue copy (path)
+  RescueFailed,      // no rescue copy could be written (path: the last place tried)
 };
 struct StoreEvent {
   Event what;
@@ -79,6 +91,7 @@ struct StoreEvent {
   // The store's own words, for the two moments of its dialogue that have
   // them: "Creating new configuration" and "Save changes? ".
   std::string_view text = {};
+  std::uint32_t owner = 0;  // the user id that owns an untrusted link
 
   bool operator==(const StoreEvent&) const = default;
 };
@@ -97,6 +110,11 @@ void ImportLegacyText();
 // Asked SaveChanges; true means yes. When the file was changed by another
 // program since the load, asked ChangedByAnother next.
 using Confirm = std::function<bool(const StoreEvent& question)>;
+// A save holds the replace lock (platform::ReplaceLock) from its checks to
+// the rename, waiting for another saver as for a file in use (told
+// WaitingForSave). It refuses at once what CheckReplace refuses. It tells
+// how it failed (SaveFailed, InUse or UntrustedLink), and BackupMade when it
+// kept the replaced file.
 enum class SaveOutcome {
   NothingToSave,
   Declined,
@@ -104,14 +122,26 @@ enum class SaveOutcome {
   Failed,
   KeptOtherVersion,  // changed by another program, and not to be overwritten
 };
-SaveOutcome SaveConfiguration(const Confirm& confirm);
+SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {});
+// A save once more after one that failed, without the question SaveChanges
+// but with every check: a file another program changed since is asked about
+// again.
+SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 // The writing step of a save: recounts every count byte and replaces the
 // file with the record. A file that was not loaded as the record, or that
 // another program changed since, is first kept as BackupPath(). False when
-// it could not be written or kept; the old file is then unchanged. The
-// editor calls it again when the operator retries. A record written is the
-// new snapshot, and the file as loaded.
-bool WriteConfiguration();
+// it could not be written or kept; the old file is then unchanged. A record
+// written is the new snapshot, and the file as loaded.
+bool WriteConfiguration(const Notify& notify = {});
+
+// Whether the record differs from the one the load (or the last save) left,
+// or an entry was deleted since.
+bool HasChanges();
+// Writes the record, recounted, whole and atomically as a rescue copy
+// "<file name>.save": beside the configuration when that directory takes
+// it, otherwise in $HOME. The configuration itself is not touched. Tells
+// RescueWritten or RescueFailed; false when none could be written.
+bool WriteRescueCopy(const Notify& notify = {});
 
 // Whether the file under the configuration path is no longer the one that
 // was loaded (another program wrote, replaced or created it). A file that

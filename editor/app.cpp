@@ -220,6 +220,7 @@ void ExitProcedure() {
 
 int RunEditor() {
   kit::VideoInit();
+  EndRescuesOnSignal();
   return RunSession();
 }
 

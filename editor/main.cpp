@@ -1,4 +1,5 @@
 // norvcfg: the Norvane configuration editor on a terminal.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,6 +73,9 @@ bool MouseWanted(std::vector<std::string_view>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail (EFBIG), and a failed save is asked
+  // about, instead of ending the program with the edits.
+  signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const bool mouse = MouseWanted(arguments);
   const std::string_view first_argument = arguments.empty() ? "" : arguments.front();
@@ -111,8 +115,5 @@ int main(int argc, char** argv) {
   // Every end, a fatal error and a termination signal included, leaves a
   // cleared screen behind.
   platform::AddCleanup(editor::ExitProcedure);
-  const int code = editor::RunEditor();
-  if (code == editor::kExitNotSaved)
-    platform::Terminate(code, "norvcfg: the changes were not saved: " + editor::NotSavedReason());
-  return code;
+  return editor::EndRun(editor::RunEditor());
 }

@@ -1,5 +1,10 @@
 #include "editor/session.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "editor/app.h"
@@ -10,6 +15,9 @@
 #include "kit/messages.h"
 #include "kit/screen.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/exit.h"
+#include "platform/fd_io.h"
 
 namespace editor {
 namespace {
@@ -32,11 +40,17 @@ std::string NamingTheFile(std::string_view rest) {
 // is on the screen: a box drawn over it clears this.
 bool waiting_notice_shown = false;
 
-void ShowWaitingNotice(int /*attempt*/) {
+void ShowInUseNotice() {
   if (waiting_notice_shown) return;
   waiting_notice_shown = true;
   kit::ShowMessage(ScreenText({config::Event::InUse, config::ConfigPath()}), true, theme::kMessage);
   platform::TheConsole().Present();
+}
+
+// Only a file another program really holds is "in use": a refusal of any
+// other kind is not waited for with that notice.
+void ShowWaitingNotice(int /*attempt*/) {
+  if (kit::LastOpenResult == platform::kIoSharingViolation) ShowInUseNotice();
 }
 
 // The waiting notice of the load stands on the bare main screen.
@@ -85,6 +99,80 @@ bool ConfirmSave(const config::StoreEvent& event) {
 
 std::string not_saved_reason;
 
+// What the save told, for the screen and for the lines at the end.
+struct SaveReport {
+  std::optional<config::StoreEvent> failure;  // of the last attempt
+  std::optional<config::StoreEvent> rescue;   // RescueWritten or RescueFailed
+  std::string backup;                         // the backup made, if any
+  bool saved = false;
+};
+SaveReport report;
+
+void OnSaveEvent(const config::StoreEvent& event) {
+  using config::Event;
+  switch (event.what) {
+    case Event::WaitingForSave:
+      ShowInUseNotice();
+      break;
+    case Event::SaveFailed:
+    case Event::InUse:
+    case Event::UntrustedLink:
+      report.failure = event;
+      break;
+    case Event::BackupMade:
+      report.backup = event.path;
+      break;
+    case Event::RescueWritten:
+    case Event::RescueFailed:
+      report.rescue = event;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string LastComponent(const std::string& path) {
+  return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+}
+
+// Why a save failed, for standard error.
+std::string FailureText(const config::StoreEvent& failure) {
+  using config::Event;
+  switch (failure.what) {
+    case Event::InUse:
+      return failure.path + " is in use by another program";
+    case Event::UntrustedLink:
+      return failure.path + " is a symbolic link owned by " + platform::UserName(failure.owner) +
+             "; a save follows a link only when this user or root owns it and no other user "
+             "can write its directory";
+    default:
+      if (failure.error == 0) return "cannot write " + failure.path;
+      return "cannot write " + failure.path + ": " + std::strerror(failure.error);
+  }
+}
+
+std::string RescueText(const config::StoreEvent& rescue) {
+  if (rescue.what == config::Event::RescueWritten)
+    return "norvcfg: the edited configuration is in " + rescue.path + "; copy it over " +
+           config::ConfigPath() + " to use it\n";
+  return "norvcfg: no rescue copy could be written (" + rescue.path + ": " +
+         std::strerror(rescue.error) + ")\n";
+}
+
+void WriteRescue() {
+  kit::SetRetryPauseHook(nullptr);  // nothing is drawn any more
+  config::WriteRescueCopy(OnSaveEvent);
+}
+
+// A termination signal ends the run: a save that was made is said, edits
+// that were not go to the rescue copy.
+void EndBySignal(int signal_number) {
+  if (!report.saved && config::HasChanges()) WriteRescue();
+  SayHowTheRunEnded();
+  const std::string line = "norvcfg: ended by signal " + std::to_string(signal_number) + "\n";
+  platform::WriteAll(STDERR_FILENO, line);
+}
+
 }  // namespace
 
 void LoadWithNotices() {
@@ -95,26 +183,66 @@ void LoadWithNotices() {
 
 bool SaveOnExit() {
   not_saved_reason.clear();
+  report = {};
   WaitingNotice waiting;
-  config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave);
+  config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave, OnSaveEvent);
   while (outcome == config::SaveOutcome::Failed) {
     waiting_notice_shown = false;
-    kit::ShowMessage("Cannot write the configuration file. Retry? ", false, theme::kMessage);
+    kit::ShowMessage(RetryQuestion(report.failure), false, theme::kMessage);
     if (kit::AskYesNo('Y') != 'Y') {
-      not_saved_reason = "cannot write " + config::ConfigPath();
+      not_saved_reason = report.failure ? FailureText(*report.failure)
+                                        : "cannot write " + config::ConfigPath();
+      WriteRescue();
       return false;
     }
-    outcome = config::WriteConfiguration() ? config::SaveOutcome::Written
-                                           : config::SaveOutcome::Failed;
+    report.failure.reset();
+    outcome = config::RetrySave(ConfirmSave, OnSaveEvent);
   }
   if (outcome == config::SaveOutcome::KeptOtherVersion) {
     not_saved_reason = config::ConfigPath() + " was changed by another program";
     return false;
   }
+  report.saved = outcome == config::SaveOutcome::Written;
   return true;
 }
 
+void EndRescuesOnSignal() { platform::SetSignalEnd(EndBySignal); }
+
+void SayHowTheRunEnded() {
+  if (report.saved) {
+    std::string line = "norvcfg: saved " + config::ConfigPath();
+    if (!report.backup.empty()) line += " (the old file kept as " + LastComponent(report.backup) + ")";
+    platform::WriteAll(STDOUT_FILENO, line + "\n");
+  }
+  std::string err;
+  if (!not_saved_reason.empty()) err = "norvcfg: the changes were not saved: " + not_saved_reason + "\n";
+  if (report.rescue) err += RescueText(*report.rescue);
+  if (!err.empty()) platform::WriteAll(STDERR_FILENO, err);
+}
+
+int EndRun(int code) {
+  platform::RunCleanups();
+  SayHowTheRunEnded();
+  // A signal that came during the save ends the run only now, the file whole.
+  if (const int signal_number = platform::TerminationSignal(); signal_number != 0)
+    std::exit(128 + signal_number);
+  return code;
+}
+
 const std::string& NotSavedReason() { return not_saved_reason; }
+
+std::string RetryQuestion(const std::optional<config::StoreEvent>& failure) {
+  constexpr std::string_view kRetry = ". Retry? ";
+  using config::Event;
+  if (failure && failure->what == Event::InUse)
+    return NamingTheFile(" is in use by another program" + std::string(kRetry));
+  if (failure && failure->what == Event::UntrustedLink)
+    return NamingTheFile(" is an untrusted link" + std::string(kRetry));
+  if (!failure || failure->error == 0) return "Cannot write the configuration file. Retry? ";
+  const std::string cause = std::strerror(failure->error) + std::string(kRetry);
+  const std::string named = config::ConfigFileName + " cannot be saved: " + cause;
+  return named.size() <= kMessageLimit ? named : "Cannot save: " + cause;
+}
 
 std::string ScreenText(const config::StoreEvent& event) {
   using config::Event;
@@ -127,8 +255,15 @@ std::string ScreenText(const config::StoreEvent& event) {
       return NamingTheFile(" is read-only: changes cannot be saved");
     case Event::ChangedByAnother:
       return NamingTheFile(" was changed by another program. Overwrite? ");
+    case Event::WaitingForSave:
+      return NamingTheFile(" is in use by another program");
     case Event::NewRecord:
     case Event::SaveChanges:
+    case Event::SaveFailed:
+    case Event::UntrustedLink:
+    case Event::BackupMade:
+    case Event::RescueWritten:
+    case Event::RescueFailed:
       break;
   }
   return std::string(event.text);

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   // A reader of the output that goes away (kestrel | head) must not cost
   // the index: the lines are then dropped and the run goes on.
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit fails the write (EFBIG), which keeps the previous
+  // index, rather than ending the program half-way.
+  signal(SIGXFSZ, SIG_IGN);
   kestrel::Console out(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
   kestrel::Console err(STDERR_FILENO, false);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);

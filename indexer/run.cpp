@@ -1,6 +1,7 @@
 // The run of kestrel: banner, usage, the shared opens, the loop, the end.
 #include <exception>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -93,9 +94,19 @@ void Report(Console& out, Console& err, std::string_view text, const std::string
   err.Flush();
 }
 
+// A refused link is named with its owner: the one who may have planted it.
+std::string ResultText(const std::string& path, int result) {
+  if (result == platform::kIoUntrustedLink)
+    if (const std::optional<platform::UntrustedLink> link = platform::FindUntrustedLink(path))
+      return link->link + " is a symbolic link owned by " + platform::UserName(link->owner) +
+             ", not followed: only a link of this user or root, in a directory no other user "
+             "can write, is";
+  return platform::IoResultText(result);
+}
+
 void Fail(Console& out, Console& err, std::string_view text, const std::string& path, int result,
           std::string_view note = {}) {
-  Report(out, err, text, path, " (" + platform::IoResultText(result) + ")" + std::string(note));
+  Report(out, err, text, path, " (" + ResultText(path, result) + ")" + std::string(note));
 }
 
 constexpr std::string_view kIndexKept = "; the previous index is unchanged";
@@ -150,6 +161,8 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
   }
 
   const Paths paths = MakePaths(arguments[0], arguments[1]);
+  // What killed runs left beside the index goes at every start.
+  platform::RemoveStaleTempFiles(paths.output);
   kit::SharedFile input, output;
   if (!kit::OpenShared(input, paths.input, "R", kInputRecordSize, kInputShare)) {
     Fail(out, err, " \xFE Cannot open ", paths.input, kit::LastOpenResult);

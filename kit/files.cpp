@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -74,13 +75,22 @@ int Attempt(DosFile& file, const std::string& name, Kind kind, std::uint8_t shar
 // attribute read of attempt 2 too, but only for what can never turn into a
 // file (a directory, FIFO or device), so that they do not spend thirteen
 // seconds retrying one; the read-only rules are the record opens' alone.
+void PauseBefore(int attempt) {
+  if (attempt <= kAttemptsWithoutPause) return;
+  if (retry_pause_hook) retry_pause_hook(attempt);
+  platform::TheClock().PauseMs(kRetryPauseMs);
+}
+
+// Results that no retry can change.
+bool Final(int result) {
+  return result == platform::kIoFileNotFound || result == platform::kIoPathNotFound ||
+         result == platform::kIoUntrustedLink;
+}
+
 bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& share_mode,
                AttributeRule rule, bool check_read_only) {
   for (int attempt = 1;; ++attempt) {
-    if (attempt > kAttemptsWithoutPause) {
-      if (retry_pause_hook) retry_pause_hook(attempt);
-      platform::TheClock().PauseMs(kRetryPauseMs);
-    }
+    PauseBefore(attempt);
     LastOpenAttempts = attempt;
     if (attempt == 2) {
       const platform::FileAttributes a = platform::GetAttributes(name);
@@ -99,8 +109,7 @@ bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& 
     const int result = Attempt(file, name, kind, share_mode);
     LastOpenResult = result;
     if (result == platform::kIoOk) return true;
-    if (result == platform::kIoFileNotFound || result == platform::kIoPathNotFound) return false;
-    if (attempt > RetryCount) return false;
+    if (Final(result) || attempt > RetryCount) return false;
   }
 }
 
@@ -116,6 +125,16 @@ void SweepBeforeReplace(const KindLetter& kind, std::string_view name) {
 }  // namespace
 
 RetryPauseHook SetRetryPauseHook(RetryPauseHook hook) { return std::exchange(retry_pause_hook, hook); }
+
+int RetryWhileInUse(const std::function<int()>& attempt) {
+  StartOpen();
+  for (int number = 1;; ++number) {
+    PauseBefore(number);
+    LastOpenAttempts = number;
+    LastOpenResult = attempt();
+    if (LastOpenResult != platform::kIoSharingViolation || number > RetryCount) return LastOpenResult;
+  }
+}
 
 bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
                 std::uint16_t record_size, std::uint8_t share_mode) {

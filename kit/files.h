@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ extern int LastOpenResult;
 using RetryPauseHook = void (*)(int attempt);
 // nullptr tells nobody. Returns the hook that was set before.
 RetryPauseHook SetRetryPauseHook(RetryPauseHook hook);
+
+// Makes attempt, an I/O result, again as an open retries a file in use: with
+// the same pauses, the hook told before each, while it gives
+// kIoSharingViolation and at most RetryCount times more. Returns its last
+// result; LastOpenAttempts and LastOpenResult tell as for an open.
+int RetryWhileInUse(const std::function<int()>& attempt);
 
 // A record file: the record size is fixed when it is opened.
 struct SharedFile {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/links.h"
 #include "platform/share_lock.h"
 #include "platform/temp_files.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // A replace that keeps meeting a newly renamed file gives up as in use.
 constexpr int kStaleOpenRetries = 3;
-constexpr int kSymlinkDepth = 40;
 constexpr std::size_t kWriteBackChunk = 1 << 20;
 
 bool anonymous_temp_files = true;
@@ -39,35 +39,17 @@ void CloseFd(int& fd) {
 // A directory, FIFO, device or socket is never data.
 int CheckRegular(const struct stat& st) { return S_ISREG(st.st_mode) ? kIoOk : kIoAccessDenied; }
 
-// The file a name stands for: symbolic links in the last component are
-// followed, so that a replace writes the target and keeps the link.
-std::string FollowLinks(std::string path) {
-  for (int depth = 0; depth < kSymlinkDepth; ++depth) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-    target.resize(static_cast<std::size_t>(n));
-    if (target.front() == '/') {
-      path = target;
-    } else {
-      const std::size_t slash = path.rfind('/');
-      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
-    }
-  }
-  return path;
-}
-
-void SplitPath(const std::string& path, std::string& directory, std::string& name) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    directory = ".";
-    name = path;
-  } else {
-    directory = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
+// Whether the file under a name a replace takes is ours to replace (see
+// CheckReplace); sealed tells a file of our own with no access at all.
+int OldFileRefusal(int dir_fd, const std::string& name, const struct stat& old, bool& sealed) {
+  sealed = false;
+  if (CheckRegular(old) != kIoOk) return kIoAccessDenied;
+  if (!ReadOnlyMode(old.st_mode) && faccessat(dir_fd, name.c_str(), W_OK, AT_EACCESS) == 0)
+    return kIoOk;
+  const int error = ReadOnlyMode(old.st_mode) ? EACCES : errno;
+  sealed = old.st_uid == geteuid() && faccessat(dir_fd, name.c_str(), R_OK, AT_EACCESS) != 0 &&
+           faccessat(dir_fd, name.c_str(), W_OK, AT_EACCESS) != 0;
+  return sealed ? kIoOk : IoResultFromErrno(error);
 }
 
 }  // namespace
@@ -77,9 +59,29 @@ bool UseAnonymousTempFiles(bool use) { return std::exchange(anonymous_temp_files
 bool UseBackupLinks(bool use) { return std::exchange(backup_links, use); }
 
 void RemoveStaleTempFiles(const std::string& path) {
-  std::string directory, final_name;
-  SplitPath(FollowLinks(path), directory, final_name);
-  if (!final_name.empty()) temp_files::RemoveStale(directory, final_name);
+  auto sweep_beside = [](const std::string& place) {
+    std::string directory, name;
+    links::SplitPath(place, directory, name);
+    if (!name.empty()) temp_files::RemoveStale(directory, name);
+  };
+  sweep_beside(path);
+  if (const std::string target = ReplaceTarget(path); target != path) sweep_beside(target);
+}
+
+int CheckReplace(const std::string& path) {
+  const links::Walk walk = links::Follow(path);
+  if (walk.refused) return kIoUntrustedLink;
+  std::string directory, name;
+  links::SplitPath(walk.target, directory, name);
+  if (name.empty()) return kIoAccessDenied;
+  struct stat dir {};
+  if (stat(directory.c_str(), &dir) != 0) return LastResult();
+  if (!S_ISDIR(dir.st_mode)) return kIoPathNotFound;
+  if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return LastResult();
+  struct stat old {};
+  if (stat(walk.target.c_str(), &old) != 0) return errno == ENOENT ? kIoOk : LastResult();
+  bool sealed = false;
+  return OldFileRefusal(AT_FDCWD, walk.target, old, sealed);
 }
 
 DosFile::~DosFile() { Discard(); }
@@ -182,7 +184,9 @@ int DosFile::OpenReplace(const ShareMode& mode) {
   replacing_ = true;
   can_read_ = true;
   can_write_ = true;
-  SplitPath(FollowLinks(path_), directory_, final_name_);
+  const links::Walk walk = links::Follow(path_);
+  if (walk.refused) return kIoUntrustedLink;
+  links::SplitPath(walk.target, directory_, final_name_);
   if (final_name_.empty()) return kIoAccessDenied;  // the name of a directory
   const std::string& directory = directory_;
   dir_fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -226,8 +230,12 @@ int DosFile::LockOldFile(const ShareMode& mode, bool& have_old, mode_t& old_mode
     struct stat old {};
     if (fstatat(dir_fd_, final_name_.c_str(), &old, 0) != 0)
       return errno == ENOENT ? kIoOk : LastResult();
-    if (CheckRegular(old) != kIoOk || ReadOnlyMode(old.st_mode)) return kIoAccessDenied;
-    old_mode = old.st_mode;
+    bool sealed = false;
+    if (const int refused = OldFileRefusal(dir_fd_, final_name_, old, sealed); refused != kIoOk)
+      return refused;
+    // Kept as the backup, a file nobody could open is no model for its
+    // successor: that one its owner can read and write.
+    old_mode = old.st_mode | (sealed ? S_IRUSR | S_IWUSR : 0);
     old_uid = old.st_uid;
     old_gid = old.st_gid;
     lock_fd_ = openat(dir_fd_, final_name_.c_str(), O_RDONLY | kOpenFlags);
@@ -358,22 +366,22 @@ int DosFile::Commit() {
   return Publish();
 }
 
-// The new file takes the old name. A backup asked for is made first: the old
-// file gets a second name, under a temporary name that then replaces an
-// older backup.
+// The new file takes the old name. A backup asked for is made first.
 int DosFile::Publish() {
   struct stat old {};
-  if (fstatat(dir_fd_, final_name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+  if (fstatat(dir_fd_, final_name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return LastResult();
     backup_name_.clear();  // nothing under the name any more: nothing to keep
+  }
   if (!backup_name_.empty()) {
-    const std::string held = temp_files::Name(backup_name_, 0);
-    if (!backup_links || linkat(dir_fd_, final_name_.c_str(), dir_fd_, held.c_str(), 0) != 0)
-      return KeepBackupBySwap();
-    if (renameat(dir_fd_, held.c_str(), dir_fd_, backup_name_.c_str()) != 0) {
-      const int result = LastResult();
-      unlinkat(dir_fd_, held.c_str(), 0);
-      return result;
-    }
+    std::string directory, name;
+    links::SplitPath(path_, directory, name);
+    const int backup_dir = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (backup_dir < 0) return LastResult();
+    bool published = false;
+    const int result = KeepBackup(backup_dir, old, published);
+    close(backup_dir);
+    if (result != kIoOk || published) return result;
   }
   if (renameat(dir_fd_, temp_name_.c_str(), dir_fd_, final_name_.c_str()) != 0) return LastResult();
   ClearTempName();
@@ -383,23 +391,46 @@ int DosFile::Publish() {
   return kIoOk;
 }
 
-// Without a second link: the new file moves to a name of the backup's, swaps
-// places with the old file in one step, and the old file, now under that
-// name, becomes the backup. Should the last step fail, the swap is undone.
-// Under the backup's temporary name the old file is never taken for the
-// litter of this file's replaces.
-int DosFile::KeepBackupBySwap() {
-  const std::string held = temp_files::Name(backup_name_, 1);
-  if (renameat(dir_fd_, temp_name_.c_str(), dir_fd_, held.c_str()) != 0) return LastResult();
-  SetTempName(held);
-  if (renameat2(dir_fd_, held.c_str(), dir_fd_, final_name_.c_str(), RENAME_EXCHANGE) != 0)
+// The old file gets the backup's name too: a second link under a temporary
+// name, which then replaces an older backup. Where no link can be made the
+// swap does it, and publishes the new content on the way.
+int DosFile::KeepBackup(int backup_dir, const struct stat& old, bool& published) {
+  struct stat backup {};
+  const bool have_backup =
+      fstatat(backup_dir, backup_name_.c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0;
+  // A rename between two links of one file does nothing: the backup is
+  // the old file already.
+  if (have_backup && SameFile(backup, old)) return kIoOk;
+  if (have_backup && S_ISDIR(backup.st_mode)) return kIoAccessDenied;
+  const std::string held = temp_files::Name(backup_name_, 0);
+  if (backup_links && linkat(dir_fd_, final_name_.c_str(), backup_dir, held.c_str(), 0) == 0) {
+    if (renameat(backup_dir, held.c_str(), backup_dir, backup_name_.c_str()) != 0) {
+      const int result = LastResult();
+      unlinkat(backup_dir, held.c_str(), 0);
+      return result;
+    }
+    return kIoOk;
+  }
+  published = true;
+  return KeepBackupBySwap(backup_dir, have_backup);
+}
+
+// Without a second link: the new content first trades places with the
+// older backup (or takes the backup's name when there is none), then with
+// the old file, which so becomes the backup. At every step the old file is
+// under its own name; the older backup ends under the temporary name and
+// goes with it. Should the second step fail, the first is undone.
+int DosFile::KeepBackupBySwap(int backup_dir, bool have_backup) {
+  const unsigned first = have_backup ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (renameat2(dir_fd_, temp_name_.c_str(), backup_dir, backup_name_.c_str(), first) != 0)
     return LastResult();
-  // The old file is under held now: no clean-up may remove it.
-  ClearTempName();
-  if (renameat(dir_fd_, held.c_str(), dir_fd_, backup_name_.c_str()) != 0) {
+  if (!have_backup) ClearTempName();  // nothing is left under it
+  if (renameat2(backup_dir, backup_name_.c_str(), dir_fd_, final_name_.c_str(), RENAME_EXCHANGE) != 0) {
     const int result = LastResult();
-    if (renameat2(dir_fd_, held.c_str(), dir_fd_, final_name_.c_str(), RENAME_EXCHANGE) == 0)
-      unlinkat(dir_fd_, held.c_str(), 0);  // the new content, back under held
+    if (have_backup)
+      renameat2(dir_fd_, temp_name_.c_str(), backup_dir, backup_name_.c_str(), RENAME_EXCHANGE);
+    else
+      unlinkat(backup_dir, backup_name_.c_str(), 0);  // the new content
     return result;
   }
   fsync(dir_fd_);

@@ -4,10 +4,12 @@
 // search and the program's own path.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,9 @@ inline constexpr int kIoPathNotFound = 3;
 inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoInvalidAccess = 12;  // share-mode access bits other than 0, 1, 2
 inline constexpr int kIoSharingViolation = 163;
+// A replace refused at a symbolic link that another user may have planted
+// (see LinkIsTrusted); no retry changes it.
+inline constexpr int kIoUntrustedLink = 900;
 inline constexpr int kIoErrnoBase = 1000;
 
 int IoResultFromErrno(int error);
@@ -80,10 +85,14 @@ class DosFile {
 
   // For a replace: at Close, just before the new content takes the name, the
   // file then under the name is kept as backup_name (a plain name in the
-  // same directory), in place of an older backup. The name never stands
-  // empty: the backup is a second link to the old file, or, where the file
-  // system or its owner allows no link, the two swap places in one step.
-  // When no backup can be made, Close fails and the old file stays.
+  // directory of the path as opened: beside a link, not its target), in
+  // place of an older backup. The name never stands empty, and a kill at
+  // any step leaves the old file under the name or the backup's: the backup
+  // is a second link to the old file, or, where the file system or its
+  // owner allows no link, the new content trades places first with the
+  // older backup, then with the old file. A backup that is the old file
+  // already (a second link) is left as it is. When no backup can be made,
+  // Close fails and the old file stays.
   void KeepReplacedAs(std::string backup_name) { backup_name_ = std::move(backup_name); }
 
   // Closes; for Replace this is where the new content takes the old file's
@@ -106,7 +115,8 @@ class DosFile {
   int OpenCreateNew(const ShareMode& mode);
   int Commit();
   int Publish();
-  int KeepBackupBySwap();
+  int KeepBackup(int backup_dir, const struct stat& old, bool& published);
+  int KeepBackupBySwap(int backup_dir, bool have_backup);
   void SetTempName(std::string name);
   void ClearTempName();
   int Note(int result);
@@ -138,11 +148,42 @@ bool UseAnonymousTempFiles(bool use);
 bool UseBackupLinks(bool use);
 
 // A replace writes its new content under ".NAME.<pid>.<hex>.tmp" beside
-// NAME until the rename. The program's own such files are removed at every
-// end that runs the exit clean-ups; this removes those that a process which
-// no longer runs left behind (a kill -9, a power cut) beside the file that
-// path names.
+// NAME until the rename, and a backup its second link under ".BAK.<pid>.<hex>.tmp".
+// The program's own such files are removed at every end that runs the exit
+// clean-ups; this removes those that a process which no longer runs left
+// behind (a kill -9, a power cut) beside path and beside the file it names
+// through trusted links.
 void RemoveStaleTempFiles(const std::string& path);
+
+// --- what a replace may write ---
+
+// Whether a replace may follow a symbolic link: it is owned by the running
+// user (self) or by root, and no other user can write the directory that
+// holds it (owned by self or root, no group or other write bit).
+bool LinkIsTrusted(uid_t link_owner, uid_t directory_owner, mode_t directory_mode, uid_t self);
+
+// The first symbolic link on the way from path to its file that a replace
+// may not follow.
+struct UntrustedLink {
+  std::string link;
+  uid_t owner = 0;
+};
+std::optional<UntrustedLink> FindUntrustedLink(const std::string& path);
+
+// Whether a replace of path can go ahead, checked without writing: kIoOk,
+// kIoUntrustedLink, or the result of what the running user may not do. A
+// file the running user may not write (another's, one with no write bit,
+// on a read-only file system) is never replaced, nor a file in a directory
+// the user may not write; one exception: a file of the user's own that the
+// user may neither read nor write (mode 000), which a save keeps as its
+// backup.
+int CheckReplace(const std::string& path);
+
+// The file a replace of path writes: path with its trusted links followed.
+std::string ReplaceTarget(const std::string& path);
+
+// A user's login name, or "uid N" when there is none.
+std::string UserName(uid_t uid);
 
 // What tells whether a file was replaced or written since it was last
 // looked at, without reading it: the file itself, its size and its

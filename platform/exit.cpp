@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fd_io.h"
@@ -19,6 +20,7 @@ std::vector<Cleanup>& Cleanups() {
 }
 
 volatile std::sig_atomic_t recorded_signal = 0;
+SignalEnd signal_end = nullptr;
 
 extern "C" void RecordSignal(int signal_number) {
   if (recorded_signal == 0) recorded_signal = signal_number;
@@ -68,7 +70,12 @@ int TerminationSignal() { return recorded_signal; }
 
 void HonourTerminationSignal() {
   const int signal_number = recorded_signal;
-  if (signal_number != 0) Terminate(128 + signal_number, {});
+  if (signal_number == 0) return;
+  RunCleanups();
+  if (const SignalEnd end = std::exchange(signal_end, nullptr)) end(signal_number);
+  std::exit(128 + signal_number);
 }
+
+void SetSignalEnd(SignalEnd end) { signal_end = end; }
 
 }  // namespace platform

@@ -29,4 +29,9 @@ int TerminationSignal();
 // signal was recorded; otherwise returns.
 void HonourTerminationSignal();
 
+// Runs once when a recorded termination signal ends the program, after the
+// clean-ups and before the exit with 128 + n: for the program's last words.
+using SignalEnd = void (*)(int signal_number);
+void SetSignalEnd(SignalEnd end);
+
 }  // namespace platform

@@ -59,6 +59,8 @@ std::string IoResultText(int result) {
       return "invalid access code";
     case kIoSharingViolation:
       return "sharing violation (the file is in use)";
+    case kIoUntrustedLink:
+      return "a symbolic link that another user could have made; not followed";
     default:
       if (result > kIoErrnoBase) return std::strerror(result - kIoErrnoBase);
       return "I/O error " + std::to_string(result);

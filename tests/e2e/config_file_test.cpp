@@ -8,32 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <set>
-
 #include "platform/dos_file.h"
-#include "tests/e2e/norvcfg_fixture.h"
+#include "tests/e2e/config_file_fixture.h"
 
 namespace norvcfg_e2e {
 namespace {
 
-constexpr std::size_t kSiteAddressAt = 100;
-constexpr std::size_t kRevisionAt = 23892;
-constexpr std::uint16_t kRevision = 2510;
 constexpr int kHeldLoadMs = 25000;  // the retries of a held file take 13 s
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A record with a site address and the current revision, the rest zero.
-std::string RecordWithSite(std::string_view site) {
-  std::string record(kRecordSize, '\0');
-  record[kSiteAddressAt] = static_cast<char>(site.size());
-  record.replace(kSiteAddressAt + 1, site.size(), site);
-  record[kRevisionAt] = static_cast<char>(kRevision & 0xFF);
-  record[kRevisionAt + 1] = static_cast<char>(kRevision >> 8);
-  return record;
-}
 
 // A process that holds a file open denying everyone else, as a program on
 // the same drive may, until it is told to let go.
@@ -74,38 +55,6 @@ class HoldingProcess {
   int release_[2] = {-1, -1};
   bool holding_ = false;
 };
-
-class ConfigFile : public Norvcfg {
- protected:
-  fs::path Backup() const { return dir_ / "NORVANE.BAK"; }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
-    return names;
-  }
-
-  // Esc out of the main menu and Y to the save question.
-  void QuitSaving(TmuxSession& tmux) {
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-    tmux.SendKeys({"y"});
-    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
-  }
-  // Flips the first switch of the system options and leaves the form.
-  void FlipASwitch(TmuxSession& tmux) {
-    tmux.SendKeys({"Down", "Down", "Enter"});
-    ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
-    tmux.SendKeys({"Enter", "Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail", "   Quit")) << tmux.LastCapture();
-  }
-};
-
-const std::set<std::string> kInstalled = {"norvcfg", "NORVCFG.HLP"};
-std::set<std::string> InstalledAnd(std::initializer_list<std::string> names) {
-  std::set<std::string> all = kInstalled;
-  all.insert(names);
-  return all;
-}
 
 TEST_F(ConfigFile, AFileOfTheWrongSizeIsReplacedOnlyWithItsBackupKept) {
   std::string short_record = RecordWithSite("2:280/1");
@@ -186,10 +135,8 @@ TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
   FlipASwitch(tmux);
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
-  tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("Cannot write the configuration file. Retry?", 3000))
+  AnswerSaveQuestion(tmux, "y");
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?", 3000))
       << tmux.LastCapture();
   tmux.SendKeys({"n"});
   const auto status = tmux.WaitForExit();
@@ -200,7 +147,11 @@ TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
   struct stat st {};
   ASSERT_EQ(stat(Config().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  // Given up, the edit is in the rescue copy beside it.
+  const std::string rescued = ReadAll(dir_ / "NORVANE.CFG.save");
+  ASSERT_EQ(rescued.size(), kRecordSize);
+  EXPECT_NE(rescued, stored);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save"}));
 }
 
 TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) {
@@ -217,9 +168,7 @@ TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) 
   ASSERT_NE(theirs, RecordWithSite("2:280/1"));
 
   FlipASwitch(first);
-  first.SendKeys({"Escape"});
-  ASSERT_TRUE(first.WaitForText("Save changes?")) << first.LastCapture();
-  first.SendKeys({"y"});
+  AnswerSaveQuestion(first, "y");
   ASSERT_TRUE(first.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
       << first.LastCapture();
   first.SendKeys({"n"});

@@ -44,10 +44,16 @@ class Scratch : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "norvane-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    // $HOME of the programs, where a rescue copy goes that cannot go beside
+    // the configuration.
+    std::string home_pattern = (fs::temp_directory_path() / "norvane-e2e-home-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home_pattern.data()), nullptr);
+    home_ = home_pattern;
   }
   void TearDown() override {
     std::error_code ignored;
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    if (!home_.empty()) fs::remove_all(home_, ignored);
   }
 
   // The editor and its help file side by side in dir, as a sysop installs them.
@@ -59,6 +65,7 @@ class Scratch : public ::testing::Test {
   TmuxOptions Here() const {
     TmuxOptions options;
     options.directory = dir_.string();
+    options.environment.push_back("HOME=" + home_.string());
     return options;
   }
 
@@ -70,7 +77,7 @@ class Scratch : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
   }
 
-  fs::path bin_, dir_;
+  fs::path bin_, dir_, home_;
 };
 
 // The editor installed in the scratch directory, run in tmux.

@@ -106,10 +106,10 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitForText("Cannot write the configuration file. Retry?"))
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: File too large. Retry?"))
       << tmux.LastCapture();
   tmux.SendKeys({"y"});  // it fails again: the limit still holds
-  ASSERT_TRUE(tmux.WaitForText("Cannot write the configuration file. Retry?"))
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: File too large. Retry?"))
       << tmux.LastCapture();
   tmux.SendKeys({"n"});
   const auto status = tmux.WaitForExit();
@@ -121,7 +121,8 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
   EXPECT_EQ(ReadAll(Config()), old);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
-  EXPECT_EQ(entries, 3u) << "no temporary file is left beside NORVANE.CFG";
+  EXPECT_EQ(entries, 3u) << "no temporary file is left beside NORVANE.CFG, and no rescue copy, "
+                            "which the limit keeps out too";
 }
 
 }  // namespace

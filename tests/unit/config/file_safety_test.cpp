@@ -19,14 +19,8 @@ namespace config {
 namespace {
 
 using testing::RecordBytes;
+using testing::SomeRecord;
 using testing::StoreTest;
-
-ConfigRecord SomeRecord(std::string_view site) {
-  ConfigRecord r{};
-  r.SiteAddress = site;
-  r.RecordRevision = kCurrentRevision;
-  return r;
-}
 
 // Answers every question with the next answer, remembering the questions.
 class Answers {
@@ -116,29 +110,59 @@ TEST_F(StoreTest, AFileHeldByAnotherProgramIsWaitedForOnceAndKept) {
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
 }
 
-// As another user, who may neither read the file nor link it (protected
-// hard links), but may write the directory: the backup is made by the swap.
-TEST_F(StoreTest, AFileThatCannotBeReadIsKeptToo) {
+// As another user, in a directory everyone may write, a file that user may
+// not read: another's is never replaced; the user's own (mode 000) is kept
+// as the backup, by a second link, which needs no read permission.
+TEST_F(StoreTest, AFileThatCannotBeReadIsKeptOnlyWhenItIsOurOwn) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
-  const std::string secret = RecordBytes(SomeRecord("2:250/7"));
-  WriteFile("NORVANE.CFG", secret);
-  ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), 0600), 0);
+  constexpr uid_t kUser = 65534;
+  struct Case {
+    const char* label;
+    uid_t owner;
+    mode_t mode;
+    SaveOutcome outcome;
+    StoreEvent told;  // the last event of the save
+  };
+  const Case cases[] = {
+      {"another's", 0, 0600, SaveOutcome::Failed, On(Event::SaveFailed, EACCES)},
+      {"our own", kUser, 0000, SaveOutcome::Written, {Event::BackupMade, PathOf("NORVANE.BAK")}},
+  };
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
-    Load();
-    if (Loaded.from != LoadedFrom::Unreadable) _exit(11);
-    if (notices_ != std::vector<StoreEvent>{On(Event::Unreadable, EACCES), Creating()}) _exit(12);
-    _exit(Save(true) == SaveOutcome::Written ? 0 : 13);
+  for (const Case& c : cases) {
+    const std::string secret = RecordBytes(SomeRecord("2:250/7"));
+    std::filesystem::remove(PathOf("NORVANE.BAK"));
+    WriteFile("NORVANE.CFG", secret);
+    ASSERT_EQ(chown(PathOf("NORVANE.CFG").c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), c.mode), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(kUser) != 0 || setuid(kUser) != 0) _exit(10);
+      Load();
+      if (Loaded.from != LoadedFrom::Unreadable) _exit(11);
+      if (notices_ != std::vector<StoreEvent>{On(Event::Unreadable, EACCES), Creating()}) _exit(12);
+      if (!clock_.Pauses().empty()) _exit(13);  // permissions are not waited for
+      std::vector<StoreEvent> told;
+      const SaveOutcome outcome = SaveConfiguration([](const StoreEvent&) { return true; },
+                                                    [&](const StoreEvent& e) { told.push_back(e); });
+      if (outcome != c.outcome) _exit(14);
+      _exit(told.size() == 1 && told.back() == c.told ? 0 : 15);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << c.label;
+    if (c.outcome == SaveOutcome::Failed) {
+      EXPECT_EQ(ReadFile("NORVANE.CFG"), secret) << c.label;
+      EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"}) << c.label;
+    } else {
+      EXPECT_EQ(ReadFile("NORVANE.BAK"), secret) << c.label;
+      EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize) << c.label;
+      struct stat st {};
+      ASSERT_EQ(stat(PathOf("NORVANE.CFG").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << "its owner can read and write the new file";
+      EXPECT_EQ(st.st_uid, kUser);
+    }
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile("NORVANE.BAK"), secret);
-  EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize);
-  EXPECT_NE(ReadFile("NORVANE.CFG"), secret);
 }
 
 TEST_F(StoreTest, ABackupThatCannotBeMadeFailsTheSaveAndKeepsTheFile) {

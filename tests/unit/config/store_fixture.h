@@ -23,6 +23,14 @@ inline std::string RecordBytes(const ConfigRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), kRecordSize);
 }
 
+// A record with a site address and the current revision, the rest zero.
+inline ConfigRecord SomeRecord(std::string_view site) {
+  ConfigRecord r{};
+  r.SiteAddress = site;
+  r.RecordRevision = kCurrentRevision;
+  return r;
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {

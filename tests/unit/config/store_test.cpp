@@ -407,6 +407,24 @@ TEST(ResolveConfigPath, TakesTheFileNameFromTheConfigArgument) {
   EXPECT_EQ(ConfigDirectory.back(), '/');
 }
 
+// The whole value is checked, not only the 80 characters kept of it: a
+// directory past them must not leave a file named after its first part.
+TEST(ResolveConfigPath, ADirectoryAnywhereInTheValueIsRefused) {
+  struct Case { std::string argument; bool plain; };
+  const Case cases[] = {
+      {"/config=" + std::string(100, 'n'), true},
+      {"/config=" + std::string(80, 'A') + "/x", false},
+      {"/config=" + std::string(90, 'A') + "\\x", false},
+      {"/config=" + std::string(79, 'A') + "/", false},
+      {"/config=sub/test.cfg", false},
+  };
+  for (const Case& c : cases) {
+    ResolveConfigPath(c.argument);
+    EXPECT_EQ(ConfigFileNameIsPlain(), c.plain) << c.argument;
+  }
+  ResolveConfigPath("");
+}
+
 TEST(ResolveConfigPath, TheNameIsPlacedInTheProgramDirectory) {
   ResolveConfigPath("/config=no-such-file.cfg");
   EXPECT_EQ(ConfigPath(), kit::ProgramDir() + "NO-SUCH-FILE.CFG");

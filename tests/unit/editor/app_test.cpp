@@ -256,8 +256,11 @@ TEST_F(EditorTest, FailedSaveIsShownAndNoEndsWithoutSaving) {
         OfChar('Y'),    // retry: it fails again
         OfChar('N')});  // give up
   EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
-  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_TRUE(WasShown("Cannot save: No such file or directory. Retry? "));
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
+  EXPECT_EQ(editor::NotSavedReason(), "cannot write " + dir + "missing/NORVANE.CFG: No such file or directory");
+  // Given up, the edits are in the rescue copy, in $HOME for want of the directory.
+  EXPECT_EQ(std::filesystem::file_size(home + "NORVANE.CFG.save"), kRecordSize);
 }
 
 TEST_F(EditorTest, RetryAfterTheCauseIsMendedWrites) {
@@ -268,7 +271,7 @@ TEST_F(EditorTest, RetryAfterTheCauseIsMendedWrites) {
   Keys({OfChar('Y'),    // save: the directory is missing
         OfChar('y')});  // retry, after the directory was made
   EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
-  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_TRUE(WasShown("Cannot save: No such file or directory. Retry? "));
   EXPECT_EQ(ReadFile("later/NORVANE.CFG").size(), kRecordSize);
 }
 
@@ -362,7 +365,7 @@ TEST_F(EditorTest, AReadOnlyRecordLoadsWithANoticeAndStaysAsItIs) {
         OfChar('N')});  // no retry
   EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
   EXPECT_TRUE(WasShown("NORVANE.CFG is read-only: changes cannot be saved"));
-  EXPECT_TRUE(WasShown("Cannot write the configuration file. Retry? "));
+  EXPECT_TRUE(WasShown("NORVANE.CFG cannot be saved: Permission denied. Retry? "));
   EXPECT_FALSE(WasShown("Creating new configuration"));
   EXPECT_TRUE(WasShown("Site Address   : 2:250/7"));
   EXPECT_EQ(ReadFile("NORVANE.CFG"), stored);

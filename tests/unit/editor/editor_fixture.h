@@ -56,10 +56,18 @@ class EditorTest : public testsupport::MemoryConsoleTest {
     config::ConfigFileName = "NORVANE.CFG";
     std::memset(&config::TheConfig, 0, sizeof config::TheConfig);
     config::Loaded.LoadSnapshot = 0;
+    // A rescue copy that cannot go beside the configuration goes here.
+    std::string home_pattern = (std::filesystem::temp_directory_path() / "norvcfg-home-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home_pattern.data()), nullptr);
+    home = home_pattern + "/";
+    if (const char* previous = getenv("HOME")) previous_home = previous;
+    setenv("HOME", home.c_str(), 1);
   }
   void TearDown() override {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+    std::filesystem::remove_all(home, ignored);
+    setenv("HOME", previous_home.c_str(), 1);
     MemoryConsoleTest::TearDown();
   }
 
@@ -91,6 +99,10 @@ class EditorTest : public testsupport::MemoryConsoleTest {
 
   RecordingSink recorder;
   std::string dir;
+  std::string home;
+
+ private:
+  std::string previous_home;
 };
 
 }  // namespace editor_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +53,41 @@ TEST(ScreenText, TheStoresOwnWordsStandAsTheyAre) {
     const Event what = words.starts_with("Save") ? Event::SaveChanges : Event::NewRecord;
     EXPECT_EQ(editor::ScreenText({what, "/srv/norvane/NORVANE.CFG", 0, words}), words);
   }
+}
+
+// The cause of a failed save, in the system's words, with the question.
+TEST(RetryQuestion, NamesTheCauseWhileItFits) {
+  struct Case {
+    std::string file_name;
+    std::optional<config::StoreEvent> failure;
+    std::string question;
+  };
+  const std::string path = "/srv/norvane/NORVANE.CFG";
+  const Case cases[] = {
+      {"NORVANE.CFG", config::StoreEvent{Event::SaveFailed, path, EACCES},
+       "NORVANE.CFG cannot be saved: Permission denied. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::SaveFailed, path, EFBIG},
+       "NORVANE.CFG cannot be saved: File too large. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::SaveFailed, path, ENOSPC},
+       "Cannot save: No space left on device. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::InUse, path},
+       "NORVANE.CFG is in use by another program. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::UntrustedLink, path},
+       "NORVANE.CFG is an untrusted link. Retry? "},
+      {std::string(30, 'L'), config::StoreEvent{Event::UntrustedLink, path},
+       "The configuration file is an untrusted link. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::SaveFailed, path, 0},
+       "Cannot write the configuration file. Retry? "},
+      {"NORVANE.CFG", std::nullopt, "Cannot write the configuration file. Retry? "},
+  };
+  const std::string kept = std::exchange(config::ConfigFileName, "");
+  for (const Case& c : cases) {
+    config::ConfigFileName = c.file_name;
+    const std::string question = editor::RetryQuestion(c.failure);
+    EXPECT_EQ(question, c.question) << c.file_name;
+    EXPECT_LE(question.size(), 55u) << c.file_name;
+  }
+  config::ConfigFileName = kept;
 }
 
 }  // namespace

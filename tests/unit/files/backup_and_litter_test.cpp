@@ -96,6 +96,41 @@ TEST_P(BackupTest, ABackupThatCannotBeMadeFailsTheReplaceAndKeepsTheOldFile) {
       << "no temporary file is left";
 }
 
+// After "ln NORVANE.CFG NORVANE.BAK", or a kill between the two renames,
+// the backup is the old file already: a rename between two links of one
+// file would do nothing and leave its temporary name behind.
+TEST_P(BackupTest, ABackupThatIsTheOldFileAlreadyStaysAndNothingIsLeft) {
+  WriteFile(path, kOld);
+  ASSERT_EQ(link(path.c_str(), (dir / "NORVANE.BAK").c_str()), 0);
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_TRUE(ReplaceKeeping(path, "NORVANE.BAK")) << save;
+    EXPECT_EQ(ReadFile(path), kNew) << save;
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"})) << save;
+  }
+  EXPECT_EQ(ReadFile(dir / "NORVANE.BAK"), kNew) << "the second save kept the first one's file";
+}
+
+// Through a trusted link the target is replaced, and the backup goes beside
+// the name the operator uses, never into the target's directory.
+TEST_P(BackupTest, ThroughALinkTheBackupGoesBesideTheLink) {
+  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+  WriteFile(dir / "elsewhere/NORVANE.CFG", kOld);
+  WriteFile(dir / "elsewhere/NORVANE.BAK", "not ours to replace");
+  WriteFile(dir / "NORVANE.BAK", kOlder);
+  ASSERT_EQ(symlink("elsewhere/NORVANE.CFG", path.c_str()), 0);
+
+  ASSERT_TRUE(ReplaceKeeping(path, "NORVANE.BAK"));
+  EXPECT_EQ(ReadFile(dir / "elsewhere/NORVANE.CFG"), kNew);
+  EXPECT_EQ(ReadFile(dir / "NORVANE.BAK"), kOld);
+  EXPECT_EQ(ReadFile(dir / "elsewhere/NORVANE.BAK"), "not ours to replace");
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG", "elsewhere"}));
+  EXPECT_EQ(TempDir::EntriesOf(dir / "elsewhere"),
+            (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BackupTest,
                          ::testing::Values(Ways{true, true}, Ways{false, true}, Ways{true, false},
                                            Ways{false, false}),

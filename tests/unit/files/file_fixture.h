@@ -46,9 +46,10 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + name; }
 
   // Names in the directory, sorted.
-  std::set<std::string> Entries() const {
+  std::set<std::string> Entries() const { return EntriesOf(path_); }
+  static std::set<std::string> EntriesOf(const std::string& directory) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
+    for (const auto& e : std::filesystem::directory_iterator(directory))
       names.insert(e.path().filename().string());
     return names;
   }

@@ -55,6 +55,21 @@ TEST(ExitDeathTest, ARecordedSignalEndsTheProgramWithItsCode) {
       ::testing::ExitedWithCode(128 + SIGHUP), "^first\n$");
 }
 
+void LastWords(int signal_number) { std::fprintf(stderr, "ended by %d\n", signal_number); }
+
+// The last words come on the restored terminal, once, and the code stays.
+TEST(ExitDeathTest, TheSignalEndRunsAfterTheCleanupsWithTheSignal) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        AddCleanup(First);
+        SetSignalEnd(LastWords);
+        std::raise(SIGTERM);
+        HonourTerminationSignal();
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "^first\nended by 15\n$");
+}
+
 TEST(ExitDeathTest, TheHandlersOnlyRecord) {
   EXPECT_EXIT(
       {

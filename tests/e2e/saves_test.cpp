@@ -1,0 +1,479 @@
+// Saves under fire, end to end: two editors whose saves overlap, a retry
+// after another program saved, records that are not ours to replace, links,
+// kills at every step of a backing-up save, a file-size limit and signals;
+// kestrel on an untrusted link and under a file-size limit. Each ends with
+// the files compared byte for byte and the directory listed for litter.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/config_file_fixture.h"
+
+namespace norvcfg_e2e {
+namespace {
+
+constexpr uid_t kUser = 65534;  // nobody
+constexpr int kSlowMs = 3000;   // how long a slowed fsync takes
+constexpr int kSlowSaveMs = 4 * kSlowMs;
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// What the program said on its way out, its lines unwrapped: a line that
+// fills the 80 columns goes on in the next.
+std::string Said(TmuxSession& tmux) {
+  std::string said;
+  std::istringstream lines(tmux.CaptureWithHistory());
+  for (std::string line; std::getline(lines, line);) said += line + (line.size() == 80 ? "" : "\n");
+  return said;
+}
+
+bool StraceWorks() { return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0; }
+
+// The command run under strace, with its system calls faulted as inject says
+// ("fsync:delay_enter=3000000", "renameat:signal=SIGKILL:when=2"). A traced
+// process has no leak check (LeakSanitizer stops under ptrace).
+std::vector<std::string> UnderStrace(std::string_view inject, std::vector<std::string> command) {
+  std::vector<std::string> traced = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                     "-E", "ASAN_OPTIONS=detect_leaks=0",
+                                     "-e", "inject=" + std::string(inject)};
+  traced.insert(traced.end(), command.begin(), command.end());
+  return traced;
+}
+std::string SlowFsync() { return "fsync:delay_enter=" + std::to_string(kSlowMs * 1000); }
+
+// The command run as the unprivileged user.
+std::vector<std::string> AsUser(std::vector<std::string> command) {
+  std::vector<std::string> as_user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  as_user.insert(as_user.end(), command.begin(), command.end());
+  return as_user;
+}
+
+// The editor's own process when the pane runs it under strace.
+pid_t TracedChild(TmuxSession& tmux) {
+  const std::string pid = std::to_string(tmux.ProgramPid());
+  std::string children = ReadAll("/proc/" + pid + "/task/" + pid + "/children");
+  return static_cast<pid_t>(std::atoi(children.c_str()));
+}
+
+class Saves : public ConfigFile {
+ protected:
+  // Esc out of the main menu, answer to the save question, and the exit status.
+  std::optional<int> QuitAnswering(TmuxSession& tmux, std::string_view answer) {
+    AnswerSaveQuestion(tmux, answer);
+    return tmux.WaitForExit();
+  }
+  // Flips a switch, answers Y to the save question and, once it failed with
+  // question on the screen, N: what the editor then said on its way out.
+  std::string GiveUpAFailedSave(TmuxSession& tmux, std::string_view question) {
+    FlipASwitch(tmux);
+    AnswerSaveQuestion(tmux, "y");
+    EXPECT_TRUE(tmux.WaitForText(question, 3000)) << tmux.LastCapture();
+    EXPECT_FALSE(Contains(tmux.LastCapture(), "in use")) << tmux.LastCapture();
+    tmux.SendKeys({"n"});
+    EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
+    return Said(tmux);
+  }
+  void GiveTo(const fs::path& path, uid_t owner, mode_t mode) {
+    ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+  }
+};
+
+// --- two saves at once -------------------------------------------------------
+
+TEST_F(Saves, TwoEditorsWhoseSavesOverlapKeepBothVersions) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  TmuxSession slow(UnderStrace(SlowFsync(), {"./norvcfg"}), Here());
+  WaitForMenu(slow);
+  TmuxSession second({"./norvcfg"}, Here());
+  WaitForMenu(second);
+  FlipASwitch(slow, 0);
+  FlipASwitch(second, 1);
+
+  AnswerSaveQuestion(slow, "y");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its save is under way
+  AnswerSaveQuestion(second, "y");
+  EXPECT_TRUE(second.WaitForText("NORVANE.CFG is in use by another program")) << second.LastCapture();
+  EXPECT_EQ(slow.WaitForExit(kSlowSaveMs), 0) << slow.LastCapture();
+  ASSERT_TRUE(second.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
+      << second.LastCapture();
+  second.SendKeys({"y"});
+  EXPECT_EQ(second.WaitForExit(), 0) << second.LastCapture();
+
+  EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 1));
+  EXPECT_EQ(ReadAll(Backup()), WithSwitchOn(stored, 0)) << "the first editor's version is kept";
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+}
+
+TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
+  const std::string text = "SITE_ADDRESS 2:280/1\r\n";  // imported: its save keeps it
+  WriteAll(Config(), text);
+  fs::create_directories(dir_ / "NORVANE.BAK/in the way");
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  AnswerSaveQuestion(tmux, "y");
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be saved: Permission denied. Retry?"))
+      << tmux.LastCapture();
+
+  fs::remove_all(dir_ / "NORVANE.BAK");
+  const std::string theirs = RecordWithSite("2:280/9");
+  WriteAll(dir_ / "theirs", theirs);
+  fs::rename(dir_ / "theirs", Config());
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG was changed by another program. Overwrite?"))
+      << tmux.LastCapture();
+  tmux.SendKeys({"y"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+
+  EXPECT_EQ(ReadAll(Backup()), theirs);
+  const std::string ours = ReadAll(Config());
+  EXPECT_EQ(ours.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(ours, kSiteAddressAt), "2:280/1");
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+}
+
+// --- files that are not ours -------------------------------------------------
+
+// A root-owned record, run by another user: "Permission denied", never "in
+// use"; given up, the edit goes to the rescue copy, beside the record when
+// the user may write its directory, else into $HOME.
+struct NotOurs {
+  const char* label;
+  uid_t directory_owner;
+  bool rescue_beside;
+};
+
+class RootsRecord : public Saves, public ::testing::WithParamInterface<NotOurs> {};
+
+TEST_P(RootsRecord, IsNotReplacedAndTheEditGoesToTheRescueCopy) {
+  const NotOurs& c = GetParam();
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  GiveTo(Config(), 0, 0644);
+  GiveTo(dir_, c.directory_owner, 0755);
+  GiveTo(home_, kUser, 0755);
+  TmuxSession tmux(AsUser({"./norvcfg"}), Here());
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is read-only: changes cannot be saved", 3000))
+      << tmux.LastCapture();
+  WaitForMenu(tmux);
+  const std::string said =
+      GiveUpAFailedSave(tmux, "NORVANE.CFG cannot be saved: Permission denied. Retry?");
+  EXPECT_TRUE(Contains(said, "Permission denied")) << said;
+  EXPECT_FALSE(Contains(said, "in use")) << said;
+
+  EXPECT_EQ(ReadAll(Config()), stored);
+  struct stat st {};
+  ASSERT_EQ(stat(Config().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "the record keeps its owner";
+  const fs::path rescue = (c.rescue_beside ? dir_ : home_) / "NORVANE.CFG.save";
+  EXPECT_EQ(ReadAll(rescue), WithSwitchOn(stored, 0));
+  EXPECT_TRUE(Contains(said, "NORVANE.CFG.save")) << said;
+  EXPECT_EQ(Entries(), c.rescue_beside ? InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save"})
+                                       : InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(EntriesOf(home_), c.rescue_beside ? std::set<std::string>{}
+                                              : std::set<std::string>{"NORVANE.CFG.save"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, RootsRecord,
+                         ::testing::Values(NotOurs{"in_the_users_directory", kUser, true},
+                                           NotOurs{"in_roots_directory", 0, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Saves, AnOwnFileOfMode000IsKeptAsTheBackup) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  GiveTo(Config(), kUser, 0000);
+  GiveTo(dir_, kUser, 0755);
+  TmuxSession tmux(AsUser({"./norvcfg"}), Here());
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be read", 3000)) << tmux.LastCapture();
+  WaitForMenu(tmux);
+  EXPECT_EQ(QuitAnswering(tmux, "y"), 0) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(Said(tmux), "(the old file kept as NORVANE.BAK)"))
+      << tmux.LastCapture();
+
+  EXPECT_EQ(ReadAll(Backup()), stored);
+  EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
+  struct stat st {};
+  ASSERT_EQ(stat(Config().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the new file is one its owner can read";
+  EXPECT_EQ(st.st_uid, kUser);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+}
+
+// --- links ---------------------------------------------------------------------
+
+TEST_F(Saves, AnUntrustedLinkIsNotWrittenThrough) {
+  const std::string stored = RecordWithSite("2:280/1");
+  fs::create_directory(dir_ / "elsewhere");
+  WriteAll(dir_ / "elsewhere/NORVANE.CFG", stored);
+  fs::create_symlink("elsewhere/NORVANE.CFG", Config());
+  ASSERT_EQ(lchown(Config().c_str(), kUser, kUser), 0);  // planted by another user
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  const std::string said = GiveUpAFailedSave(tmux, "NORVANE.CFG is an untrusted link. Retry?");
+  EXPECT_TRUE(Contains(said, "is a symbolic link owned by nobody")) << said;
+
+  EXPECT_EQ(ReadAll(dir_ / "elsewhere/NORVANE.CFG"), stored);
+  EXPECT_TRUE(fs::is_symlink(Config()));
+  EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), WithSwitchOn(stored, 0));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save", "elsewhere"}));
+  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"NORVANE.CFG"});
+}
+
+TEST_F(Saves, ATrustedLinkIsWrittenThroughWithTheBackupBesideTheLink) {
+  const std::string text = "SITE_ADDRESS 2:280/1\r\n";
+  fs::create_directory(dir_ / "elsewhere");
+  WriteAll(dir_ / "elsewhere/NORVANE.CFG", text);
+  fs::create_symlink("elsewhere/NORVANE.CFG", Config());
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  EXPECT_EQ(QuitAnswering(tmux, "y"), 0) << tmux.LastCapture();
+
+  const std::string record = ReadAll(dir_ / "elsewhere/NORVANE.CFG");
+  EXPECT_EQ(record.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(record, kSiteAddressAt), "2:280/1");
+  EXPECT_TRUE(fs::is_symlink(Config()));
+  EXPECT_EQ(ReadAll(Backup()), text);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", "elsewhere"}));
+  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"NORVANE.CFG"});
+}
+
+// --- kills -----------------------------------------------------------------------
+
+// A backing-up save by the link route makes four of these calls: the new
+// file linked in from its unnamed temporary, the old file's second link,
+// the rename of that link over the older backup, the rename of the new file
+// over the old one. Where the old file cannot be linked (another user's
+// that this user may write but not read, with protected hard links) the
+// swap route makes two exchanges instead: the new file with the older
+// backup, then with the old file.
+struct KillAt {
+  const char* syscall;
+  int call;
+  bool next_run_saves;
+  bool swap_route = false;
+};
+
+class KilledSave : public Saves, public ::testing::WithParamInterface<KillAt> {};
+
+TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  const KillAt& c = GetParam();
+  const std::string text = "SITE_ADDRESS 2:280/1\r\n", older = "an older backup";
+  WriteAll(Config(), text);
+  WriteAll(Backup(), older);
+  std::vector<std::string> editor = {"./norvcfg"};
+  if (c.swap_route) {
+    if (ReadAll("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "hard links not protected";
+    GiveTo(Config(), 0, 0622);
+    GiveTo(dir_, kUser, 0755);
+    editor = AsUser(editor);
+  }
+  const std::string inject = std::string(c.syscall) + ":signal=SIGKILL:when=" + std::to_string(c.call);
+  {
+    TmuxSession tmux(UnderStrace(inject, editor), Here());
+    WaitForMenu(tmux);
+    EXPECT_EQ(QuitAnswering(tmux, "y"), 128 + SIGKILL) << tmux.LastCapture();
+  }
+  const std::string config = ReadAll(Config()), backup = ReadAll(Backup());
+  EXPECT_TRUE(config == text || backup == text) << "the old file is under one of its names";
+  EXPECT_TRUE(config == text || config.size() == kRecordSize) << "and the file is whole";
+
+  TmuxSession next(editor, Here());
+  WaitForMenu(next);
+  const std::optional<int> status = QuitAnswering(next, c.next_run_saves ? "y" : "n");
+  EXPECT_EQ(status, 0) << next.LastCapture();
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"})) << "no temporary file";
+  if (c.next_run_saves) {
+    EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
+    EXPECT_TRUE(ReadAll(Backup()) == text || ReadAll(Backup()).size() == kRecordSize);
+  } else {
+    EXPECT_EQ(ReadAll(Config()), config);
+    EXPECT_EQ(ReadAll(Backup()), backup);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, KilledSave,
+                         ::testing::Values(KillAt{"linkat", 1, false}, KillAt{"linkat", 2, true},
+                                           KillAt{"renameat", 1, false},
+                                           KillAt{"renameat", 2, true},
+                                           KillAt{"renameat2", 1, false, true},
+                                           KillAt{"renameat2", 2, true, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.syscall) + "_call" + std::to_string(info.param.call);
+                         });
+
+// --- limits and signals ------------------------------------------------------------
+
+TEST_F(Saves, AFileSizeLimitGivesTheRetryQuestion) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  TmuxSession tmux({"prlimit", "--fsize=10000", "./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  const std::string said = GiveUpAFailedSave(tmux, "NORVANE.CFG cannot be saved: File too large. Retry?");
+  EXPECT_TRUE(Contains(said, "File too large")) << said;
+  EXPECT_TRUE(Contains(said, "no rescue copy could be written")) << said;
+
+  EXPECT_EQ(ReadAll(Config()), stored);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+}
+
+TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  TmuxSession tmux(UnderStrace(SlowFsync(), {"./norvcfg"}), Here());
+  WaitForMenu(tmux);
+  FlipASwitch(tmux);
+  AnswerSaveQuestion(tmux, "y");
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs / 3));  // in the fsync
+  const pid_t editor = TracedChild(tmux);
+  ASSERT_GT(editor, 0);
+  ASSERT_EQ(kill(editor, SIGTERM), 0);
+  EXPECT_EQ(tmux.WaitForExit(kSlowSaveMs), 128 + SIGTERM) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(Said(tmux), "norvcfg: saved ")) << tmux.LastCapture();
+
+  EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 0));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+}
+
+TEST_F(Saves, ASighupAfterAnEditLeavesTheRescueCopyAndTheRecordUnchanged) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  FlipASwitch(tmux);
+  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
+  const std::string said = Said(tmux);
+  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save").string()))
+      << said;
+
+  EXPECT_EQ(ReadAll(Config()), stored);
+  EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), WithSwitchOn(stored, 0));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save"}));
+}
+
+TEST_F(Saves, ASighupWithoutChangesWritesNoRescueCopy) {
+  WriteAll(Config(), RecordWithSite("2:280/1"));
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+}
+
+// --- the closing line --------------------------------------------------------------
+
+TEST_F(Saves, ASaveSaysSoInOneLineAndARunThatSavesNothingSaysNothing) {
+  struct Case {
+    const char* label;
+    std::string stored;
+    const char* answer;  // to "Save changes?", nothing when it is not asked
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a record", RecordWithSite("2:280/1"), "y", "norvcfg: saved " + Config().string()},
+      {"a keyword text", "SITE_ADDRESS 2:280/1\r\n", "y",
+       "norvcfg: saved " + Config().string() + " (the old file kept as NORVANE.BAK)"},
+      {"declined", "SITE_ADDRESS 2:280/1\r\n", "n", ""},
+      {"nothing changed", RecordWithSite("2:280/1"), nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Backup());
+    WriteAll(Config(), c.stored);
+    TmuxSession tmux({"./norvcfg"}, Here());
+    WaitForMenu(tmux);
+    if (c.label == std::string_view("a record")) FlipASwitch(tmux);
+    if (c.answer) {
+      EXPECT_EQ(QuitAnswering(tmux, c.answer), 0) << c.label << "\n" << tmux.LastCapture();
+    } else {
+      tmux.SendKeys({"Escape"});
+      EXPECT_EQ(tmux.WaitForExit(), 0) << c.label << "\n" << tmux.LastCapture();
+    }
+    const std::string said = Said(tmux);
+    if (c.line.empty()) {
+      EXPECT_FALSE(Contains(said, "norvcfg")) << c.label << "\n" << said;
+    } else {
+      EXPECT_TRUE(Contains(said, c.line)) << c.label << "\n" << said;
+      EXPECT_FALSE(Contains(said.substr(said.find(c.line) + c.line.size()), "norvcfg"))
+          << c.label << ": one line\n" << said;
+    }
+  }
+}
+
+// --- kestrel -------------------------------------------------------------------------
+
+class KestrelSaves : public Scratch {
+ protected:
+  void SetUp() override {
+    Scratch::SetUp();
+    fs::copy_file(bin_ / "kestrel", dir_ / "kestrel");
+    std::string users;
+    for (int i = 0; i < 40; ++i) {
+      std::string record(39, '\0');
+      const std::string name = "USER " + std::to_string(i);
+      record[0] = static_cast<char>(name.size());
+      record.replace(1, name.size(), name);
+      users += record;
+    }
+    WriteAll(dir_ / "USERS.IDX", users);
+  }
+  // Runs a shell command in the scratch directory; its exit status.
+  int Run(const std::string& command) {
+    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  }
+};
+
+TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
+  fs::create_directory(dir_ / "elsewhere");
+  WriteAll(dir_ / "elsewhere/passwd", "not an index");
+  fs::create_symlink("elsewhere/passwd", dir_ / "USERSIDX.BBS");
+  ASSERT_EQ(lchown((dir_ / "USERSIDX.BBS").c_str(), kUser, kUser), 0);
+  EXPECT_EQ(Run("./kestrel . . >/dev/null 2>err"), 1);
+  const std::string err = ReadAll(dir_ / "err");
+  EXPECT_TRUE(Contains(err, "USERSIDX.BBS is a symbolic link owned by nobody")) << err;
+  EXPECT_EQ(ReadAll(dir_ / "elsewhere/passwd"), "not an index");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "USERSIDX.BBS"));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere", "err"}));
+}
+
+// At every start, even one that goes no further than its input.
+TEST_F(KestrelSaves, WhatAKilledRunLeftIsSweptAtTheNextStart) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  WriteAll(dir_ / (".USERSIDX.BBS." + std::to_string(gone) + ".3f2a.tmp"), "half an index");
+  fs::remove(dir_ / "USERS.IDX");
+  EXPECT_EQ(Run("./kestrel . . >/dev/null 2>err"), 1);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "err"}));
+}
+
+TEST_F(KestrelSaves, AFileSizeLimitExits1AndKeepsThePreviousIndex) {
+  ASSERT_EQ(Run("./kestrel . . >/dev/null"), 0);
+  const std::string previous = ReadAll(dir_ / "USERSIDX.BBS");
+  ASSERT_EQ(previous.size(), 40u * 8);
+  WriteAll(dir_ / "USERS.IDX", ReadAll(dir_ / "USERS.IDX") + std::string(39, '\0'));
+  EXPECT_EQ(Run("prlimit --fsize=100 ./kestrel . . >/dev/null 2>err"), 1);
+  EXPECT_TRUE(Contains(ReadAll(dir_ / "err"), "File too large")) << ReadAll(dir_ / "err");
+  EXPECT_EQ(ReadAll(dir_ / "USERSIDX.BBS"), previous);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "err"}));
+}
+
+}  // namespace
+}  // namespace norvcfg_e2e
