@@ -49,10 +49,14 @@ struct Slice {
   void Prepare() {
     PreparedName name;
     char* line = lines.get();
+    long_lengths = {};
+    control_names = {};
     for (std::size_t i = 0; i < records; ++i) {
       PrepareName(&input[i * kInputRecordSize], name);
       EncodeRecord(name, &index[i * kOutputRecordSize]);
       line += FormatIndexedLine(name, line);
+      if (name.long_length) long_lengths.Add(i + 1);
+      if (name.control) control_names.Add(i + 1);
     }
     line_bytes = static_cast<std::size_t>(line - lines.get());
   }
@@ -68,6 +72,7 @@ struct Slice {
   std::unique_ptr<char[]> lines;
   std::size_t records = 0;
   std::size_t line_bytes = 0;
+  RecordTally long_lengths, control_names;  // numbered within the slice
 };
 
 // The slices in flight form a ring: slice n of the input lives in slot
@@ -179,6 +184,8 @@ class Pipeline {
       changed_.notify_all();
       return;
     }
+    outcome_.long_lengths.Add(slice.long_lengths, outcome_.names);
+    outcome_.control_names.Add(slice.control_names, outcome_.names);
     outcome_.names += slice.records;
     prepared_[SlotOf(n)] = false;
     written_ = n + 1;
