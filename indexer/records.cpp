@@ -24,8 +24,9 @@ struct UpperCaseTable {
   UpperCaseTable() {
     for (int c = 0; c < 256; ++c) {
       upper[c] = kit::UpperChar(static_cast<std::uint8_t>(c));
-      const bool control = c < 0x20 || c == 0x7F;
-      kind[c] = static_cast<std::uint8_t>(control ? kNotPlain | kControl : c < 0x7F ? kPrintable : kNotPlain);
+      kind[c] = kPrintable;
+      if (c < 0x20 || c >= 0x7F) kind[c] |= kNotPlain;
+      if (c < 0x20 || c == 0x7F) kind[c] |= kControl;
     }
   }
 };

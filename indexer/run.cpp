@@ -144,7 +144,8 @@ void WarnOfRecords(Console& out, Console& err, const std::string& path, const Re
 void WarnOfInput(Console& out, Console& err, const std::string& path, const IndexOutcome& outcome,
                  std::size_t trailing_bytes) {
   if (trailing_bytes > 0) WarnOfTrailingBytes(out, err, path, trailing_bytes);
-  if (outcome.names == 0) Report(out, err, " \xFE Warning: no users in ", path, " (the index is empty)");
+  if (outcome.names == 0)
+    Report(out, err, " \xFE Warning: no users in ", path, " (the index is empty)");
   WarnOfRecords(out, err, path, outcome.long_lengths, "name length above 36, cut to 36 characters");
   WarnOfRecords(out, err, path, outcome.control_names, "control characters in the name");
 }

@@ -30,9 +30,9 @@ void AddSite(TmuxSession& tmux) {
 }
 
 // Esc out of the list, then Quit from the main menu.
-void Quit(TmuxSession& tmux) {
+void Quit(TmuxSession& tmux, std::string_view list = "Restricted Sites") {
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Restricted Sites", "   Quit")) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForTextGone(list, "   Quit")) << tmux.LastCapture();
   tmux.SendKeys({"End", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
 }
@@ -135,10 +135,7 @@ TEST_F(Norvcfg, SecondInsAfterAFilledGapKeepsTheHiddenResponse) {
     ASSERT_TRUE(tmux.WaitForText("Trigger")) << tmux.LastCapture();
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForTextGone("Trigger", "HIDDEN")) << tmux.LastCapture();
-    tmux.SendKeys({"Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Infobot Response System", "   Quit")) << tmux.LastCapture();
-    tmux.SendKeys({"End", "Enter"});
-    ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+    Quit(tmux, "Infobot Response System");
     tmux.SendKeys({"y"});
     ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
   }

@@ -295,7 +295,8 @@ TEST_P(EveryList, EntriesBehindAGapAreNeitherListedNorTouched) {
   Type({key::Esc});
   l.open();
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(table.Entry(3)), table.entry_size) == third);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(table.Entry(3)), table.entry_size) ==
+              third);
   EXPECT_EQ(ListRow(l, 2), "");
   EXPECT_EQ(ListRow(l, 3), "");
 }

@@ -47,8 +47,8 @@ TEST_F(RunTest, EmptyIndexGivesAnEmptyIndex) {
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), "");
   EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n " + kBlock +
                                     " Completed (0 names indexed)\n");
-  EXPECT_EQ(stderr_text,
-            " " + kBlock + " Warning: no users in " + tg.path() + "USERS.IDX (the index is empty)\n");
+  EXPECT_EQ(stderr_text, " " + kBlock + " Warning: no users in " + tg.path() +
+                             "USERS.IDX (the index is empty)\n");
 }
 
 TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {

@@ -111,7 +111,8 @@ TEST(Slices, WarningsCountOverAllSlices) {
     for (const std::size_t slice : {1, 4, 7, 64}) {
       const kestrel::IndexOptions options{
           .workers = workers, .slice_records = slice, .slices_in_flight = 3};
-      EXPECT_EQ(RunOn(tg, gate, options).err, expected) << workers << " workers, slices of " << slice;
+      EXPECT_EQ(RunOn(tg, gate, options).err, expected)
+          << workers << " workers, slices of " << slice;
     }
   }
 }
