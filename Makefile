@@ -15,7 +15,7 @@ PROGRAMS = norvcfg kestrel
 MAN_PAGES = norvcfg.1 kestrel.1
 MAN_DIR = $(PREFIX)/share/man/man1
 
-.PHONY: all deps configure build test run sanitize tsan fuzz bench clean install uninstall
+.PHONY: all deps configure build programs test run sanitize tsan fuzz bench clean install uninstall
 
 all: build
 
@@ -25,7 +25,8 @@ deps:
 # A build directory is configured once, when it has no build file yet; from
 # then on its build reruns cmake by itself whenever a CMakeLists.txt changes.
 # `make configure` configures $(BUILD) again, with the CMAKE_FLAGS given.
-# DEPS names the groups of tools/ensure-deps that a build directory needs.
+# DEPS names the groups of tools/ensure-deps that a build directory needs
+# (none: the build and the suite).
 DEPS ?=
 %/build.ninja:
 	@tools/ensure-deps $(DEPS)
@@ -34,13 +35,25 @@ DEPS ?=
 configure:
 	@$(MAKE) --no-print-directory --always-make $(BUILD)/build.ninja
 
+# Everything, the tests included. A build directory that `make programs`
+# configured without them gets them here, and what it built stays built.
 build: $(BUILD)/build.ninja
+	@if grep -q '^NORVANE_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  tools/ensure-deps $(DEPS) && cmake -S . -B $(BUILD) -DNORVANE_TESTS=ON >/dev/null; fi
 	@cmake --build $(BUILD)
+
+# The two programs and the help file, all that `make run` and `make install`
+# need: a new build directory gets only the `run` group and no tests.
+RUN_TARGETS = norvcfg kestrel norvcfg_help
+programs: DEPS = run
+programs: CMAKE_FLAGS += -DNORVANE_TESTS=OFF
+programs: $(BUILD)/build.ninja
+	@cmake --build $(BUILD) --target $(RUN_TARGETS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 
-run: build
+run: programs
 	@tools/run-demo $(BUILD)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer;
@@ -75,9 +88,10 @@ bench: build
 clean:
 	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD)
 
-install: build
+# The programs are installed stripped; the build keeps its debugging data.
+install: programs
 	install -d $(DESTDIR)$(GATEWAY_DIR) $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(MAN_DIR)
-	install -m 755 $(addprefix $(BUILD)/bin/,$(PROGRAMS)) $(DESTDIR)$(GATEWAY_DIR)/
+	install -s -m 755 $(addprefix $(BUILD)/bin/,$(PROGRAMS)) $(DESTDIR)$(GATEWAY_DIR)/
 	install -m 644 $(BUILD)/bin/NORVCFG.HLP $(DESTDIR)$(GATEWAY_DIR)/
 	for p in $(PROGRAMS); do ln -sfn $(GATEWAY_DIR)/$$p $(DESTDIR)$(PREFIX)/bin/$$p || exit 1; done
 	install -m 644 $(addprefix man/,$(MAN_PAGES)) $(DESTDIR)$(MAN_DIR)/

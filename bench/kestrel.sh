@@ -8,8 +8,9 @@
 #   1,000,000 users (39 MB): on every core, pinned to two cores and to one
 #   10,000,000 users (390 MB): on every core, with the peak RSS
 #
-# Goal: at 1,000,000 users the median ratio on every core at or below 1.5;
-# a peak RSS below 8 MB at any input size, shown at 10,000,000 users.
+# Goal: at 1,000,000 users the median ratio at or below 1.5 on every core,
+# on two cores and on one; a peak RSS below 8 MB at any input size, shown at
+# 10,000,000 users.
 #
 # usage: bench/kestrel.sh <bin directory>
 # KESTREL_BENCH_USERS, KESTREL_BENCH_BIG_USERS, KESTREL_BENCH_RUNS and
@@ -125,8 +126,13 @@ cores=$(nproc)
 echo "kestrel: $users users ($(stat -c %s "$small/tg/USERS.IDX") bytes in, $((users * 8)) bytes out), $runs paired runs each"
 compare "every core ($cores)" "$small" "$users" "" "$runs"
 every_core_ratio=$ratio
-if [ "$cores" -ge 2 ]; then compare "two cores ($two_cores)" "$small" "$users" "$two_cores" "$runs"; fi
+two_core_ratio=
+if [ "$cores" -ge 2 ]; then
+  compare "two cores ($two_cores)" "$small" "$users" "$two_cores" "$runs"
+  two_core_ratio=$ratio
+fi
 compare "one core ($one_core)" "$small" "$users" "$one_core" "$runs"
+one_core_ratio=$ratio
 echo "  peak RSS               $(peak_rss "$small") KB"
 # The longest progress lines there are: every name 36 glyphs of three bytes.
 perl -e 'my $r = pack("C a36 v", 36, "\xDB" x 36, 0) x 1000; print $r for 1 .. $ARGV[0] / 1000' \
@@ -140,6 +146,14 @@ compare "every core ($cores)" "$big" "$big_users" "" "$big_runs"
 big_peak_kb=$(peak_rss "$big")
 echo "  peak RSS               $big_peak_kb KB"
 
-verdict=$(awk -v r="$every_core_ratio" -v m="$big_peak_kb" \
-  'BEGIN { print (r <= 1.5 && m < 8192) ? "meets" : "misses" }')
-echo "goal (ratio <= 1.5 on every core at $users users, peak RSS < 8192 KB at $big_users users): $verdict"
+# One verdict per core count, then the whole goal.
+meets() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "meets" : "misses" }'; }
+every_core_verdict=$(meets "$every_core_ratio" 1.5)
+two_core_verdict="not measured on one core"
+[ -n "$two_core_ratio" ] && two_core_verdict=$(meets "$two_core_ratio" 1.5)
+one_core_verdict=$(meets "$one_core_ratio" 1.5)
+rss_verdict=$(awk -v m="$big_peak_kb" 'BEGIN { print (m < 8192) ? "meets" : "misses" }')
+verdict=meets
+case "$every_core_verdict $two_core_verdict $one_core_verdict $rss_verdict" in *misses*) verdict=misses ;; esac
+echo "goal (ratio <= 1.5 at $users users on every core, two cores and one core; peak RSS < 8192 KB at $big_users users): $verdict"
+echo "  every core $every_core_ratio $every_core_verdict; two cores ${two_core_ratio:--} $two_core_verdict; one core $one_core_ratio $one_core_verdict; peak RSS $big_peak_kb KB $rss_verdict"

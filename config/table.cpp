@@ -5,8 +5,8 @@
 
 namespace config {
 
-int LeadingInUse(const TableView& table) {
-  int count = 0;
+int LeadingInUse(const TableView& table, int listed) {
+  int count = listed;
   while (count < table.capacity && table.InUse(count + 1)) ++count;
   return count;
 }

@@ -47,8 +47,10 @@ TableView ViewOf(Entry (&table)[N]) {
                    kIsShortStr<Entry>};
 }
 
-// The entries in use before the first free one (or the end of the table).
-int LeadingInUse(const TableView& table);
+// The entries in use before the first free one (or the end of the table):
+// the last of them. With listed, entries 1 to listed count as in use, and
+// the run goes on from there.
+int LeadingInUse(const TableView& table, int listed = 0);
 
 // How a new entry is made ready for its edit window.
 enum class EntryClearing {

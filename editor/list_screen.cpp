@@ -32,7 +32,9 @@ void BuildList(kit::PickList& list, const ListScreenParams& params, int in_use) 
 
 // Entries 1 to in_use are the ones listed, and the list never leaves a gap
 // among them: an entry after the first free one is neither listed nor
-// touched, and the next Ins fills the gap.
+// touched, and the next Ins fills the gap. The entries behind the gap are
+// then listed as a new visit would list them, so that an Ins after that
+// goes after them and never clears one.
 void ListScreen(const ListScreenParams& params) {
   const config::TableView& table = params.table;
   if (params.save_slot_on_entry) kit::SaveScreen(params.screen_slot);
@@ -54,6 +56,8 @@ void ListScreen(const ListScreenParams& params) {
             list.SetItem(1, params.row_text(1));  // in place of the blank row
           else
             list.AddItem(params.row_text(in_use));
+          for (const int behind = config::LeadingInUse(table, in_use); in_use < behind;)
+            list.AddItem(params.row_text(++in_use));
         } else {
           --in_use;  // abandoned: the entry is left as its window left it, free
         }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -17,12 +18,24 @@
 namespace kestrel {
 namespace {
 
+// The buffer the input is read into starts on a page: the kernel's copy
+// into a buffer a few bytes off a page can take three times as long.
+constexpr std::size_t kPageSize = 4096;
+struct PageAlignedDelete {
+  void operator()(std::uint8_t* p) const { ::operator delete[](p, std::align_val_t{kPageSize}); }
+};
+using PageAlignedBuffer = std::unique_ptr<std::uint8_t[], PageAlignedDelete>;
+PageAlignedBuffer MakePageAligned(std::size_t bytes) {
+  return PageAlignedBuffer(
+      static_cast<std::uint8_t*>(::operator new[](bytes, std::align_val_t{kPageSize})));
+}
+
 // A run of consecutive records and what is made of them. Its buffers are
 // made once and only touched as far as they are used.
 struct Slice {
   explicit Slice(std::size_t capacity)
       : capacity(capacity),
-        input(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kInputRecordSize)),
+        input(MakePageAligned(capacity * kInputRecordSize)),
         index(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kOutputRecordSize)),
         lines(std::make_unique_for_overwrite<char[]>(capacity * kLongestIndexedLine)) {}
 
@@ -36,10 +49,14 @@ struct Slice {
   void Prepare() {
     PreparedName name;
     char* line = lines.get();
+    long_lengths = {};
+    control_names = {};
     for (std::size_t i = 0; i < records; ++i) {
       PrepareName(&input[i * kInputRecordSize], name);
       EncodeRecord(name, &index[i * kOutputRecordSize]);
       line += FormatIndexedLine(name, line);
+      if (name.long_length) long_lengths.Add(i + 1);
+      if (name.control) control_names.Add(i + 1);
     }
     line_bytes = static_cast<std::size_t>(line - lines.get());
   }
@@ -50,11 +67,12 @@ struct Slice {
   }
 
   std::size_t capacity;
-  std::unique_ptr<std::uint8_t[]> input;
+  PageAlignedBuffer input;
   std::unique_ptr<std::uint8_t[]> index;
   std::unique_ptr<char[]> lines;
   std::size_t records = 0;
   std::size_t line_bytes = 0;
+  RecordTally long_lengths, control_names;  // numbered within the slice
 };
 
 // The slices in flight form a ring: slice n of the input lives in slot
@@ -166,6 +184,8 @@ class Pipeline {
       changed_.notify_all();
       return;
     }
+    outcome_.long_lengths.Add(slice.long_lengths, outcome_.names);
+    outcome_.control_names.Add(slice.control_names, outcome_.names);
     outcome_.names += slice.records;
     prepared_[SlotOf(n)] = false;
     written_ = n + 1;
@@ -224,9 +244,12 @@ unsigned UsableCores() {
 
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options) {
-  const std::size_t slots = std::max<std::size_t>(1, options.slices_in_flight);
+  std::size_t slots = std::max<std::size_t>(1, options.slices_in_flight);
   // More workers than slices would never all have work.
   const auto workers = static_cast<unsigned>(std::clamp<std::size_t>(options.workers, 1, slots));
+  // A lone worker reads, prepares and writes one slice after the other:
+  // one slot does, and its buffers stay in the cache.
+  if (workers == 1) slots = 1;
   Pipeline pipeline(input, output, progress, slots, std::max<std::size_t>(1, options.slice_records));
   return pipeline.Run(workers);
 }

@@ -34,7 +34,8 @@ struct Paths {
   std::string output;  // USERSIDX.BBS (an existing other spelling is replaced)
 };
 // input_argument names the USERS.IDX file itself when it is an existing
-// regular file, and otherwise the directory that holds it.
+// regular file or ends in that name in any case (then found in its
+// directory ignoring case), and otherwise the directory that holds it.
 Paths MakePaths(std::string_view input_argument, std::string_view output_directory);
 
 // --- one record ---
@@ -43,9 +44,10 @@ Paths MakePaths(std::string_view input_argument, std::string_view output_directo
 struct PreparedName {
   std::uint8_t text[kMaxNameLength];
   std::size_t length;
-  bool plain;  // printable ASCII only, the same in UTF-8
+  bool plain;        // printable ASCII only, the same in UTF-8
+  bool control;      // holds a control byte (below 32, or 127)
+  bool long_length;  // a length byte above 36, which counts as 36
 };
-// A length byte above 36 counts as 36.
 void PrepareName(const std::uint8_t* record, PreparedName& name);
 // The output record of a prepared name: its CRC-32 (initial value
 // 0xFFFFFFFF, no final inversion), then kHandleHash, little-endian.
@@ -113,10 +115,29 @@ class RecordWriter {
   virtual bool Write(const std::uint8_t* buffer, std::size_t records) = 0;
 };
 
+// Input records of one kind that a warning names: how many there are and
+// the number of the first (from 1).
+struct RecordTally {
+  std::uint64_t count = 0;
+  std::uint64_t first = 0;  // 0 while count is 0
+  void Add(std::uint64_t record) {
+    if (count++ == 0) first = record;
+  }
+  // The records of a later run of input records, numbered from 1 there,
+  // whose first record here is offset + 1.
+  void Add(const RecordTally& later, std::uint64_t offset) {
+    if (later.count == 0) return;
+    if (count == 0) first = offset + later.first;
+    count += later.count;
+  }
+};
+
 struct IndexOutcome {
   std::uint64_t names = 0;
   bool read_failed = false;
   bool write_failed = false;
+  RecordTally long_lengths;   // a length byte above 36
+  RecordTally control_names;  // a control byte in the name
 };
 
 // The cores this process may run on (its CPU affinity, at most

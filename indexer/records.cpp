@@ -13,14 +13,20 @@ namespace {
 
 bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t'; }
 
-// UpperChar for every byte, with whether the result is printable ASCII.
+// What a byte of a prepared name is, besides printable ASCII: bits that
+// a name gathers from its bytes.
+enum ByteKind : std::uint8_t { kPrintable = 0, kNotPlain = 1, kControl = 2 };
+
+// UpperChar for every byte, with the kind of the result.
 struct UpperCaseTable {
   std::uint8_t upper[256];
-  bool plain[256];
+  std::uint8_t kind[256];
   UpperCaseTable() {
     for (int c = 0; c < 256; ++c) {
       upper[c] = kit::UpperChar(static_cast<std::uint8_t>(c));
-      plain[c] = c >= 0x20 && c < 0x7F;
+      kind[c] = kPrintable;
+      if (c < 0x20 || c >= 0x7F) kind[c] |= kNotPlain;
+      if (c < 0x20 || c == 0x7F) kind[c] |= kControl;
     }
   }
 };
@@ -44,17 +50,19 @@ const GlyphTable& Glyphs() {
 void PrepareName(const std::uint8_t* record, PreparedName& name) {
   const std::uint8_t* raw = record + 1;
   std::size_t begin = 0;
+  name.long_length = record[0] > kMaxNameLength;
   std::size_t end = std::min<std::size_t>(record[0], kMaxNameLength);
   while (begin < end && IsBlank(raw[begin])) ++begin;
   while (end > begin && IsBlank(raw[end - 1])) --end;
-  bool plain = true;
+  std::uint8_t kinds = kPrintable;
   for (std::size_t i = begin; i < end; ++i) {
     const std::uint8_t c = kUpper.upper[raw[i]];
     name.text[i - begin] = c;
-    plain &= kUpper.plain[c];
+    kinds |= kUpper.kind[c];
   }
   name.length = end - begin;
-  name.plain = plain;
+  name.plain = (kinds & kNotPlain) == 0;
+  name.control = (kinds & kControl) != 0;
 }
 
 void EncodeRecord(const PreparedName& name, std::uint8_t* out) {

@@ -46,7 +46,13 @@ constexpr std::string_view kHelp[] = {
     "           --version  shows the version of KESTREL",
     "",
     " <path_to_USERS.IDX> is the USERS.IDX file or the directory that holds it;",
-    " <norvane_path> is the directory in which USERSIDX.BBS is written.",
+    " <norvane_path> is the directory in which USERSIDX.BBS is written. A path",
+    " that begins with - is given as ./-path.",
+    "",
+    " The lines of the run go to standard output; failures, warnings and usage",
+    " errors to standard error. A warning (no users, a name length above 36,",
+    " control characters in a name, a part of a record at the end) leaves the",
+    " exit code 0.",
     "",
     " Exit codes: 0 done, 1 a file could not be opened, read, created or written",
     "             (the previous USERSIDX.BBS is then kept), 2 wrong arguments.",
@@ -131,15 +137,59 @@ std::string FailureText(const std::exception_ptr& failure) {
   }
 }
 
+// " ■ Warning: record 12 of <path>: <what>", or with several records
+// " ■ Warning: 3 records of <path>, the first record 12: <what>".
+void WarnOfRecords(Console& out, Console& err, const std::string& path, const RecordTally& tally,
+                   std::string_view what) {
+  if (tally.count == 0) return;
+  const std::string first = std::to_string(tally.first);
+  if (tally.count == 1)
+    Report(out, err, " \xFE Warning: record " + first + " of ", path, ": " + std::string(what));
+  else
+    Report(out, err, " \xFE Warning: " + std::to_string(tally.count) + " records of ", path,
+           ", the first record " + first + ": " + std::string(what));
+}
+
+// What the index was made of that a sysop should know; the index itself is
+// made as always.
+void WarnOfInput(Console& out, Console& err, const std::string& path, const IndexOutcome& outcome,
+                 std::size_t trailing_bytes) {
+  if (trailing_bytes > 0) WarnOfTrailingBytes(out, err, path, trailing_bytes);
+  if (outcome.names == 0)
+    Report(out, err, " \xFE Warning: no users in ", path, " (the index is empty)");
+  WarnOfRecords(out, err, path, outcome.long_lengths, "name length above 36, cut to 36 characters");
+  WarnOfRecords(out, err, path, outcome.control_names, "control characters in the name");
+}
+
 void Lines(Console& out, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) out.Line(line);
+}
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+// What is wrong with the arguments of an indexing run: a text around the
+// argument it is about, which is written as it came.
+struct UsageError {
+  std::string before;
+  std::string_view argument;
+  std::string after;
+  bool found() const { return !before.empty() || !argument.empty(); }
+};
+UsageError CheckArguments(const std::vector<std::string_view>& arguments) {
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "--version") return {"", argument, " stands alone"};
+    if (IsOption(argument)) return {"unknown option ", argument, ""};
+  }
+  if (arguments.size() != 2)
+    return {"two paths are needed, " + std::to_string(arguments.size()) + " given", {}, ""};
+  return {};
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string_view>& arguments, Console& out, Console& err,
         const IndexOptions& options) {
-  // The options count only alone: no call with two arguments changes meaning.
+  // The options count only alone.
   if (arguments.size() == 1 && arguments[0] == "--version") {
     out.Line("kestrel " + std::string(kVersion));
     out.Flush();
@@ -152,13 +202,17 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     out.Flush();
     return kExitOk;
   }
-  if (out.terminal()) out.ClearScreen();
-  WriteBanner(out);
-  if (arguments.size() != 2) {
-    Lines(out, kUsage);
-    out.Flush();
+  // A usage error goes where a run from cron still reports it.
+  if (const UsageError error = CheckArguments(arguments); error.found()) {
+    WriteBanner(err);
+    Lines(err, kUsage);
+    err.Line("");
+    err.LineWithPath(" \xFE Usage error: " + error.before, error.argument, error.after);
+    err.Flush();
     return kExitUsage;
   }
+  if (out.terminal()) out.ClearScreen();
+  WriteBanner(out);
 
   const Paths paths = MakePaths(arguments[0], arguments[1]);
   // What killed runs left beside the index goes at every start.
@@ -204,8 +258,7 @@ int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths,
          reading ? paths.input : paths.output, result, kIndexKept);
     return kExitFailure;
   }
-  if (const std::size_t bytes = input.TrailingBytes(); bytes > 0)
-    WarnOfTrailingBytes(out, err, paths.input, bytes);
+  WarnOfInput(out, err, paths.input, outcome, input.TrailingBytes());
   // The index takes the old one's place here; only then is the run complete.
   if (!kit::CloseShared(output)) {
     Fail(out, err, " \xFE I/O error writing ", paths.output, output.file.LastError(), kIndexKept);

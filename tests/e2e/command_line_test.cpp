@@ -279,6 +279,16 @@ TEST_F(MakeInstall, PutsTheProgramsInTheGatewayDirectoryAndLinksThemFromPrefix) 
   for (const char* page : {"norvcfg.1", "kestrel.1"})
     EXPECT_TRUE(fs::is_regular_file(dir_ / "usr/local/share/man/man1" / page)) << page;
 
+  // Installed stripped, while the build keeps what a debugger needs: the
+  // section names of a program name the sections it has.
+  for (const char* program : {"norvcfg", "kestrel"}) {
+    const std::string installed = ReadAll(gateway / program), built = ReadAll(bin_ / program);
+    EXPECT_FALSE(Contains(installed, std::string(".symtab\0", 8))) << program;
+    EXPECT_FALSE(Contains(installed, ".debug_info")) << program;
+    EXPECT_TRUE(Contains(built, ".debug_info")) << program;
+    EXPECT_LT(installed.size(), built.size()) << program;
+  }
+
   const Finished version = RunProgram({(gateway / "norvcfg").string(), "--version"}, dir_);
   EXPECT_EQ(version.status, 0) << Described(version);
   EXPECT_EQ(version.out, "norvcfg (Norvane Setup) 3.0\n");

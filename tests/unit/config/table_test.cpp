@@ -35,8 +35,14 @@ TEST(TableView, LeadingEntriesInUseStopAtTheFirstFreeOneOrTheEnd) {
   sites[1].Site.Set("B");
   sites[3].Site.Set("D");  // after the gap: not counted
   EXPECT_EQ(LeadingInUse(view), 2);
+  // Entries counted as listed, free or not, and the run in use after them.
+  EXPECT_EQ(LeadingInUse(view, 1), 2);
+  EXPECT_EQ(LeadingInUse(view, 3), 4);
+  EXPECT_EQ(LeadingInUse(view, 4), 4);
   sites[2].Site.Set("C");
   EXPECT_EQ(LeadingInUse(view), 4);
+  sites[0].Site.Set("");
+  EXPECT_EQ(LeadingInUse(view, 1), 4);
   EXPECT_FALSE(view.bare_names);
   kit::ShortStr<35> names[2]{};
   EXPECT_TRUE(ViewOf(names).bare_names);

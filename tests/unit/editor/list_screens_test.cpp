@@ -235,20 +235,69 @@ TEST_P(EveryList, DeletingTheOnlyEntryLeavesTheBlankRowAndDelOnItDoesNothing) {
   EXPECT_EQ(ListRow(l, 1), "");
 }
 
-TEST_P(EveryList, EntriesAfterAGapAreNeitherListedNorTouchedAndInsFillsTheGap) {
+// Entries after a gap are hidden and untouched; the Ins that fills the gap
+// brings them into the list, as a new visit would, so that the next Ins
+// goes after them: abandoned, it leaves them as they were, taken, it adds
+// an entry behind them.
+TEST_P(EveryList, InsFillsAGapAndTheEntriesBehindItAreListedAndKept) {
+  const ListCase& l = GetParam();
+  const config::TableView table = l.table();
+  auto entry = [&](int index) {
+    return std::string(reinterpret_cast<const char*>(table.Entry(index)), table.entry_size);
+  };
+  for (const bool second_taken : {false, true}) {
+    config::TheConfig = {};
+    table.Entry(1)[0] = 1;
+    table.Entry(1)[1] = 'A';
+    table.Entry(2)[0] = 1;
+    table.Entry(2)[1] = 'B';
+    // Entry 4, behind the free entry 3, every one of its bytes set.
+    std::memset(table.Entry(4), 'h', table.entry_size);
+    table.Entry(4)[0] = 6;
+    std::memcpy(table.Entry(4) + 1, "HIDDEN", 6);
+    const std::string hidden = entry(4);
+    Type({key::End, key::Ins});
+    Type(l.type_first("c"));
+    if (second_taken) {
+      Type({key::Ins});
+      Type(l.type_first("e"));
+    } else {
+      Type({key::Ins, key::Esc});
+    }
+    Type({key::Esc});
+    l.open();
+    EXPECT_EQ(keys.Remaining(), 0u);
+    EXPECT_EQ(l.first_text(3), "C");
+    EXPECT_TRUE(entry(4) == hidden) << (second_taken ? "taken" : "abandoned");
+    EXPECT_EQ(ListRow(l, 3), TrimRight(l.row_text(3)));
+    EXPECT_NE(ListRow(l, 4).find("HIDDEN"), std::string::npos) << ListRow(l, 4);
+    if (second_taken) {
+      EXPECT_EQ(l.first_text(5), "E");
+      EXPECT_EQ(ListRow(l, 5), TrimRight(l.row_text(5)));
+    } else {
+      EXPECT_EQ(table.Entry(5)[0], 0);
+      EXPECT_EQ(ListRow(l, 5), "");
+    }
+  }
+}
+
+// Entries behind a gap that is not filled stay hidden and untouched.
+TEST_P(EveryList, EntriesBehindAGapAreNeitherListedNorTouched) {
   const ListCase& l = GetParam();
   const config::TableView table = l.table();
   table.Entry(1)[0] = 1;
   table.Entry(1)[1] = 'A';
+  std::memset(table.Entry(3), 'c', table.entry_size);
   table.Entry(3)[0] = 1;
-  table.Entry(3)[1] = 'C';
   const std::string third(reinterpret_cast<const char*>(table.Entry(3)), table.entry_size);
-  Type({key::Down, key::Ins});  // Down wraps on the one row
-  Type(l.type_first("b"));
+  Type({key::Down, key::Enter});  // Down wraps on the one row
+  Type(l.type_first("a"));
   Type({key::Esc});
   l.open();
-  EXPECT_EQ(l.first_text(2), "B");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.Entry(3)), table.entry_size), third);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(table.Entry(3)), table.entry_size) ==
+              third);
+  EXPECT_EQ(ListRow(l, 2), "");
   EXPECT_EQ(ListRow(l, 3), "");
 }
 

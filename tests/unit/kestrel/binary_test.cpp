@@ -90,13 +90,22 @@ const std::string kExpectedBannerAndUsage =
     "      the USERSIDX.BBS file or you will get a run-time error.  Also, you\n"
     "      will not be able to use the flag restricts or posting limit features.\n";
 
-TEST(KestrelBinary, WrongArgumentCountsShowTheUsageAndExit2) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"/tmp"}, {"/tmp", "/tmp", "/tmp"}, {"--help", "a", "b"}}) {
-    const Outcome o = RunKestrel(arguments);
-    EXPECT_EQ(o.exit_code, 2) << arguments.size() << " arguments";
-    EXPECT_EQ(o.out, kExpectedBannerAndUsage);
-    EXPECT_EQ(o.err, "");
+// A wrong call from cron must reach the mail cron sends: standard error.
+TEST(KestrelBinary, UsageErrorsGoToStandardErrorAndExit2) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string problem;
+  } cases[] = {
+      {{}, "two paths are needed, 0 given"},
+      {{"/tmp", "/tmp", "/tmp"}, "two paths are needed, 3 given"},
+      {{"--frobnicate", "/tmp"}, "unknown option --frobnicate"},
+      {{"--help", "a", "b"}, "--help stands alone"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunKestrel(c.arguments);
+    EXPECT_EQ(o.exit_code, 2) << c.problem;
+    EXPECT_EQ(o.out, "") << c.problem;
+    EXPECT_EQ(o.err, kExpectedBannerAndUsage + "\n \xE2\x96\xA0 Usage error: " + c.problem + "\n");
   }
 }
 

@@ -38,6 +38,8 @@ struct NameCase {
   std::string record;
   std::string prepared;
   bool plain;
+  bool control = false;
+  bool long_length = false;
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
@@ -52,14 +54,18 @@ const NameCase kNameCases[] = {
     {"blanks_only", Record("     "), "", true},
     {"only_the_first_L_bytes", Record("JOE USERXXXX", 8), "JOE USER", true},
     {"zero_length_with_garbage", Record("GARBAGE", 0, 'Z'), "", true},
-    {"length_above_36_cut", Record(std::string(36, 'a'), 200, 'q'), std::string(36, 'A'), true},
+    {"length_above_36_cut", Record(std::string(36, 'a'), 200, 'q'), std::string(36, 'A'), true,
+     false, true},
+    {"length_37", Record(std::string(36, 'a'), 37), std::string(36, 'A'), true, false, true},
     {"control_byte_inside",
      Record("A\x01"
             "B"),
      "A\x01"
      "B",
-     false},
-    {"zero_byte_inside", Record(std::string("A\0B", 3)), std::string("A\0B", 3), false},
+     false, true},
+    {"zero_byte_inside", Record(std::string("A\0B", 3)), std::string("A\0B", 3), false, true},
+    {"delete_inside", Record("A\x7f"), "A\x7f", false, true},
+    {"control_after_the_length", Record("AB", 2, '\x01'), "AB", true},
     {"full_36", Record(std::string(35, 'b') + "c"), std::string(35, 'B') + "C", true},
 };
 
@@ -69,6 +75,8 @@ TEST_P(NameCases, PreparedNameAndItsRecord) {
   const NameCase& c = GetParam();
   EXPECT_EQ(Prepared(c.record), c.prepared);
   EXPECT_EQ(PreparedOf(c.record).plain, c.plain);
+  EXPECT_EQ(PreparedOf(c.record).control, c.control);
+  EXPECT_EQ(PreparedOf(c.record).long_length, c.long_length);
   const std::uint32_t hash = kit::Crc32(c.prepared.data(), c.prepared.size(), 0xFFFFFFFF);
   EXPECT_EQ(Encoded(c.record), OutputRecord(hash));
 }

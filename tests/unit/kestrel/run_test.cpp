@@ -47,7 +47,8 @@ TEST_F(RunTest, EmptyIndexGivesAnEmptyIndex) {
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), "");
   EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n " + kBlock +
                                     " Completed (0 names indexed)\n");
-  EXPECT_EQ(stderr_text, "");
+  EXPECT_EQ(stderr_text, " " + kBlock + " Warning: no users in " + tg.path() +
+                             "USERS.IDX (the index is empty)\n");
 }
 
 TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {
@@ -105,6 +106,85 @@ TEST_F(RunTest, FirstArgumentMayNameTheFileItself) {
   EXPECT_EQ(stderr_text, " " + kBlock + " Cannot open " + tg.path() +
                              "missing.idx/USERS.IDX (file not found)\n");
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("JOE")));
+}
+
+// The file itself named in any case is found as the directory form finds
+// it; a directory of that name is still a directory.
+TEST_F(RunTest, InputFileNamedInAnyCase) {
+  const struct {
+    std::string on_disk, argument;
+  } cases[] = {
+      {"USERS.IDX", "users.idx"},
+      {"users.idx", "USERS.IDX"},
+      {"Users.Idx", "uSeRs.IdX"},
+  };
+  for (const auto& c : cases) {
+    TempDir data;
+    WriteFile(data / c.on_disk, Record("joe"));
+    EXPECT_EQ(kestrel::MakePaths(data / c.argument, gate.path()).input, data / c.on_disk);
+    EXPECT_EQ(Run({data / c.argument, gate.path()}), kestrel::kExitOk) << c.argument;
+    EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("JOE"))) << c.argument;
+    EXPECT_EQ(stderr_text, "") << c.argument;
+  }
+  ASSERT_EQ(mkdir((tg / "users.idx").c_str(), 0755), 0);
+  WriteFile(tg / "users.idx/USERS.IDX", Record("ann"));
+  EXPECT_EQ(Run({tg / "users.idx", gate.path()}), kestrel::kExitOk);
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), OutputRecord(ReferenceHash("ANN")));
+  // None there: the message names the file, not a directory of that name.
+  TempDir empty;
+  EXPECT_EQ(Run({empty / "users.idx", gate.path()}), kestrel::kExitFailure);
+  EXPECT_EQ(stderr_text,
+            " " + kBlock + " Cannot open " + empty.path() + "USERS.IDX (file not found)\n");
+}
+
+// Inputs that are odd but indexed all the same: the warning names how many
+// records and the first; the index is the one that is always made.
+TEST_F(RunTest, WarningsNameTheCountAndTheFirstRecord) {
+  const std::string file = tg.path() + "USERS.IDX";
+  const std::string warning = " " + kBlock + " Warning: ";
+  const std::string cut = ": name length above 36, cut to 36 characters\n";
+  const std::string control = ": control characters in the name\n";
+  const std::string long_name(36, 'b');
+  const struct {
+    const char* label;
+    std::string input;
+    std::string warnings;
+  } cases[] = {
+      {"plain_and_accented", Record("joe") + Record("ren\x82"), ""},
+      {"length_36", Record(std::string(36, 'x'), 36), ""},
+      {"length_37_once", Record("a") + Record(long_name, 37) + Record("c"),
+       warning + "record 2 of " + file + cut},
+      {"lengths_above_36",
+       Record("a") + Record("b") + Record(long_name, 200) + Record("d") + Record(long_name, 255) +
+           Record(long_name, 37),
+       warning + "3 records of " + file + ", the first record 3" + cut},
+      {"control_bytes",
+       Record("a\x01" "b") + Record("b") + Record("c") + Record("x\x7f") + Record("e") +
+           Record(std::string("n\0m", 3)),
+       warning + "3 records of " + file + ", the first record 1" + control},
+      {"escape_sequence", Record("\x1b[2J"), warning + "record 1 of " + file + control},
+      {"tabs_around_trimmed_tab_inside_not", Record("\tjoe\t") + Record("jo\te"),
+       warning + "record 2 of " + file + control},
+      {"bytes_after_the_length_do_not_count", Record("ab", 2, '\x01'), ""},
+      {"both_in_one_record", Record(std::string(35, 'a') + "\x01", 40),
+       warning + "record 1 of " + file + cut + warning + "record 1 of " + file + control},
+      {"no_users", "", warning + "no users in " + file + " (the index is empty)\n"},
+      {"only_a_part_of_a_record", std::string(20, 'x'),
+       warning + "ignored 20 bytes at the end of " + file + " (not a whole record)\n" + warning +
+           "no users in " + file + " (the index is empty)\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(tg / "USERS.IDX", c.input);
+    EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk) << c.label;
+    EXPECT_EQ(stderr_text, c.warnings) << c.label;
+    std::string expected;
+    for (std::size_t at = 0; at + kestrel::kInputRecordSize <= c.input.size(); at += 39) {
+      const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(c.input[at]), 36);
+      expected += OutputRecord(ReferenceHash(c.input.substr(at + 1, length)));
+    }
+    EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), expected) << c.label;
+    EXPECT_NE(stdout_text.find("Completed"), std::string::npos) << c.label;
+  }
 }
 
 TEST_F(RunTest, FixedNamesAreFoundIgnoringCase) {
@@ -170,22 +250,42 @@ TEST_F(RunTest, IndexHeldByTheGatewayIsRetriedThenReported) {
   EXPECT_NE(stderr_text.find("sharing violation"), std::string::npos);
 }
 
-TEST_F(RunTest, WrongArgumentCountShowsTheUsage) {
-  for (const std::vector<std::string_view>& arguments :
-       {std::vector<std::string_view>{}, {"one"}, {"one", "two", "three"}}) {
-    CapturedConsole o, e;
-    EXPECT_EQ(kestrel::Run(arguments, o.console(), e.console()), kestrel::kExitUsage);
-    const std::string text = o.Text();
-    EXPECT_NE(text.find(" Usage   : KESTREL.EXE <path_to_USERS.IDX> <norvane_path>\n"),
-              std::string::npos);
-    EXPECT_EQ(e.Text(), "");
+// Everything of a wrong call goes to standard error, the problem last;
+// nothing is opened and standard output stays empty.
+TEST_F(RunTest, UsageErrorsAreNamedOnStandardError) {
+  WriteFile(tg / "USERS.IDX", Record("joe"));
+  const std::string usage = " Usage   : KESTREL.EXE <path_to_USERS.IDX> <norvane_path>\n";
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::string problem;
+  } cases[] = {
+      {{}, "two paths are needed, 0 given"},
+      {{tg.path()}, "two paths are needed, 1 given"},
+      {{tg.path(), gate.path(), gate.path()}, "two paths are needed, 3 given"},
+      {{"-v", gate.path()}, "unknown option -v"},
+      {{tg.path(), "--force"}, "unknown option --force"},
+      {{"--version", gate.path()}, "--version stands alone"},
+      {{tg.path(), "--help"}, "--help stands alone"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), kestrel::kExitUsage) << c.problem;
+    EXPECT_EQ(stdout_text, "") << c.problem;
+    EXPECT_NE(stderr_text.find(usage), std::string::npos) << c.problem;
+    const std::string last = " \xE2\x96\xA0 Usage error: " + c.problem + "\n";
+    ASSERT_GE(stderr_text.size(), last.size());
+    EXPECT_EQ(stderr_text.substr(stderr_text.size() - last.size()), last);
+    EXPECT_TRUE(gate.Entries().empty()) << c.problem;
   }
+  // A lone "-" is no option but a path, as it always was.
+  EXPECT_EQ(Run({"-", gate.path()}), kestrel::kExitFailure);
+  EXPECT_NE(stderr_text.find("Cannot open -/USERS.IDX"), std::string::npos);
 }
 
 TEST_F(RunTest, ScreenIsClearedOnlyOnATerminal) {
   CapturedConsole terminal(true), plain(false), e;
-  kestrel::Run({}, terminal.console(), e.console());
-  kestrel::Run({}, plain.console(), e.console());
+  WriteFile(tg / "USERS.IDX", Record("joe"));
+  kestrel::Run({tg.path(), gate.path()}, terminal.console(), e.console());
+  kestrel::Run({tg.path(), gate.path()}, plain.console(), e.console());
   EXPECT_EQ(terminal.Text().rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   EXPECT_EQ(plain.Text().find('\x1b'), std::string::npos);
   EXPECT_EQ(terminal.Text().substr(11), plain.Text());

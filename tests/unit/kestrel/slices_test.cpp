@@ -72,7 +72,7 @@ TEST(Slices, AnyWorkersAndSlicesGiveTheBytesOfASinglePass) {
         const Product expected = RunOn(tg, gate, single);
         ASSERT_EQ(expected.code, kestrel::kExitOk);
         ASSERT_EQ(expected.index.size(), records * kestrel::kOutputRecordSize);
-        ASSERT_EQ(expected.err.empty(), trailing == 0);
+        ASSERT_EQ(expected.err.find("ignored") != std::string::npos, trailing != 0);
         for (const unsigned workers : {2u, 3u, 8u}) {
           for (const std::size_t in_flight : {2, 5}) {
             const kestrel::IndexOptions options{
@@ -83,6 +83,36 @@ TEST(Slices, AnyWorkersAndSlicesGiveTheBytesOfASinglePass) {
           }
         }
       }
+    }
+  }
+}
+
+// The records a warning names are counted over the whole input, and the
+// first is numbered from its start, whichever slice and worker found it.
+TEST(Slices, WarningsCountOverAllSlices) {
+  std::string input;
+  for (int record = 1; record <= 40; ++record) {
+    if (record == 6 || record == 17 || record == 30)
+      input += Record(std::string(36, 'x'), 99);
+    else if (record == 9 || record == 10)
+      input += Record("bell\x07");
+    else
+      input += Record("user " + std::to_string(record));
+  }
+  TempDir tg, gate;
+  WriteFile(tg / "USERS.IDX", input);
+  const std::string file = tg.path() + "USERS.IDX";
+  const std::string expected =
+      " \xE2\x96\xA0 Warning: 3 records of " + file +
+      ", the first record 6: name length above 36, cut to 36 characters\n"
+      " \xE2\x96\xA0 Warning: 2 records of " + file +
+      ", the first record 9: control characters in the name\n";
+  for (const unsigned workers : {1u, 3u}) {
+    for (const std::size_t slice : {1, 4, 7, 64}) {
+      const kestrel::IndexOptions options{
+          .workers = workers, .slice_records = slice, .slices_in_flight = 3};
+      EXPECT_EQ(RunOn(tg, gate, options).err, expected)
+          << workers << " workers, slices of " << slice;
     }
   }
 }
