@@ -135,16 +135,16 @@ inline __m128i Block(const std::uint8_t* text, std::size_t count, int k) {
   return _mm_and_si128(Load(text + 16 * k), in_text);
 }
 
-// Both words of a block times their constants, summed.
-KIT_CLMUL inline __m128i BlockProduct(__m128i block, const OperandPair& constants) {
-  const __m128i c = Load(&constants);
-  return _mm_xor_si128(LowProduct(block, c), HighProduct(block, c));
-}
-
 KIT_CLMUL std::uint32_t Crc32ShortClmul(const std::uint8_t* text, std::size_t count) {
-  __m128i sum = _mm_xor_si128(BlockProduct(Block(text, count, 0), kConstants.words01[count]),
-                              BlockProduct(Block(text, count, 1), kConstants.words23[count]));
-  // The fifth word only for a text longer than 32 bytes, which names rarely are.
+  const __m128i first = Block(text, count, 0), second = Block(text, count, 1);
+  const __m128i words01 = Load(&kConstants.words01[count]);
+  const __m128i words23 = Load(&kConstants.words23[count]);
+  __m128i sum =
+      _mm_xor_si128(_mm_xor_si128(LowProduct(first, words01), HighProduct(first, words01)),
+                    LowProduct(second, words23));
+  // The last words only for the texts that reach them, which names rarely
+  // do: a branch taken seldom costs less than a product.
+  if (count > 24) sum = _mm_xor_si128(sum, HighProduct(second, words23));
   if (count > 32)
     sum = _mm_xor_si128(sum, LowProduct(Block(text, count, 2), Load(&kConstants.word4[count])));
   // Barrett: the sum S is below x^96; its quotient by P is the high 64 bits
