@@ -125,12 +125,13 @@ static_assert(kSpareByte >= static_cast<int>(kit::kShortCrcReads) &&
   if (begin > 0) MoveDown(name.text, begin);
   const std::size_t length = static_cast<std::size_t>(end - begin);
   name.length = length;
-  // Bytes that are neither printable ASCII nor blanks around the name: the
-  // upper half, and control bytes, a tab among them.
-  const std::uint64_t trimmed = (~std::uint64_t{0} << begin) & (~std::uint64_t{0} >> (64 - end));
+  // The control bytes of the name: those of the field but the tabs around
+  // the name, which are rare enough to take a branch.
   const std::uint64_t high = MaskOf(first, second);
-  const std::uint64_t control =
-      (~MaskOf(IsPrintable(first), IsPrintable(second)) & ~high & trimmed) >> begin;
+  std::uint64_t control = ~MaskOf(IsPrintable(first), IsPrintable(second)) & ~high & in_field;
+  if (control != 0)
+    control &= (~std::uint64_t{0} << begin) & (~std::uint64_t{0} >> (64 - end));
+  control >>= begin;
   // The upper half through the table: most names have no such byte or one,
   // which takes no branch: without one, a zero byte goes to the spare byte.
   static constexpr std::uint8_t kZero = 0;
