@@ -80,18 +80,6 @@ std::optional<std::uint32_t> FileCrc(const std::string& path) {
   return kit::Crc32(&bytes, kRecordSize, kCrcStart);
 }
 
-// Applies the keyword text at path line by line. False when it cannot be
-// opened or a read fails part-way.
-bool ReadLegacyText(const std::string& path) {
-  kit::SharedTextFile text;
-  if (!kit::OpenSharedText(text, path, 'R', kit::ShareReadWriteDenyNone)) return false;
-  std::string line;
-  while (kit::ReadLine(text, line, kLegacyLineLimit)) ApplyLegacyLine(TheConfig, line);
-  const bool complete = !text.error;
-  kit::CloseSharedText(text);
-  return complete;
-}
-
 void BuildDefaults() {
   ClearRecord();
   ApplyDefaults(TheConfig, kit::ProgramDir());
@@ -156,8 +144,8 @@ std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, Co
 
 void LoadConfiguration(const Notify& notify) {
   const std::string path = ConfigPath();
-  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}) {
-    if (notify) notify(StoreEvent{what, path, error, text});
+  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}, int count = 0) {
+    if (notify) notify(StoreEvent{what, path, error, text, count});
   };
   ClearRecord();
   // Taken before the read: a file replaced meanwhile is asked about at the
@@ -174,7 +162,7 @@ void LoadConfiguration(const Notify& notify) {
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
       tell(Event::NewRecord, 0, kCreatingText);
-      ImportLegacyText();
+      if (const int ignored = ImportLegacyText(); ignored > 0) tell(Event::IgnoredLines, 0, {}, ignored);
       Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
@@ -193,15 +181,17 @@ void LoadConfiguration(const Notify& notify) {
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
 }
 
-void ImportLegacyText() {
+int ImportLegacyText() {
   ClearRecord();
-  if (!ReadLegacyText(ConfigPath())) {
+  LegacyNotes notes;
+  if (!ReadLegacyText(ConfigPath(), TheConfig, &notes)) {
     // A text that cannot be read to its end is taken as one that cannot be
     // opened: half a configuration would pass for the whole one.
     BuildDefaults();
-    return;
+    return 0;
   }
   CorrectHandleLengths(TheConfig);
+  return IgnoredLines(notes);
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm) {

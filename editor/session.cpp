@@ -127,6 +127,9 @@ std::string ScreenText(const config::StoreEvent& event) {
       return NamingTheFile(" is read-only: changes cannot be saved");
     case Event::ChangedByAnother:
       return NamingTheFile(" was changed by another program. Overwrite? ");
+    case Event::IgnoredLines:
+      return std::to_string(event.count) + (event.count == 1 ? " line was" : " lines were") +
+             " ignored: norvcfg --check lists them";
     case Event::NewRecord:
     case Event::SaveChanges:
       break;
