@@ -1,80 +1,79 @@
-// norvcfg: the Norvane configuration editor on a terminal.
+// norvcfg: the Norvane configuration editor on a terminal, and the
+// configuration as text without one.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/store.h"
 #include "editor/app.h"
+#include "editor/command_line.h"
 #include "editor/session.h"
+#include "editor/text_commands.h"
 #include "kit/files.h"
 #include "platform/exit.h"
+#include "platform/fd_io.h"
 #include "platform/terminal.h"
 
 namespace {
-
-// A first argument the editor cannot start with, like a missing terminal,
-// ends it before the screen opens.
-constexpr int kExitRefused = editor::kExitNoTerminal;
-
-void PrintUsage() {
-  const std::string directory = kit::ProgramDir();
-  std::printf(
-      "Usage: norvcfg [-config=NAME]\n"
-      "       norvcfg --help | --version\n"
-      "\n"
-      "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
-      "gateway. The configuration lives in the directory of this program:\n"
-      "  %sNORVANE.CFG\n"
-      "\n"
-      "  -config=NAME  edit NAME in that directory instead. Any one character may\n"
-      "                stand before config= (-config=, /config=); NAME is a file\n"
-      "                name only, and is used in upper case.\n"
-      "  --help        show this text\n"
-      "  --version     show the version\n"
-      "Any other argument is ignored.\n"
-      "\n"
-      "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
-      "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
-      "delete and edit in lists. At \"Save changes?\" only Y saves; Enter means No.\n"
-      "The terminal must be at least 80x25.\n"
-      "\n"
-      "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
-      "1 when a save failed and was not retried, when another program's version of\n"
-      "the file was kept, or after a fatal error, 2 without a usable terminal or\n"
-      "with a CONFIG= value that is not a file name, 128+n after signal n.\n",
-      directory.c_str());
-}
 
 void PrintVersion() {
   std::printf("norvcfg (Norvane Setup) %.*s\n", static_cast<int>(editor::ProgramVersion.size()),
               editor::ProgramVersion.data());
 }
 
+// A command line that is not taken ends the program before anything is
+// opened: what was wrong, what was probably meant, and the usage.
+int RefuseCommandLine(const editor::CommandLine& line) {
+  std::fprintf(stderr, "norvcfg: %s\n", line.error.c_str());
+  if (!line.hint.empty()) std::fprintf(stderr, "norvcfg: %s\n", line.hint.c_str());
+  std::fprintf(stderr, "\n%s", editor::Usage(kit::ProgramDir()).c_str());
+  return editor::kExitUsage;
+}
+
+int RunTextCommand(const editor::CommandLine& line) {
+  editor::TextOutput output;
+  int code = editor::RunTextCommand(line, output);
+  if (!platform::WriteAll(STDOUT_FILENO, output.out)) {
+    output.err += std::string("norvcfg: cannot write to standard output: ") + std::strerror(errno) + "\n";
+    code = editor::kExitNotDone;
+  }
+  std::fputs(output.err.c_str(), stderr);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first_argument = argc > 1 ? argv[1] : "";
-  if (first_argument == "--help") {
-    PrintUsage();
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const editor::CommandLine line = editor::ParseCommandLine(arguments);
+  if (line.Refused()) return RefuseCommandLine(line);
+  if (line.command == editor::Command::Help) {
+    std::fputs(editor::Usage(kit::ProgramDir()).c_str(), stdout);
     return editor::kExitNormal;
   }
-  if (first_argument == "--version") {
+  if (line.command == editor::Command::Version) {
     PrintVersion();
     return editor::kExitNormal;
   }
   // A CONFIG= value with a directory in it would be taken as a missing
   // file, and every edit would end in a save that cannot succeed.
-  config::ResolveConfigPath(first_argument);
-  if (const auto value = config::ConfigValue(first_argument);
-      value && !config::ConfigFileNameIsPlain()) {
+  config::ResolveConfigPath(line.config_argument);
+  if (!line.config_argument.empty() && !config::ConfigFileNameIsPlain()) {
+    const std::string_view value = *config::ConfigValue(line.config_argument);
     std::fprintf(stderr,
                  "norvcfg: CONFIG= takes a file name in the program's directory (%s), not \"%.*s\"\n"
                  "Try 'norvcfg --help'.\n",
-                 kit::ProgramDir().c_str(), static_cast<int>(value->size()), value->data());
-    return kExitRefused;
+                 kit::ProgramDir().c_str(), static_cast<int>(value.size()), value.data());
+    return editor::kExitUsage;
   }
+  if (editor::IsTextCommand(line.command)) return RunTextCommand(line);
 
   if (!platform::TerminalSession::Available()) {
     std::fputs("norvcfg: the configuration editor needs a terminal on standard input and output\n",
