@@ -55,7 +55,8 @@ bool LooksLikeFileName(std::string_view word) {
          dot + 1 < word.size();
 }
 
-// What an argument that is not taken probably meant.
+// What an argument that is not taken probably meant, where it stands
+// alone: a file to edit.
 std::string HintFor(std::string_view argument) {
   constexpr std::string_view kConfig = "CONFIG=";
   const std::size_t config = kit::UpperStr(argument).find(kConfig);
@@ -106,12 +107,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       Refuse(line, "\"" + std::string(argument) + "\" must come first, before any other argument");
       return line;
     } else if (argument.size() > 1 && argument.front() == '-') {
-      Refuse(line, "unknown option \"" + std::string(argument) + "\"", HintFor(argument));
+      Refuse(line, "unknown option \"" + std::string(argument) + "\"", command ? "" : HintFor(argument));
       return line;
     } else if (TakesMore(command, line.operands.size())) {
       line.operands.emplace_back(argument);
     } else {
-      Refuse(line, "unexpected argument \"" + std::string(argument) + "\"", HintFor(argument));
+      Refuse(line, "unexpected argument \"" + std::string(argument) + "\"", command ? "" : HintFor(argument));
       return line;
     }
   }

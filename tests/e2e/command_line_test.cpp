@@ -145,8 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"ParentDirectory", "-config=..", kExitRefused, nullptr, kWantsAFileName},
         // A good name, or none, passes on to the terminal check.
         CommandLine{"FileName", "-config=test.cfg", kExitRefused, nullptr, kWantsATerminal},
-        CommandLine{"OtherArgument", "--helpme", kExitRefused, nullptr, kWantsATerminal},
-        CommandLine{"NoArgument", nullptr, kExitRefused, nullptr, kWantsATerminal}),
+        CommandLine{"NoArgument", nullptr, kExitRefused, nullptr, kWantsATerminal},
+        // Anything else is refused with the usage, before the screen opens.
+        CommandLine{"OtherArgument", "--helpme", kExitRefused, nullptr,
+                    "norvcfg: unknown option \"--helpme\"\n\nUsage: norvcfg"},
+        CommandLine{"BareFileName", "TEST.CFG", kExitRefused, nullptr,
+                    "norvcfg: did you mean -config=TEST.CFG?\n\nUsage: norvcfg"},
+        CommandLine{"ShortHelp", "-h", 0, "Usage: norvcfg [-config=NAME]", nullptr}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 TEST_F(Scratch, HelpNamesTheConfigurationDirectoryTheKeysAndTheExitCodes) {
