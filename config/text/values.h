@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include <toml++/toml.h>
+#include "config/text/toml.h"
 
 #include "config/record_fields.h"
 #include "config/text/document.h"

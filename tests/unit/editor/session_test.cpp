@@ -53,5 +53,13 @@ TEST(ScreenText, TheStoresOwnWordsStandAsTheyAre) {
   }
 }
 
+TEST(ScreenText, TheLinesTheImportIgnoredAreCounted) {
+  EXPECT_EQ(editor::ScreenText({Event::IgnoredLines, "/srv/norvane/NORVANE.CFG", 0, {}, 1}),
+            "1 line was ignored: norvcfg --check lists them");
+  const std::string many = editor::ScreenText({Event::IgnoredLines, "/srv/norvane/NORVANE.CFG", 0, {}, 255});
+  EXPECT_EQ(many, "255 lines were ignored: norvcfg --check lists them");
+  EXPECT_LE(many.size(), 55u);
+}
+
 }  // namespace
 }  // namespace editor_test

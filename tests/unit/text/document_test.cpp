@@ -164,6 +164,15 @@ TEST(Import, AListThatIsTheTableLeavesEvenAStaleCountAlone) {
   EXPECT_TRUE(SameRecord(r, before));
 }
 
+TEST(Import, AMultiLineStringMayEndItsLineWithABackslashBeforeAnyCharacter) {
+  // toml++ 3.3 would ask whether ¢ is a blank through a table that has no
+  // answer for it (config/text/toml.h).
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("general.domain = \"\"\"\\\n   ¢ café\"\"\"\n", r).empty());
+  EXPECT_EQ(r.Domain.View(), "\x9B caf\x82");
+  EXPECT_EQ(ImportDocument("general.domain = 'x'\n¢ = 1\n", r).at(0).what, Refusal::NotToml);
+}
+
 TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
   ConfigRecord r = Defaults();
   ASSERT_TRUE(ImportDocument("[paths]\nuser_base_type = 'none'\nlog_file_type = 9\n"
