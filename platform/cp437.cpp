@@ -129,16 +129,19 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::string Cp437ToUtf8Text(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  // Written through a pointer into room for the longest glyphs: appending
+  // glyph by glyph costs more than the mapping.
+  std::string out(bytes.size() * 3, '\0');
+  char* next = out.data();
   for (unsigned char c : bytes) {
     if (IsControlByte(c)) {
-      out.push_back(static_cast<char>(c));
+      *next++ = static_cast<char>(c);
     } else {
       const Utf8Glyph& g = kUtf8[c];
-      out.append(g.bytes, g.size);
+      for (std::uint8_t i = 0; i < g.size; ++i) *next++ = g.bytes[i];
     }
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
   return out;
 }
 

@@ -157,8 +157,25 @@ Scalar ExportScalar(const RecordField& field, const std::uint8_t* bytes) {
   return {std::int64_t{bytes[0]}};
 }
 
+namespace {
+
+// What toml++ writes for a text it can leave as it stands: the text in
+// single quotes. Most texts are such; toml++'s way to the same bytes costs
+// more than all else an export does.
+std::optional<std::string> PlainLiteral(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F || c == '\'') return std::nullopt;
+  return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
 std::string FormatScalar(const Scalar& scalar) {
-  std::ostringstream out;
+  if (const auto* text = std::get_if<std::string>(&scalar.value))
+    if (std::optional<std::string> literal = PlainLiteral(*text)) return *literal;
+  // One stream for every value: making a stream costs more than the value.
+  static std::ostringstream out;
+  out.str({});
   std::visit(
       [&](const auto& value) {
         using Value = std::decay_t<decltype(value)>;
