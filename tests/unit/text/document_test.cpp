@@ -314,12 +314,15 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
 TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
   ConfigRecord r = Defaults();
   r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
-  EXPECT_EQ(ExportKey(r, "general.domain"), "yoursite.example");
-  EXPECT_EQ(ExportKey(r, "userid.selected_flag"), "B3");
-  EXPECT_EQ(ExportKey(r, "options.cache_tables"), "true");
-  EXPECT_EQ(ExportKey(r, "userid.max_length"), "12");
-  EXPECT_EQ(ExportKey(r, "revision"), "2510");
-  EXPECT_EQ(ExportKey(r, "paths.update_semaphores"), "[\n  'M:\\FD\\FDRESCAN.NOW',\n  'M:\\FD\\FMRESCAN.NOW',\n]");
+  const std::pair<std::string_view, std::string_view> values[] = {
+      {"general.domain", "yoursite.example"},
+      {"userid.selected_flag", "B3"},
+      {"options.cache_tables", "true"},
+      {"userid.max_length", "12"},
+      {"revision", "2510"},
+      {"paths.update_semaphores", "[\n  'M:\\FD\\FDRESCAN.NOW',\n  'M:\\FD\\FMRESCAN.NOW',\n]"},
+  };
+  for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
   r.RestrictedSiteCount = 1;
   EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
   EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));
