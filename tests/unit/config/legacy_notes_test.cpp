@@ -112,7 +112,8 @@ TEST_F(LegacyText, NotesCarryTheirLineNumbersAndTheLoadTellsTheIgnoredLines) {
   EXPECT_EQ(IgnoredLines(notes), 2);
 
   Load();
-  EXPECT_EQ(notices_, (std::vector<StoreEvent>{Creating(), {.what = Event::IgnoredLines, .path = PathOf("NORVANE.CFG"), .count = 2}}));
+  const StoreEvent ignored{.what = Event::IgnoredLines, .path = PathOf("NORVANE.CFG"), .count = 2};
+  EXPECT_EQ(notices_, (std::vector<StoreEvent>{Creating(), ignored}));
 }
 
 TEST_F(LegacyText, ALongLineIsStoredAsItsFirst128Characters) {
