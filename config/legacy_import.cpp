@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/files.h"
 #include "kit/text.h"
 
 namespace config {
@@ -15,22 +16,50 @@ struct Words {
   std::string rest2;
 };
 
+// One line being applied to the record, and what it loses.
+struct Line {
+  ConfigRecord& r;
+  std::string keyword;
+  LegacyNotes* notes;  // nullptr: nobody asks
+
+  void Note(LegacyIssue issue, std::string_view subject = {}, long number = 0) const {
+    if (notes) notes->push_back(LegacyNote{0, issue, keyword, std::string(subject), number});
+  }
+};
+
+// Stores text into field, cut to its capacity; what stands for names the
+// value in a note of the cut.
 template <std::size_t N>
-kit::ShortStr<N> Text(std::string_view text) {
+void Put(const Line& line, kit::ShortStr<N>& field, std::string_view text, std::string_view what) {
+  if (text.size() > N) line.Note(LegacyIssue::ValueCut, what, N);
+  field.Set(text);
+}
+
+template <std::size_t N>
+kit::ShortStr<N> Text(const Line& line, std::string_view text, std::string_view what) {
   kit::ShortStr<N> value{};
-  value.Set(text);
+  Put(line, value, text, what);
   return value;
 }
 
-std::uint16_t WordOf(std::string_view text) { return static_cast<std::uint16_t>(kit::StrToNum(text)); }
-std::uint8_t ByteOf(std::string_view text) { return static_cast<std::uint8_t>(kit::StrToNum(text)); }
+// The leading number of text, stored as its low bits in a field of type T.
+template <typename T>
+T NumberOf(const Line& line, std::string_view text) {
+  const std::int32_t number = kit::StrToNum(text);
+  const T stored = static_cast<T>(number);
+  if (number != stored) line.Note(LegacyIssue::NumberCut, std::to_string(number), stored);
+  return stored;
+}
+std::uint16_t WordOf(const Line& line, std::string_view text) { return NumberOf<std::uint16_t>(line, text); }
+std::uint8_t ByteOf(const Line& line, std::string_view text) { return NumberOf<std::uint8_t>(line, text); }
 
 // Adds entry after the entries counted so far. A full table takes nothing;
 // neither does an entry without its first field, which would stand as a
 // free slot inside the counted part of the table.
 template <typename Entry, std::size_t N>
-void Append(Entry (&table)[N], std::uint8_t& count, const Entry& entry) {
-  if (count >= N || entry.Empty()) return;
+void Append(const Line& line, Entry (&table)[N], std::uint8_t& count, const Entry& entry) {
+  if (count >= N) return line.Note(LegacyIssue::TableFull, {}, N);
+  if (entry.Empty()) return line.Note(LegacyIssue::NothingToAdd);
   table[count++] = entry;
 }
 
@@ -44,14 +73,14 @@ constexpr std::uint8_t kActionReturn = 0;
 
 // Stores word into file, without its prefix, and returns the action.
 template <std::size_t N>
-std::uint8_t TakeActionFile(std::string_view word, kit::ShortStr<N>& file) {
+std::uint8_t TakeActionFile(const Line& line, std::string_view word, kit::ShortStr<N>& file) {
   for (const ActionPrefix& p : kActionPrefixes) {
     if (!word.empty() && word.front() == p.prefix) {
-      file.Set(word.substr(1));
+      Put(line, file, word.substr(1), "file");
       return p.action;
     }
   }
-  file.Set(word);
+  Put(line, file, word, "file");
   return kActionReturn;
 }
 
@@ -88,135 +117,167 @@ constexpr OptionName kOptionNames[] = {
 };
 constexpr std::size_t kOptionNameLength = 6;
 
-void ApplyTable(ConfigRecord& r, const Words& w) {
+void ApplyTable(Line& l, const Words& w) {
   TableDef entry{};
-  entry.Name = w.arg1;
-  entry.Action = TakeActionFile(w.rest2, entry.File);
-  Append(r.Tables, r.TableCount, entry);
+  Put(l, entry.Name, w.arg1, "name");
+  entry.Action = TakeActionFile(l, w.rest2, entry.File);
+  Append(l, l.r.Tables, l.r.TableCount, entry);
 }
 
-void ApplyLimit(ConfigRecord& r, const Words& w) {
-  r.PostingLimitLevel = WordOf(w.arg1);
-  r.PostingLimitPosts = WordOf(w.rest2);
+void ApplyLimit(Line& l, const Words& w) {
+  l.r.PostingLimitLevel = WordOf(l, w.arg1);
+  l.r.PostingLimitPosts = WordOf(l, w.rest2);
 }
 
-void ApplyNetmail(ConfigRecord& r, const Words& w) {
+void ApplyNetmail(Line& l, const Words& w) {
   std::string path = w.arg1;
-  r.NetmailPath = kit::AddBackslash(path);
+  Put(l, l.r.NetmailPath, kit::AddBackslash(path), "path");
 }
 
-void ApplyRemap(ConfigRecord& r, const Words& w) {
+void ApplyRemap(Line& l, const Words& w) {
   const std::string_view rest = w.rest;
   const std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return;
+  if (slash == std::string_view::npos) return l.Note(LegacyIssue::NoSlash);
   MailboxRemap entry{};
-  entry.From = kit::TrimStr(rest.substr(0, slash));
-  entry.To = kit::TrimStr(rest.substr(slash + 1));
-  Append(r.MailboxRemaps, r.MailboxRemapCount, entry);
+  Put(l, entry.From, kit::TrimStr(rest.substr(0, slash)), "mailbox");
+  Put(l, entry.To, kit::TrimStr(rest.substr(slash + 1)), "target");
+  Append(l, l.r.MailboxRemaps, l.r.MailboxRemapCount, entry);
 }
 
-void ApplyAddressRemap(ConfigRecord& r, const Words& w) {
+void ApplyAddressRemap(Line& l, const Words& w) {
   AddressRemap entry{};
-  entry.From = w.arg1;
-  entry.To = w.rest2;
-  Append(r.AddressRemaps, r.AddressRemapCount, entry);
+  Put(l, entry.From, w.arg1, "address");
+  Put(l, entry.To, w.rest2, "target");
+  Append(l, l.r.AddressRemaps, l.r.AddressRemapCount, entry);
 }
 
-void ApplyRespond(ConfigRecord& r, const Words& w) {
+void ApplyRespond(Line& l, const Words& w) {
   InfobotResponse entry{};
-  entry.Trigger = w.arg1;
+  Put(l, entry.Trigger, w.arg1, "trigger");
   std::string file_word, subject;
   kit::SplitWord(w.rest2, file_word, subject);
-  entry.Action = TakeActionFile(file_word, entry.File);
-  entry.Subject = kit::TrimStr(subject);
-  Append(r.InfobotResponses, r.InfobotResponseCount, entry);
+  entry.Action = TakeActionFile(l, file_word, entry.File);
+  Put(l, entry.Subject, kit::TrimStr(subject), "subject");
+  Append(l, l.r.InfobotResponses, l.r.InfobotResponseCount, entry);
 }
 
-void ApplyUsers(ConfigRecord& r, const Words& w) {
+void ApplyUsers(Line& l, const Words& w) {
   std::string directory = w.rest2;
   kit::AddBackslash(directory);
   for (const UserBaseFormat& format : kUserBaseFormats)
-    if (w.arg1 == format.name) r.UserBasePath = directory + std::string(format.file);
+    if (w.arg1 == format.name) return Put(l, l.r.UserBasePath, directory + std::string(format.file), "path");
+  l.Note(LegacyIssue::UnknownFormat, w.arg1);
 }
 
-void ApplySiteBase(ConfigRecord& r, const Words& w) {
-  if (w.arg1 == "JAM") r.MessageBasePath = w.rest2;
+void ApplySiteBase(Line& l, const Words& w) {
+  if (w.arg1 != "JAM") return l.Note(LegacyIssue::UnknownFormat, w.arg1);
+  Put(l, l.r.MessageBasePath, w.rest2, "path");
 }
 
-void ApplyHandleFlag(ConfigRecord& r, const Words& w) {
+void ApplyHandleFlag(Line& l, const Words& w) {
   const FlagSpec flag = ParseFlagSpec(w.arg1);
-  r.HandleFlagGroup = flag.group;
-  r.HandleFlagMask = flag.mask;
+  l.r.HandleFlagGroup = flag.group;
+  l.r.HandleFlagMask = flag.mask;
 }
 
-void ApplyRestrict(ConfigRecord& r, const Words& w) {
+void ApplyRestrict(Line& l, const Words& w) {
   RestrictedSite entry{};
-  entry.Site = w.arg1;
+  Put(l, entry.Site, w.arg1, "site");
   const FlagSpec flag = ParseFlagSpec(w.rest2);
   entry.FlagGroup = flag.group;
   entry.FlagMask = flag.mask;
-  Append(r.RestrictedSites, r.RestrictedSiteCount, entry);
+  Append(l, l.r.RestrictedSites, l.r.RestrictedSiteCount, entry);
 }
 
 // MERGE side trigger word basename [NOSCAN]: the word between the trigger
 // and the base name is not kept.
-void ApplyMerge(ConfigRecord& r, const Words& w) {
+void ApplyMerge(Line& l, const Words& w) {
   ListMerger entry{};
   entry.MatchOn = MatchOnOf(w.arg1);
   std::string trigger, ignored, basename, remainder = w.rest2;
   kit::SplitWord(remainder, trigger, remainder);
   kit::SplitWord(remainder, ignored, remainder);
   kit::SplitWord(remainder, basename, remainder);
-  entry.Trigger = trigger;
-  entry.Basename = basename;
+  Put(l, entry.Trigger, trigger, "trigger");
+  Put(l, entry.Basename, basename, "basename");
   entry.Reserved = 0;
   entry.Outbound = remainder == "NOSCAN" ? 1 : 0;
-  Append(r.ListMergers, r.ListMergerCount, entry);
+  Append(l, l.r.ListMergers, l.r.ListMergerCount, entry);
 }
 
-void ApplyOption(ConfigRecord& r, const Words& w) {
+void ApplyOption(Line& l, const Words& w) {
   const std::string_view name = std::string_view(w.arg1).substr(0, kOptionNameLength);
   for (const OptionName& option : kOptionNames)
-    if (name == option.name) r.*option.option = 1;
+    if (name == option.name) return void(l.r.*option.option = 1);
+  l.Note(LegacyIssue::UnknownOption, w.arg1);
 }
+
+// What a keyword takes of the line: its first word only (what follows is
+// dropped), or more.
+enum class Takes { OneWord, Words };
 
 struct Keyword {
   std::string_view name;
-  void (*apply)(ConfigRecord&, const Words&);
+  Takes takes;
+  void (*apply)(Line&, const Words&);
 };
 
 const Keyword kKeywords[] = {
-    {"TABLE", ApplyTable},
-    {"LIMIT", ApplyLimit},
-    {"PROCESS", [](ConfigRecord& r, const Words& w) { Append(r.SiteAkas, r.SiteAkaCount, Text<23>(w.arg1)); }},
-    {"NETMAIL", ApplyNetmail},
-    {"REMAP", ApplyRemap},
-    {"UPDATE",
-     [](ConfigRecord& r, const Words& w) { Append(r.UpdateSemaphores, r.UpdateSemaphoreCount, Text<80>(w.arg1)); }},
-    {"XADDRESS", ApplyAddressRemap},
-    {"RESPOND", ApplyRespond},
-    {"IGNORE",
-     [](ConfigRecord& r, const Words& w) { Append(r.IgnoredAccounts, r.IgnoredAccountCount, Text<35>(w.rest)); }},
-    {"USERS", ApplyUsers},
-    {"UUCP_ADDRESS", [](ConfigRecord& r, const Words& w) { r.UucpAddress = w.arg1; }},
-    {"UUCP_REGATE", [](ConfigRecord& r, const Words& w) { r.UucpSecondary = w.arg1; }},
-    {"SITE_ADDRESS", [](ConfigRecord& r, const Words& w) { r.SiteAddress = w.arg1; }},
-    {"SITE_NAME", [](ConfigRecord& r, const Words& w) { r.Domain = kit::LowerStr(w.arg1); }},
-    {"SITE_BASE", ApplySiteBase},
-    {"SITE_SERVERNAME", [](ConfigRecord& r, const Words& w) { r.ServerName = kit::LowerStr(w.arg1); }},
-    {"LOG", [](ConfigRecord& r, const Words& w) { r.LogFile = w.arg1; }},
-    {"MAX_HANDLE_LENGTH", [](ConfigRecord& r, const Words& w) { r.MaxHandleLength = ByteOf(w.arg1); }},
-    {"MIN_HANDLE_LENGTH", [](ConfigRecord& r, const Words& w) { r.MinHandleLength = ByteOf(w.arg1); }},
-    {"SET_HANDLE_FLAG", ApplyHandleFlag},
-    {"BAD_HANDLE", [](ConfigRecord& r, const Words& w) { Append(r.BadHandles, r.BadHandleCount, Text<20>(w.arg1)); }},
-    {"RESTRICT", ApplyRestrict},
-    {"ALLOW_UUENCODED",
-     [](ConfigRecord& r, const Words& w) {
-       Append(r.EncodedFilePermissions, r.EncodedFilePermissionCount, Text<35>(kit::TrimStr(w.rest)));
+    {"TABLE", Takes::Words, ApplyTable},
+    {"LIMIT", Takes::Words, ApplyLimit},
+    {"PROCESS", Takes::OneWord,
+     [](Line& l, const Words& w) { Append(l, l.r.SiteAkas, l.r.SiteAkaCount, Text<23>(l, w.arg1, "address")); }},
+    {"NETMAIL", Takes::OneWord, ApplyNetmail},
+    {"REMAP", Takes::Words, ApplyRemap},
+    {"UPDATE", Takes::OneWord,
+     [](Line& l, const Words& w) {
+       Append(l, l.r.UpdateSemaphores, l.r.UpdateSemaphoreCount, Text<80>(l, w.arg1, "path"));
      }},
-    {"MERGE", ApplyMerge},
-    {"OPTION", ApplyOption},
+    {"XADDRESS", Takes::Words, ApplyAddressRemap},
+    {"RESPOND", Takes::Words, ApplyRespond},
+    {"IGNORE", Takes::Words,
+     [](Line& l, const Words& w) {
+       Append(l, l.r.IgnoredAccounts, l.r.IgnoredAccountCount, Text<35>(l, w.rest, "name"));
+     }},
+    {"USERS", Takes::Words, ApplyUsers},
+    {"UUCP_ADDRESS", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.UucpAddress, w.arg1, "address"); }},
+    {"UUCP_REGATE", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.UucpSecondary, w.arg1, "address"); }},
+    {"SITE_ADDRESS", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.SiteAddress, w.arg1, "address"); }},
+    {"SITE_NAME", Takes::OneWord,
+     [](Line& l, const Words& w) { Put(l, l.r.Domain, kit::LowerStr(w.arg1), "domain"); }},
+    {"SITE_BASE", Takes::Words, ApplySiteBase},
+    {"SITE_SERVERNAME", Takes::OneWord,
+     [](Line& l, const Words& w) { Put(l, l.r.ServerName, kit::LowerStr(w.arg1), "name"); }},
+    {"LOG", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.LogFile, w.arg1, "path"); }},
+    {"MAX_HANDLE_LENGTH", Takes::OneWord,
+     [](Line& l, const Words& w) { l.r.MaxHandleLength = ByteOf(l, w.arg1); }},
+    {"MIN_HANDLE_LENGTH", Takes::OneWord,
+     [](Line& l, const Words& w) { l.r.MinHandleLength = ByteOf(l, w.arg1); }},
+    {"SET_HANDLE_FLAG", Takes::OneWord, ApplyHandleFlag},
+    {"BAD_HANDLE", Takes::OneWord,
+     [](Line& l, const Words& w) { Append(l, l.r.BadHandles, l.r.BadHandleCount, Text<20>(l, w.arg1, "handle")); }},
+    {"RESTRICT", Takes::Words, ApplyRestrict},
+    {"ALLOW_UUENCODED", Takes::Words,
+     [](Line& l, const Words& w) {
+       Append(l, l.r.EncodedFilePermissions, l.r.EncodedFilePermissionCount,
+              Text<35>(l, kit::TrimStr(w.rest), "name"));
+     }},
+    {"MERGE", Takes::Words, ApplyMerge},
+    {"OPTION", Takes::OneWord, ApplyOption},
 };
+
+const Keyword* KeywordNamed(std::string_view name) {
+  for (const Keyword& k : kKeywords)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+// Blank lines and lines that start with anything but a letter (comments of
+// any form) are no settings; an unknown word that starts with a letter was
+// meant as one. The keyword is upper-cased already.
+bool MeantAsSetting(std::string_view keyword) {
+  return !keyword.empty() && keyword.front() >= 'A' && keyword.front() <= 'Z';
+}
 
 constexpr std::uint8_t kLongestHandleAllowed = 20;
 constexpr std::uint8_t kFallbackLongestHandle = 12;
@@ -224,18 +285,62 @@ constexpr std::uint8_t kFallbackShortestHandle = 1;
 
 }  // namespace
 
-void ApplyLegacyLine(ConfigRecord& record, std::string_view line) {
-  const std::string upper = kit::UpperStr(line.substr(0, kLegacyLineLimit));
+void ApplyLegacyLine(ConfigRecord& record, std::string_view text, LegacyNotes* notes) {
+  const std::string upper = kit::UpperStr(text.substr(0, kLegacyLineLimit));
   std::string keyword;
   Words words;
   kit::SplitWord(upper, keyword, words.rest);
   kit::SplitWord(words.rest, words.arg1, words.rest2);
-  for (const Keyword& k : kKeywords) {
-    if (k.name == keyword) {
-      k.apply(record, words);
+
+  LegacyNotes found;
+  Line line{record, keyword, notes != nullptr ? &found : nullptr};
+  if (text.size() > kLegacyLineLimit) line.Note(LegacyIssue::LineCut, {}, kLegacyLineLimit);
+  if (const Keyword* k = KeywordNamed(keyword)) {
+    if (words.arg1.find('\t') != std::string::npos) line.Note(LegacyIssue::TabInValue);
+    if (k->takes == Takes::OneWord && !words.rest2.empty()) line.Note(LegacyIssue::WordsDropped, words.rest2);
+    k->apply(line, words);
+  } else if (MeantAsSetting(keyword)) {
+    // A tab does not split: "SITE_NAME<tab>x" is one unknown word.
+    line.keyword = keyword.substr(0, keyword.find('\t'));
+    if (line.keyword != keyword && KeywordNamed(line.keyword))
+      line.Note(LegacyIssue::TabAfterKeyword, line.keyword);
+    else
+      line.Note(LegacyIssue::UnknownKeyword, line.keyword);
+  }
+  if (notes == nullptr) return;
+  // An ignored line tells why, and nothing of the values it would have cut.
+  for (const LegacyNote& note : found) {
+    if (note.Ignored()) {
+      notes->push_back(note);
       return;
     }
   }
+  notes->insert(notes->end(), found.begin(), found.end());
+}
+
+bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes) {
+  kit::SharedTextFile text;
+  if (!kit::OpenSharedText(text, path, 'R', kit::ShareReadWriteDenyNone)) return false;
+  std::string line;
+  int number = 0;
+  // One character more than a line takes, so that a longer line is noticed.
+  while (kit::ReadLine(text, line, kLegacyLineLimit + 1)) {
+    ++number;
+    const std::size_t before = notes != nullptr ? notes->size() : 0;
+    ApplyLegacyLine(record, line, notes);
+    if (notes != nullptr)
+      for (std::size_t i = before; i < notes->size(); ++i) (*notes)[i].line = number;
+  }
+  const bool complete = !text.error;
+  kit::CloseSharedText(text);
+  return complete;
+}
+
+int IgnoredLines(const LegacyNotes& notes) {
+  int ignored = 0;
+  for (const LegacyNote& note : notes)
+    if (note.Ignored()) ++ignored;
+  return ignored;
 }
 
 void CorrectHandleLengths(ConfigRecord& r) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/record.h"
 
@@ -12,10 +15,52 @@ namespace config {
 // Only this many characters of a line are taken; the rest is skipped.
 inline constexpr std::size_t kLegacyLineLimit = 128;
 
+// What the import does not take of a line as it stands. The import stores
+// the same with or without anyone told; --check lists these.
+enum class LegacyIssue {
+  // The line changes nothing:
+  UnknownKeyword,   // subject: the word
+  TabAfterKeyword,  // subject: the keyword a tab joins to its value
+  TableFull,        // number: the table's capacity
+  NothingToAdd,     // a table line without the value that marks an entry
+  NoSlash,          // a REMAP without "/"
+  UnknownFormat,    // subject: the format word of USERS or SITE_BASE
+  UnknownOption,    // subject: the name after OPTION
+  // The line is taken, but not all of it:
+  LineCut,       // number: kLegacyLineLimit
+  ValueCut,      // subject: what the value is ("trigger"); number: its capacity
+  WordsDropped,  // subject: the words after a keyword's one value
+  NumberCut,     // subject: the number as written; number: the value stored
+  TabInValue,    // a tab joins the first word of the value to the next, where a blank splits
+};
+
+struct LegacyNote {
+  int line = 0;  // from 1; 0 for a line applied on its own
+  LegacyIssue issue = LegacyIssue::UnknownKeyword;
+  std::string keyword;  // upper-cased, as the import compares it
+  std::string subject;
+  long number = 0;
+
+  // Whether the line was ignored whole.
+  bool Ignored() const { return issue < LegacyIssue::LineCut; }
+  bool operator==(const LegacyNote&) const = default;
+};
+using LegacyNotes = std::vector<LegacyNote>;
+
 // Applies one line of the keyword text to record. The line is cut to
 // kLegacyLineLimit characters and upper-cased here; a line without a known
-// keyword, or a table line when its table is full, changes nothing.
-void ApplyLegacyLine(ConfigRecord& record, std::string_view line);
+// keyword, or a table line when its table is full, changes nothing. What
+// the line loses is added to notes when they are given: the reason it is
+// ignored, or else each value it cuts.
+void ApplyLegacyLine(ConfigRecord& record, std::string_view line, LegacyNotes* notes = nullptr);
+
+// Applies the keyword text at path line by line to record, with line
+// numbers on the notes. False when it cannot be opened or a read fails
+// part-way.
+bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes = nullptr);
+
+// How many lines the notes say were ignored.
+int IgnoredLines(const LegacyNotes& notes);
 
 // The two corrections of the handle lengths that every newly built record
 // passes, in this order: a longest handle below the shortest or above 20

@@ -97,18 +97,6 @@ std::optional<std::uint32_t> FileCrc(const std::string& path) {
   return kit::Crc32(&bytes, kRecordSize, kCrcStart);
 }
 
-// Applies the keyword text at path line by line. False when it cannot be
-// opened or a read fails part-way.
-bool ReadLegacyText(const std::string& path) {
-  kit::SharedTextFile text;
-  if (!kit::OpenSharedText(text, path, 'R', kit::ShareReadWriteDenyNone)) return false;
-  std::string line;
-  while (kit::ReadLine(text, line, kLegacyLineLimit)) ApplyLegacyLine(TheConfig, line);
-  const bool complete = !text.error;
-  kit::CloseSharedText(text);
-  return complete;
-}
-
 void BuildDefaults() {
   ClearRecord();
   ApplyDefaults(TheConfig, kit::ProgramDir());
@@ -288,8 +276,8 @@ std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, Co
 
 void LoadConfiguration(const Notify& notify) {
   const std::string path = ConfigPath();
-  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}) {
-    if (notify) notify(StoreEvent{what, path, error, text});
+  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}, int count = 0) {
+    if (notify) notify(StoreEvent{.what = what, .path = path, .error = error, .text = text, .count = count});
   };
   // What killed runs of either program left beside the file and its backup.
   platform::RemoveStaleTempFiles(path);
@@ -312,7 +300,7 @@ void LoadConfiguration(const Notify& notify) {
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
       tell(Event::NewRecord, 0, kCreatingText);
-      ImportLegacyText();
+      if (const int ignored = ImportLegacyText(); ignored > 0) tell(Event::IgnoredLines, 0, {}, ignored);
       Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
@@ -332,15 +320,17 @@ void LoadConfiguration(const Notify& notify) {
   Loaded.start_crc = RecordCrc();
 }
 
-void ImportLegacyText() {
+int ImportLegacyText() {
   ClearRecord();
-  if (!ReadLegacyText(ConfigPath())) {
+  LegacyNotes notes;
+  if (!ReadLegacyText(ConfigPath(), TheConfig, &notes)) {
     // A text that cannot be read to its end is taken as one that cannot be
     // opened: half a configuration would pass for the whole one.
     BuildDefaults();
-    return;
+    return 0;
   }
   CorrectHandleLengths(TheConfig);
+  return IgnoredLines(notes);
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {

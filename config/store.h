@@ -74,6 +74,7 @@ enum class Event {
   InUse,             // the file is held by another program past the retries
   Unreadable,        // the file is there but cannot be opened
   ReadOnly,          // the record loaded, but this program may not write it
+  IgnoredLines,      // the new record's keyword text had lines the import ignored
   SaveChanges,       // asked: save the changes?
   ChangedByAnother,  // asked: overwrite what another program wrote since the load?
   WaitingForSave,    // another program's save of the file is waited for
@@ -92,20 +93,22 @@ struct StoreEvent {
   // them: "Creating new configuration" and "Save changes? ".
   std::string_view text = {};
   std::uint32_t owner = 0;  // the user id that owns an untrusted link
+  int count = 0;  // IgnoredLines: how many
 
   bool operator==(const StoreEvent&) const = default;
 };
 
 // Told, before the new record is built, NewRecord; before that, for a file
-// that is there but cannot be read, InUse or Unreadable; and for a record
-// that loads but cannot be written, ReadOnly.
+// that is there but cannot be read, InUse or Unreadable; after it, when
+// lines of a keyword text were ignored, IgnoredLines; and for a record that
+// loads but cannot be written, ReadOnly.
 using Notify = std::function<void(const StoreEvent& event)>;
 void LoadConfiguration(const Notify& notify);
 
 // Builds a new record in the zeroed TheConfig from the keyword text at the
 // configuration path, or from the built-in defaults when it cannot be opened
-// or a read fails part-way.
-void ImportLegacyText();
+// or a read fails part-way. Returns how many lines of the text were ignored.
+int ImportLegacyText();
 
 // Asked SaveChanges; true means yes. When the file was changed by another
 // program since the load, asked ChangedByAnother next.

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "config/address.h"
 #include "config/flags.h"
 #include "config/store.h"
-#include "editor/address.h"
 #include "kit/forms.h"
 #include "kit/keyboard.h"
 #include "platform/keys.h"
@@ -13,12 +13,12 @@ namespace editor {
 
 void NormaliseAddress() {
   kit::FieldDone = true;
-  const std::string filtered = FilterAddressChars(kit::FieldText());
+  const std::string filtered = config::FilterAddressChars(kit::FieldText());
   kit::StoreFieldText(filtered);
   if (filtered.empty()) return;
   // Read after the store: for the site address field itself the reference
   // is the text just typed.
-  kit::StoreFieldText(CompleteAddress(filtered, config::TheConfig.SiteAddress.View()));
+  kit::StoreFieldText(config::CompleteAddress(filtered, config::TheConfig.SiteAddress.View()));
 }
 
 std::string FlagFieldText(std::uint8_t group, std::uint8_t mask) {

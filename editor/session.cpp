@@ -9,6 +9,7 @@
 
 #include "editor/app.h"
 #include "editor/screen_slots.h"
+#include "editor/text_messages.h"
 #include "editor/theme.h"
 #include "kit/files.h"
 #include "kit/keyboard.h"
@@ -135,22 +136,6 @@ std::string LastComponent(const std::string& path) {
   return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
 }
 
-// Why a save failed, for standard error.
-std::string FailureText(const config::StoreEvent& failure) {
-  using config::Event;
-  switch (failure.what) {
-    case Event::InUse:
-      return failure.path + " is in use by another program";
-    case Event::UntrustedLink:
-      return failure.path + " is a symbolic link owned by " + platform::UserName(failure.owner) +
-             "; a save follows a link only when this user or root owns it and no other user "
-             "can write its directory";
-    default:
-      if (failure.error == 0) return "cannot write " + failure.path;
-      return "cannot write " + failure.path + ": " + std::strerror(failure.error);
-  }
-}
-
 std::string RescueText(const config::StoreEvent& rescue) {
   if (rescue.what == config::Event::RescueWritten)
     return "norvcfg: the edited configuration is in " + rescue.path + "; copy it over " +
@@ -190,7 +175,7 @@ bool SaveOnExit() {
     waiting_notice_shown = false;
     kit::ShowMessage(RetryQuestion(report.failure), false, theme::kMessage);
     if (kit::AskYesNo('Y') != 'Y') {
-      not_saved_reason = report.failure ? FailureText(*report.failure)
+      not_saved_reason = report.failure ? SaveFailureText(*report.failure)
                                         : "cannot write " + config::ConfigPath();
       WriteRescue();
       return false;
@@ -257,6 +242,9 @@ std::string ScreenText(const config::StoreEvent& event) {
       return NamingTheFile(" was changed by another program. Overwrite? ");
     case Event::WaitingForSave:
       return NamingTheFile(" is in use by another program");
+    case Event::IgnoredLines:
+      return std::to_string(event.count) + (event.count == 1 ? " line was" : " lines were") +
+             " ignored: norvcfg --check lists them";
     case Event::NewRecord:
     case Event::SaveChanges:
     case Event::SaveFailed:

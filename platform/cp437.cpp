@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cstddef>
 
 namespace platform {
 namespace {
@@ -67,6 +68,36 @@ const std::array<Utf8Glyph, 256> kUtf8 = [] {
   return table;
 }();
 
+bool IsControlByte(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+// The next character of UTF-8 text at pos, moving pos past it; nullopt for
+// bytes that are not UTF-8 (a stray continuation byte, a cut or overlong
+// sequence, a surrogate).
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& pos) {
+  struct Lead {
+    std::uint8_t mask, value;
+    int continuation_bytes;
+    char32_t shortest;
+  };
+  constexpr Lead kLeads[] = {{0x80, 0x00, 0, 0}, {0xE0, 0xC0, 1, 0x80}, {0xF0, 0xE0, 2, 0x800},
+                             {0xF8, 0xF0, 3, 0x10000}};
+  const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  for (const Lead& lead : kLeads) {
+    if ((byte(pos) & lead.mask) != lead.value) continue;
+    const int extra = lead.continuation_bytes;
+    if (pos + extra >= text.size()) return std::nullopt;
+    char32_t u = byte(pos) & static_cast<std::uint8_t>(~lead.mask);
+    for (int i = 1; i <= extra; ++i) {
+      if ((byte(pos + i) & 0xC0) != 0x80) return std::nullopt;
+      u = (u << 6) | (byte(pos + i) & 0x3F);
+    }
+    if (u < lead.shortest || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+    pos += 1 + extra;
+    return u;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t c) { return kGlyphs[c]; }
@@ -95,6 +126,42 @@ std::string Cp437ToUtf8(std::string_view text) {
     out.append(g.bytes, g.size);
   }
   return out;
+}
+
+std::string Cp437ToUtf8Text(std::string_view bytes) {
+  // Written through a pointer into room for the longest glyphs: appending
+  // glyph by glyph costs more than the mapping.
+  std::string out(bytes.size() * 3, '\0');
+  char* next = out.data();
+  for (unsigned char c : bytes) {
+    if (IsControlByte(c)) {
+      *next++ = static_cast<char>(c);
+    } else {
+      const Utf8Glyph& g = kUtf8[c];
+      for (std::uint8_t i = 0; i < g.size; ++i) *next++ = g.bytes[i];
+    }
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
+  return out;
+}
+
+std::optional<std::string> Utf8TextToCp437(std::string_view text, char32_t* unmapped) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::optional<char32_t> u = NextUtf8(text, pos);
+    std::optional<std::uint8_t> c;
+    if (u && (*u < 0x20 || *u == 0x7F))
+      c = static_cast<std::uint8_t>(*u);
+    else if (u)
+      c = UnicodeToCp437(*u);
+    if (!c) {
+      if (unmapped) *unmapped = u.value_or(0xFFFD);
+      return std::nullopt;
+    }
+    bytes.push_back(static_cast<char>(*c));
+  }
+  return bytes;
 }
 
 }  // namespace platform

@@ -27,4 +27,14 @@ const Utf8Glyph& Cp437Utf8(std::uint8_t c);
 void AppendUtf8(std::string& out, char32_t u);
 std::string Cp437ToUtf8(std::string_view text);
 
+// Code page 437 as text in files (the configuration as a document): the
+// control bytes 0 to 31 and 127 stand for the control characters of the
+// same numbers, every other byte for its glyph. One to one, so that every
+// byte comes back as itself.
+std::string Cp437ToUtf8Text(std::string_view bytes);
+// The bytes of UTF-8 text under that mapping. nullopt for a character that
+// has none, or for bytes that are not UTF-8; unmapped, when given, receives
+// the character (U+FFFD for bytes that are not UTF-8).
+std::optional<std::string> Utf8TextToCp437(std::string_view text, char32_t* unmapped = nullptr);
+
 }  // namespace platform

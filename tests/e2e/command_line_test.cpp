@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "tests/e2e/norvcfg_fixture.h"
-
-extern char** environ;
+#include "tests/e2e/run_program.h"
 
 namespace norvcfg_e2e {
 namespace {
@@ -30,66 +29,6 @@ constexpr int kExitRefused = 2;
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
-}
-
-struct Finished {
-  int status = -1;  // the exit code; -1 when it did not run or was killed
-  std::string out, err;
-};
-
-// Runs a program in directory with standard input from /dev/null and its two
-// outputs kept apart. Variables of the environment named in unset are left
-// out, so that a make run by the tests does not join the make that runs them.
-Finished RunProgram(const std::vector<std::string>& arguments, const fs::path& directory,
-               const std::vector<std::string>& extra_environment = {},
-               const std::vector<std::string_view>& unset = {}) {
-  Finished run;
-  char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
-  char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
-  const int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
-  if (out_fd < 0 || err_fd < 0) return run;
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    bool keep = true;
-    for (std::string_view name : unset)
-      if (variable.substr(0, variable.find('=')) == name) keep = false;
-    if (keep) environment.emplace_back(variable);
-  }
-  environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-  std::vector<char*> argv, envp;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
-        dup2(err_fd, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
-      _exit(127);
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  if (pid > 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  }
-  close(out_fd);
-  close(err_fd);
-  run.out = ReadAll(out_path);
-  run.err = ReadAll(err_path);
-  unlink(out_path);
-  unlink(err_path);
-  return run;
-}
-
-std::string Described(const Finished& run) {
-  return "exit " + std::to_string(run.status) + "\n--- standard output:\n" + run.out +
-         "--- standard error:\n" + run.err;
 }
 
 // ---- norvcfg's command line, without a terminal ------------------------------
@@ -145,8 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"ParentDirectory", "-config=..", kExitRefused, nullptr, kWantsAFileName},
         // A good name, or none, passes on to the terminal check.
         CommandLine{"FileName", "-config=test.cfg", kExitRefused, nullptr, kWantsATerminal},
-        CommandLine{"OtherArgument", "--helpme", kExitRefused, nullptr, kWantsATerminal},
-        CommandLine{"NoArgument", nullptr, kExitRefused, nullptr, kWantsATerminal}),
+        CommandLine{"NoArgument", nullptr, kExitRefused, nullptr, kWantsATerminal},
+        // Anything else is refused with the usage, before the screen opens.
+        CommandLine{"OtherArgument", "--helpme", kExitRefused, nullptr,
+                    "norvcfg: unknown option \"--helpme\"\n\nUsage: norvcfg"},
+        CommandLine{"BareFileName", "TEST.CFG", kExitRefused, nullptr,
+                    "norvcfg: did you mean -config=TEST.CFG?\n\nUsage: norvcfg"},
+        CommandLine{"ShortHelp", "-h", 0, "Usage: norvcfg [-config=NAME]", nullptr}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 TEST_F(Scratch, HelpNamesTheConfigurationDirectoryTheKeysAndTheExitCodes) {

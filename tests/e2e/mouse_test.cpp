@@ -180,7 +180,7 @@ TEST_F(NorvcfgOnARecord, NoMouseOptionOrSettingAsksForNone) {
     std::vector<std::string> environment;
   };
   const Case cases[] = {
-      {{"./norvcfg", "--no-mouse", "-config=norvane.cfg"}, {}},
+      {{"./norvcfg", "-config=norvane.cfg", "--no-mouse"}, {}},
       {{"./norvcfg"}, {"NORVCFG_MOUSE=0"}},
   };
   for (const Case& c : cases) {

@@ -77,6 +77,15 @@ class Scratch : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
   }
 
+  // From the main menu: System options opened, its first switch flipped,
+  // and back in the main menu, the record changed.
+  static void FlipTheFirstSystemOption(TmuxSession& tmux) {
+    tmux.SendKeys({"Down", "Down", "Enter"});  // System options
+    ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
+    tmux.SendKeys({"Enter", "Escape"});  // flip the first switch, close the form
+    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail")) << tmux.LastCapture();
+  }
+
   fs::path bin_, dir_, home_;
 };
 

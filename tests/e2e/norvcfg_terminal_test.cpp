@@ -249,11 +249,13 @@ TEST_F(NorvcfgOnAnyTerminal, CtrlZUnderAnInteractiveShellSuspendsItAndFgBringsIt
   ASSERT_TRUE(tmux.WaitForText("jobs=1")) << tmux.LastCapture();
 
   // fg: everything drawn again, and the form reads keys.
+  // The redraw may be captured half done: wait for the whole screen.
   tmux.SendText("fg");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Uucp Secondary")) << tmux.LastCapture();
-  EXPECT_TRUE(Contains(tmux.LastCapture(), kTitle)) << tmux.LastCapture();
-  EXPECT_TRUE(Contains(tmux.LastCapture(), kHelpLine)) << tmux.LastCapture();
+  EXPECT_TRUE(tmux.WaitUntil([](const std::string& screen) {
+    return Contains(screen, "Uucp Secondary") && Contains(screen, kTitle) &&
+           Contains(screen, kHelpLine);
+  })) << tmux.LastCapture();
   TypeDomain(tmux, "example.org");
   tmux.SendKeys({"End", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();

@@ -99,10 +99,7 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
   // write fails instead of killing the program.
   TmuxSession tmux({"/bin/sh", "-c", "ulimit -f 20; trap '' XFSZ; exec ./norvcfg"}, Here());
   WaitForMenu(tmux);
-  tmux.SendKeys({"Down", "Down", "Enter"});  // System options
-  ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
-  tmux.SendKeys({"Enter", "Escape"});  // flip the first switch, close the form
-  ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail")) << tmux.LastCapture();
+  FlipTheFirstSystemOption(tmux);
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});

@@ -163,7 +163,13 @@ TEST_F(StoreTest, RandomTextsImportWithExactCounts) {
     if (text.size() == kRecordSize) text.push_back('\n');
     WriteFile("NORVANE.CFG", text);
     Load();
-    ASSERT_EQ(notices_.size(), 1u);
+    ASSERT_FALSE(notices_.empty());
+    EXPECT_EQ(notices_[0], Creating());
+    // Then, for lines the import ignored, how many.
+    ASSERT_LE(notices_.size(), 2u);
+    if (notices_.size() == 2) {
+      EXPECT_EQ(notices_[1].what, Event::IgnoredLines);
+    }
     ASSERT_TRUE(CountsAreExact(TheConfig)) << "round " << round;
     EXPECT_LE(TheConfig.MaxHandleLength, 20);
     EXPECT_GE(TheConfig.MinHandleLength, 1);

@@ -54,6 +54,7 @@ struct NotARecordCase {
   const char* label;
   std::string bytes;
   LoadedFrom loaded;
+  int ignored_lines;  // of the keyword text it is read as
 };
 
 void PrintTo(const NotARecordCase& c, std::ostream* os) { *os << c.label; }
@@ -65,7 +66,10 @@ TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
   WriteFile("NORVANE.CFG", c.bytes);
   Load();
   EXPECT_EQ(Loaded.from, c.loaded);
-  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating()});
+  std::vector<StoreEvent> told = {Creating()};
+  if (c.ignored_lines > 0) told.push_back(
+        {.what = Event::IgnoredLines, .path = PathOf("NORVANE.CFG"), .count = c.ignored_lines});
+  EXPECT_EQ(notices_, told);
   EXPECT_EQ(BackupPath(), PathOf("NORVANE.BAK"));
 
   EXPECT_EQ(Save(true), SaveOutcome::Written);
@@ -82,10 +86,12 @@ TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
 }
 
 const NotARecordCase kNotARecord[] = {
-    {"one_byte_short", std::string(kRecordSize - 1, 'Z'), LoadedFrom::OtherFile},
-    {"one_byte_long", std::string(kRecordSize + 1, '\0'), LoadedFrom::OtherFile},
-    {"keyword_text", "SITE_ADDRESS 2:250/7\r\nRESTRICT FTP A1\r\n", LoadedFrom::OtherFile},
-    {"empty", "", LoadedFrom::OtherFile},
+    // One line of one unknown word.
+    {"one_byte_short", std::string(kRecordSize - 1, 'Z'), LoadedFrom::OtherFile, 1},
+    // No word that starts with a letter: no setting meant.
+    {"one_byte_long", std::string(kRecordSize + 1, '\0'), LoadedFrom::OtherFile, 0},
+    {"keyword_text", "SITE_ADDRESS 2:250/7\r\nRESTRICT FTP A1\r\n", LoadedFrom::OtherFile, 0},
+    {"empty", "", LoadedFrom::OtherFile, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NotARecord, ::testing::ValuesIn(kNotARecord),

@@ -102,7 +102,7 @@ namespace config {
 
 inline void PrintTo(const StoreEvent& event, std::ostream* os) {
   *os << "{event " << static_cast<int>(event.what) << ", " << event.path << ", error " << event.error
-      << ", \"" << event.text << "\"}";
+      << ", \"" << event.text << "\", count " << event.count << "}";
 }
 
 }  // namespace config

@@ -115,6 +115,22 @@ TEST_F(EditorTest, KeywordTextIsImported) {
   EXPECT_EQ(ShortStrAt(bytes, 168), "");  // no defaults behind an imported text
 }
 
+TEST_F(EditorTest, AKeywordTextWithLinesIgnoredSaysHowManyAfterTheNewConfiguration) {
+  WriteFile("NORVANE.CFG", "SITE_ADDRESS 1:2/3\r\nSITENAME x\r\nSITE_NAME\tx\r\n; a comment\r\n");
+  KeyAfterNotices(key::Esc);
+  Keys({key::Enter});  // No
+  EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
+  auto first_showing = [this](std::string_view text) {
+    for (std::size_t i = 0; i < recorder.screens.size(); ++i)
+      if (TextOf(recorder.screens[i]).find(text) != std::string::npos) return i;
+    return recorder.screens.size();
+  };
+  const std::size_t creating = first_showing("Creating new configuration");
+  const std::size_t ignored = first_showing("2 lines were ignored: norvcfg --check lists them");
+  ASSERT_LT(ignored, recorder.screens.size());
+  EXPECT_LT(creating, ignored);
+}
+
 TEST_F(EditorTest, SystemOptionFlippedInTheFormIsSaved) {
   KeyAfterNotices(key::Down);
   Keys({key::Down, key::Enter,  // System options

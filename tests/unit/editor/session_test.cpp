@@ -90,5 +90,15 @@ TEST(RetryQuestion, NamesTheCauseWhileItFits) {
   config::ConfigFileName = kept;
 }
 
+TEST(ScreenText, TheLinesTheImportIgnoredAreCounted) {
+  EXPECT_EQ(editor::ScreenText(
+                {.what = Event::IgnoredLines, .path = "/srv/norvane/NORVANE.CFG", .count = 1}),
+            "1 line was ignored: norvcfg --check lists them");
+  const std::string many = editor::ScreenText(
+      {.what = Event::IgnoredLines, .path = "/srv/norvane/NORVANE.CFG", .count = 255});
+  EXPECT_EQ(many, "255 lines were ignored: norvcfg --check lists them");
+  EXPECT_LE(many.size(), 55u);
+}
+
 }  // namespace
 }  // namespace editor_test

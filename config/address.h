@@ -1,10 +1,11 @@
-// FidoNet addresses as typed into the editor's address fields.
+// FidoNet addresses as the editor's address fields take them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace editor {
+namespace config {
 
 // Keeps only the characters an address is made of: "." "/" "0"-"9" ":".
 std::string FilterAddressChars(std::string_view typed);
@@ -15,4 +16,9 @@ std::string FilterAddressChars(std::string_view typed);
 // "1:1/1" when that lacks a "/" or a ":").
 std::string CompleteAddress(std::string_view filtered, std::string_view reference);
 
-}  // namespace editor
+// What an address field makes of text when it is left: the address
+// characters, completed from reference and cut to capacity; empty when
+// text holds none of them. An address is whole when this gives it back.
+std::string NormalisedAddress(std::string_view text, std::string_view reference, std::size_t capacity);
+
+}  // namespace config

@@ -1,8 +1,8 @@
-#include "editor/address.h"
+#include "config/address.h"
 
 #include <gtest/gtest.h>
 
-namespace editor {
+namespace config {
 namespace {
 
 TEST(FilterAddressChars, KeepsOnlyAddressCharacters) {
@@ -37,4 +37,4 @@ TEST(CompleteAddress, CompletesFromTheSiteAddress) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace config

@@ -1,6 +1,6 @@
-#include "editor/address.h"
+#include "config/address.h"
 
-namespace editor {
+namespace config {
 namespace {
 
 // The part of text before its first c (all of it when c is absent), or up
@@ -51,4 +51,10 @@ std::string CompleteAddress(std::string_view filtered, std::string_view referenc
   return t;
 }
 
-}  // namespace editor
+std::string NormalisedAddress(std::string_view text, std::string_view reference, std::size_t capacity) {
+  const std::string filtered = FilterAddressChars(text);
+  if (filtered.empty()) return filtered;
+  return CompleteAddress(filtered, reference).substr(0, capacity);
+}
+
+}  // namespace config

@@ -1,0 +1,88 @@
+// The configuration as a document a sysop reads: its keys, named after the
+// screens' labels and in the order of the menus, each standing for one
+// field of the record's field table. The text form writes and reads the
+// record by it, and the record check names the places it reports by it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/record.h"
+#include "config/record_fields.h"
+
+namespace config {
+
+// How many entries of a table the document holds.
+enum class Entries {
+  UpToCount,  // those the count byte gives, gaps included: the gateway reads the count
+  All,        // every entry, whatever the count says
+};
+
+struct DocumentKey {
+  std::string_view key;    // "domain"
+  std::string_view field;  // its field in the field table: "Domain", "SiteAkas"
+  // A comment line written before the key (a heading of its screen).
+  std::string_view heading = {};
+  // A key whose field is a table of bare texts holds them as a list.
+  Entries entries = Entries::UpToCount;
+};
+
+// How the editor shows the entries of a table.
+enum class Shown {
+  EverySlot,      // a form with a field for every entry
+  UpToFirstFree,  // a list screen: the entries before the first free one
+};
+
+// A table of the document ([general]), or a list of entries
+// ([[restricted_site]]) when it stands for a table of the record.
+struct DocumentSection {
+  std::string_view name;
+  std::string_view title;  // the comment line before it: the screen it follows
+  std::span<const DocumentKey> keys;
+  const RecordTable* list = nullptr;
+  Shown shown = Shown::EverySlot;
+};
+
+// The key outside every section.
+extern const DocumentKey kRevisionKey;
+
+std::span<const DocumentSection> DocumentSections();
+const DocumentSection* SectionNamed(std::string_view name);
+const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key);
+// The field of the field table that key stands for.
+const RecordField& FieldOf(const DocumentKey& key);
+
+// The table a key holds as a list of bare texts; nullptr for a single value.
+inline const RecordTable* BareList(const DocumentKey& key) {
+  const RecordField& field = FieldOf(key);
+  return field.table != nullptr && field.name == field.table->name ? field.table : nullptr;
+}
+
+// Places of the document as messages name them: "general.domain",
+// "restricted_site[3].site", entries counted from 1 as the screens do.
+std::string KeyPath(const DocumentSection& section, const DocumentKey& key);
+std::string EntryPath(std::string_view list, int entry);
+std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& key);
+
+// The bytes of a field in the record; of a table's field, in entry (from 1).
+const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry = 1);
+std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry = 1);
+// The count byte of a table.
+std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table);
+std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table);
+// The entries of a table a document holds for entries.
+int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entries entries);
+
+// The capacity of a text field and the text it holds (never more than its
+// capacity, whatever its length byte says).
+inline std::size_t TextCapacity(const RecordField& field) { return field.size - 1; }
+std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field);
+
+// The words of a choice field, split at "|".
+std::vector<std::string_view> ChoiceWords(const RecordField& field);
+
+}  // namespace config

@@ -1,0 +1,202 @@
+#include "config/record_check.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "config/address.h"
+#include "config/document_layout.h"
+#include "config/table.h"
+#include "kit/files.h"
+
+namespace config {
+namespace {
+
+bool IsControl(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+// The bytes a gateway reads as a flag: none, or a group A to D with one
+// bit of the mask.
+bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask) {
+  return (group == 0 && mask == 0) || (group >= 1 && group <= 4 && std::has_single_bit(mask));
+}
+
+// The byte fields whose screens take a range narrower than the byte.
+struct Range {
+  std::string_view field;
+  int low, high;
+};
+constexpr Range kRanges[] = {
+    {"MinHandleLength", kShortestUseridLength, kLongestUseridLength},
+    {"MaxHandleLength", kShortestUseridLength, kLongestUseridLength},
+};
+
+class Checker {
+ public:
+  explicit Checker(const ConfigRecord& record) : r_(record) {}
+
+  std::vector<RecordProblem> Run() {
+    for (const DocumentSection& section : DocumentSections()) {
+      if (section.list != nullptr)
+        CheckList(section);
+      else
+        CheckForm(section);
+    }
+    return std::move(problems_);
+  }
+
+ private:
+  void Add(Problem what, std::string where, long value = 0, long limit = 0, std::string text = {}) {
+    problems_.push_back(RecordProblem{what, std::move(where), value, limit, std::move(text)});
+  }
+
+  void CheckForm(const DocumentSection& section) {
+    for (const DocumentKey& key : section.keys) {
+      const std::string where = KeyPath(section, key);
+      if (const RecordTable* table = BareList(key)) {
+        CheckCount(*table, where, Shown::EverySlot);
+        for (int i = 1; i <= EntriesInDocument(r_, *table, key.entries); ++i)
+          CheckValue(FieldOf(key), i, EntryPath(where, i));
+      } else {
+        CheckValue(FieldOf(key), 1, where);
+      }
+    }
+    CheckUseridOrder(section);
+  }
+
+  void CheckList(const DocumentSection& section) {
+    CheckCount(*section.list, std::string(section.name), section.shown);
+    for (int i = 1; i <= EntriesInDocument(r_, *section.list, Entries::UpToCount); ++i)
+      for (const DocumentKey& key : section.keys) CheckValue(FieldOf(key), i, EntryKeyPath(section.name, i, key));
+  }
+
+  void CheckCount(const RecordTable& table, const std::string& where, Shown shown) {
+    const TableView view{const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(&r_)) + table.offset,
+                         table.stride, table.capacity};
+    int in_use = 0;
+    for (int i = 1; i <= table.capacity; ++i)
+      if (view.InUse(i)) ++in_use;
+    const int count = CountOf(r_, table);
+    if (count > table.capacity)
+      Add(Problem::CountAboveCapacity, where, count, table.capacity);
+    else if (count != in_use)
+      Add(Problem::CountNotInUse, where, count, in_use);
+    if (shown != Shown::UpToFirstFree) return;
+    const int leading = LeadingInUse(view);
+    if (in_use > leading) Add(Problem::HiddenEntries, EntryPath(where, leading + 1), in_use - leading);
+  }
+
+  void CheckValue(const RecordField& field, int entry, const std::string& where) {
+    const std::uint8_t* bytes = FieldBytes(r_, field, entry);
+    switch (field.kind) {
+      case ValueKind::Text:
+        if (CheckLength(field, bytes, where)) CheckControlBytes(TextAt(bytes, field), where);
+        break;
+      case ValueKind::Address:
+        if (CheckLength(field, bytes, where)) CheckAddress(field, TextAt(bytes, field), where);
+        break;
+      case ValueKind::YesNo:
+        if (bytes[0] > 1) Add(Problem::NotYesNo, where, bytes[0]);
+        break;
+      case ValueKind::Choice:
+        if (bytes[0] >= ChoiceWords(field).size())
+          Add(Problem::NotAChoice, where, bytes[0], 0, std::string(field.choices));
+        break;
+      case ValueKind::FlagPair:
+        if (!IsFlagOrNone(bytes[0], bytes[1])) Add(Problem::NotAFlag, where, bytes[0], bytes[1]);
+        break;
+      case ValueKind::Byte:
+        for (const Range& range : kRanges)
+          if (field.name == range.field && (bytes[0] < range.low || bytes[0] > range.high))
+            Add(Problem::UseridLength, where, bytes[0], range.high);
+        break;
+      case ValueKind::Word:
+      case ValueKind::Reserved:
+      case ValueKind::Count:
+        break;
+    }
+  }
+
+  // False when the length byte is above the capacity.
+  bool CheckLength(const RecordField& field, const std::uint8_t* bytes, const std::string& where) {
+    if (bytes[0] <= TextCapacity(field)) return true;
+    Add(Problem::TextTooLong, where, bytes[0], static_cast<long>(TextCapacity(field)));
+    return false;
+  }
+
+  void CheckControlBytes(std::string_view text, const std::string& where) {
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) { return IsControl(c); });
+    if (control != text.end())
+      Add(Problem::ControlByte, where, static_cast<std::uint8_t>(*control), control - text.begin() + 1);
+  }
+
+  // As an address field left on the screen would take it: the site address
+  // completes the others, and itself.
+  void CheckAddress(const RecordField& field, std::string_view text, const std::string& where) {
+    const std::string own = FilterAddressChars(text);
+    const std::string_view reference = field.name == "SiteAddress" ? std::string_view(own) : r_.SiteAddress.View();
+    const std::string normalised = NormalisedAddress(text, reference, TextCapacity(field));
+    if (normalised != text) Add(Problem::NotAnAddress, where, 0, 0, normalised);
+  }
+
+  void CheckUseridOrder(const DocumentSection& section) {
+    const DocumentKey* shortest = nullptr;
+    const DocumentKey* longest = nullptr;
+    for (const DocumentKey& key : section.keys) {
+      if (key.field == "MinHandleLength") shortest = &key;
+      if (key.field == "MaxHandleLength") longest = &key;
+    }
+    if (shortest == nullptr || longest == nullptr) return;
+    if (r_.MinHandleLength > r_.MaxHandleLength)
+      Add(Problem::UseridMinAboveMax, std::string(section.name), r_.MinHandleLength, r_.MaxHandleLength);
+  }
+
+  const ConfigRecord& r_;
+  std::vector<RecordProblem> problems_;
+};
+
+// No keyword text holds a 0 byte; a record nearly always does. Looked for
+// in the first part of the file.
+constexpr std::size_t kBinaryProbe = 65536;
+
+}  // namespace
+
+std::vector<RecordProblem> CheckRecord(const ConfigRecord& record) { return Checker(record).Run(); }
+
+FileCheck CheckFile(const std::string& path) {
+  FileCheck check;
+  kit::SharedFile file;
+  if (!kit::OpenShared(file, path, "R", 1, kit::ShareReadDenyNone)) {
+    check.open_result = kit::LastOpenResult;
+    return check;
+  }
+  std::string bytes(kBinaryProbe, '\0');
+  std::size_t got = 0;
+  const bool read = file.file.Size(check.size) == platform::kIoOk &&
+                    kit::ReadRecords(file, bytes.data(), bytes.size(), got);
+  kit::CloseShared(file);
+  if (!read) {
+    check.open_result = platform::kIoErrnoBase + EIO;
+    return check;
+  }
+  bytes.resize(got);
+  if (check.size == static_cast<std::int64_t>(kRecordSize) && got == kRecordSize) {
+    ConfigRecord record;
+    std::memcpy(&record, bytes.data(), kRecordSize);
+    check.kind = FileCheck::Kind::Record;
+    check.problems = CheckRecord(record);
+  } else if (bytes.find('\0') != std::string::npos) {
+    check.kind = FileCheck::Kind::WrongSize;
+  } else {
+    ConfigRecord scratch{};
+    if (!ReadLegacyText(path, scratch, &check.notes)) {
+      check.open_result = kit::LastOpenResult;
+      return check;
+    }
+    check.kind = FileCheck::Kind::KeywordText;
+  }
+  return check;
+}
+
+}  // namespace config

@@ -1,0 +1,265 @@
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "config/document_layout.h"
+#include "config/table.h"
+#include "config/text/document.h"
+#include "config/text/values.h"
+
+namespace config::text {
+namespace {
+
+// Walks a document over a copy of the record, collecting refusals.
+class Importer {
+ public:
+  explicit Importer(ConfigRecord& record) : r_(record) {}
+
+  void Apply(const toml::table& document) {
+    for (const auto& [name, node] : document) {
+      if (name.str() == kRevisionKey.key) {
+        ApplyValue(FieldOf(kRevisionKey), 1, node, std::string(name.str()));
+      } else if (const DocumentSection* section = SectionNamed(name.str())) {
+        if (section->list != nullptr)
+          ApplyList(*section, node);
+        else
+          ApplyForm(*section, node);
+      } else {
+        Refuse({Refusal::UnknownKey}, std::string(name.str()), name.source());
+      }
+    }
+  }
+
+  std::vector<Refused> Refusals() {
+    std::stable_sort(refusals_.begin(), refusals_.end(), [](const Refused& a, const Refused& b) {
+      return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
+    return std::move(refusals_);
+  }
+
+ private:
+  void Refuse(Refused refused, std::string key, const toml::source_region& at) {
+    refused.key = std::move(key);
+    refused.line = static_cast<int>(at.begin.line);
+    refused.column = static_cast<int>(at.begin.column);
+    refusals_.push_back(std::move(refused));
+  }
+  void RefuseType(Wants wants, std::string key, const toml::node& node) {
+    Refused refused{Refusal::WrongType};
+    refused.wants = wants;
+    Refuse(refused, std::move(key), node.source());
+  }
+
+  void ApplyValue(const RecordField& field, int entry, const toml::node& node, std::string where) {
+    if (std::optional<Refused> refused = ImportScalar(node, field, FieldBytes(r_, field, entry)))
+      Refuse(*refused, std::move(where), node.source());
+  }
+
+  void ApplyForm(const DocumentSection& form, const toml::node& node) {
+    const toml::table* keys = node.as_table();
+    if (keys == nullptr) return RefuseType(Wants::Table, std::string(form.name), node);
+    for (const auto& [name, value] : *keys) {
+      const DocumentKey* key = KeyNamed(form, name.str());
+      if (key == nullptr) {
+        Refuse({Refusal::UnknownKey}, std::string(form.name) + "." + std::string(name.str()), name.source());
+      } else if (BareList(*key)) {
+        ApplyBareTexts(*key, KeyPath(form, *key), value);
+      } else {
+        ApplyValue(FieldOf(*key), 1, value, KeyPath(form, *key));
+      }
+    }
+  }
+
+  // The elements of a list, when it fits its table.
+  const toml::array* ListOf(const RecordTable& table, const std::string& where, const toml::node& node) {
+    const toml::array* list = node.as_array();
+    if (list == nullptr) {
+      RefuseType(Wants::List, where, node);
+      return nullptr;
+    }
+    if (list->size() > static_cast<std::size_t>(table.capacity)) {
+      Refused refused{Refusal::TooManyEntries};
+      refused.value = static_cast<long>(list->size());
+      refused.limit = table.capacity;
+      Refuse(refused, where, (*list)[table.capacity].source());
+      return nullptr;
+    }
+    return list;
+  }
+
+  void ApplyBareTexts(const DocumentKey& key, const std::string& where, const toml::node& node) {
+    const RecordTable& table = *BareList(key);
+    const toml::array* list = ListOf(table, where, node);
+    if (list == nullptr || SameBareTexts(key, *list)) return;
+    const RecordField& field = FieldOf(key);
+    for (std::size_t i = 0; i < list->size(); ++i)
+      ApplyValue(field, static_cast<int>(i) + 1, (*list)[i], EntryPath(where, static_cast<int>(i) + 1));
+    EndTable(table, static_cast<int>(list->size()), key.entries);
+  }
+
+  void ApplyList(const DocumentSection& section, const toml::node& node) {
+    const toml::array* list = ListOf(*section.list, std::string(section.name), node);
+    if (list == nullptr || SameEntries(section, *list)) return;
+    for (std::size_t i = 0; i < list->size(); ++i) ApplyEntry(section, static_cast<int>(i) + 1, (*list)[i]);
+    EndTable(*section.list, static_cast<int>(list->size()), Entries::UpToCount);
+  }
+
+  // Entry of the table, whole: a key left out gives its field's empty value.
+  void ApplyEntry(const DocumentSection& section, int entry, const toml::node& node) {
+    const std::string where = EntryPath(section.name, entry);
+    const toml::table* keys = node.as_table();
+    if (keys == nullptr) return RefuseType(Wants::Table, where, node);
+    for (const auto& [name, value] : *keys) {
+      if (const DocumentKey* key = KeyNamed(section, name.str()))
+        ApplyValue(FieldOf(*key), entry, value, EntryKeyPath(section.name, entry, *key));
+      else
+        Refuse({Refusal::UnknownKey}, where + "." + std::string(name.str()), name.source());
+    }
+    for (const DocumentKey& key : section.keys)
+      if (!keys->contains(key.key)) ClearScalar(FieldOf(key), FieldBytes(r_, FieldOf(key), entry));
+  }
+
+  // After the entries of a list: the entries behind them are free, as after
+  // a deletion on a list screen (their first byte 0, the rest kept), and the
+  // count is the list's.
+  void EndTable(const RecordTable& table, int entries, Entries held) {
+    const TableView view{reinterpret_cast<std::uint8_t*>(&r_) + table.offset, table.stride, table.capacity};
+    for (int i = entries + 1; i <= table.capacity; ++i) view.Entry(i)[0] = 0;
+    int count = entries;
+    if (held == Entries::All) {
+      count = 0;
+      for (int i = 1; i <= table.capacity; ++i) count += view.InUse(i) ? 1 : 0;
+    }
+    CountOf(r_, table) = static_cast<std::uint8_t>(count);
+  }
+
+  // A list that is the export of its table leaves the table's bytes alone,
+  // its count included.
+  bool SameBareTexts(const DocumentKey& key, const toml::array& list) const {
+    const RecordField& field = FieldOf(key);
+    if (list.size() != static_cast<std::size_t>(EntriesInDocument(r_, *BareList(key), key.entries))) return false;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (!Same(list[i], ExportScalar(field, FieldBytes(r_, field, static_cast<int>(i) + 1)))) return false;
+    return true;
+  }
+
+  bool SameEntries(const DocumentSection& section, const toml::array& list) const {
+    if (list.size() != static_cast<std::size_t>(EntriesInDocument(r_, *section.list, Entries::UpToCount)))
+      return false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const toml::table* keys = list[i].as_table();
+      if (keys == nullptr || keys->size() != section.keys.size()) return false;
+      for (const DocumentKey& key : section.keys) {
+        const toml::node* value = keys->get(key.key);
+        const RecordField& field = FieldOf(key);
+        if (value == nullptr || !Same(*value, ExportScalar(field, FieldBytes(r_, field, static_cast<int>(i) + 1))))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  ConfigRecord& r_;
+  std::vector<Refused> refusals_;
+};
+
+std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& record) {
+  ConfigRecord changed = record;
+  Importer importer(changed);
+  importer.Apply(document);
+  std::vector<Refused> refusals = importer.Refusals();
+  if (refusals.empty()) record = changed;
+  return refusals;
+}
+
+// Where an assignment's key leads: the field it sets, when it names one.
+struct Target {
+  const DocumentSection* section = nullptr;  // nullptr: the revision
+  const DocumentKey* key = nullptr;          // nullptr: the whole section
+};
+
+std::optional<Target> TargetOf(std::string_view key) {
+  if (key == kRevisionKey.key) return Target{nullptr, &kRevisionKey};
+  const std::size_t dot = key.find('.');
+  const DocumentSection* section = SectionNamed(key.substr(0, dot));
+  if (section == nullptr) return std::nullopt;
+  if (dot == std::string_view::npos) return Target{section, nullptr};
+  const DocumentKey* form_key = section->list == nullptr ? KeyNamed(*section, key.substr(dot + 1)) : nullptr;
+  if (form_key == nullptr) return std::nullopt;
+  return Target{section, form_key};
+}
+
+// VALUE of an assignment as a document value, into table under name.
+std::optional<Refused> AddValue(toml::table& table, std::string_view name, const std::string& value,
+                                const DocumentKey* key) {
+  std::optional<toml::table> parsed;
+  std::string error;
+  try {
+    parsed = toml::parse("value = " + value);
+  } catch (const toml::parse_error& e) {
+    error = std::string(e.description());
+  }
+  const toml::node* node = parsed && parsed->size() == 1 ? parsed->get("value") : nullptr;
+  const bool takes_text = key != nullptr && !BareList(*key) && TakesText(FieldOf(*key));
+  const bool takes_word = key != nullptr && !BareList(*key) && TakesWord(FieldOf(*key));
+  const bool bare_text = takes_text ? node == nullptr || !node->is_string()
+                                    : takes_word && (node == nullptr || !(node->is_string() || node->is_integer()));
+  if (bare_text) {
+    table.insert_or_assign(name, value);
+  } else if (node != nullptr) {
+    node->visit([&](const auto& held) { table.insert_or_assign(name, held); });
+  } else {
+    Refused refused{Refusal::NotToml};
+    refused.detail = error.empty() ? "more than one value" : error;
+    return refused;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record) {
+  toml::table parsed;
+  try {
+    parsed = toml::parse(document);
+  } catch (const toml::parse_error& e) {
+    Refused refused{Refusal::NotToml};
+    refused.line = static_cast<int>(e.source().begin.line);
+    refused.column = static_cast<int>(e.source().begin.column);
+    refused.detail = std::string(e.description());
+    return {refused};
+  }
+  return ApplyDocument(parsed, record);
+}
+
+std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record) {
+  toml::table document;
+  std::vector<Refused> refusals;
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    const std::string key = assignment.substr(0, equals);
+    const std::optional<Target> target = equals == std::string::npos ? std::nullopt : TargetOf(key);
+    std::optional<Refused> refused;
+    if (equals == std::string::npos) {
+      refused = Refused{Refusal::NotAnAssignment};
+    } else if (!target) {
+      refused = Refused{Refusal::UnknownKey};
+    } else if (target->section == nullptr || target->key == nullptr) {
+      refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
+    } else {
+      toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
+      refused = AddValue(*form, target->key->key, assignment.substr(equals + 1), target->key);
+    }
+    if (refused) {
+      refused->key = key;
+      refusals.push_back(*refused);
+    }
+  }
+  if (!refusals.empty()) return refusals;
+  refusals = ApplyDocument(document, record);
+  // Assignments have no lines; the parse of a value would give them line 1.
+  for (Refused& refused : refusals) refused.line = refused.column = 0;
+  return refusals;
+}
+
+}  // namespace config::text

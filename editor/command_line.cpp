@@ -1,0 +1,203 @@
+#include "editor/command_line.h"
+
+#include <algorithm>
+
+#include "config/store.h"
+#include "kit/text.h"
+
+namespace editor {
+namespace {
+
+// What follows an option.
+enum class Operands {
+  None,
+  Optional,   // at most one
+  One,
+  OneOrMore,
+};
+
+struct Option {
+  std::string_view name;
+  std::string_view alias;  // a short form, or empty
+  Command command;         // Command::Edit for a switch of the editor's run
+  Operands operands;
+  std::string_view operand;      // as the usage names it
+  std::string_view description;  // "\n" between its lines
+  bool Switches::*flag = nullptr;  // the switch it sets, when it is one
+};
+
+const Option kOptions[] = {
+    {"--export", "", Command::Export, Operands::Optional, "[FILE]",
+     "write the whole configuration as a TOML document to FILE,\n"
+     "or to standard output when FILE is missing or -"},
+    {"--import", "", Command::Import, Operands::One, "FILE",
+     "apply the document FILE (- for standard input) and save:\n"
+     "a key sets its value, a list replaces its table"},
+    {"--check", "", Command::Check, Operands::Optional, "[FILE]",
+     "list the problems of the configuration, or of FILE (a\n"
+     "record or a keyword text); nothing when there is none"},
+    {"--get", "", Command::Get, Operands::One, "KEY", "print one value of the document"},
+    {"--set", "", Command::Set, Operands::OneOrMore, "KEY=VALUE...", "set values by the rules of --import, and save"},
+    {"--help", "-h", Command::Help, Operands::None, "", "show this text"},
+    {"--version", "", Command::Version, Operands::None, "", "show the version"},
+    {"--no-mouse", "", Command::Edit, Operands::None, "",
+     "leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
+     "with the mouse on, hold Shift to select text", &Switches::no_mouse},
+};
+
+const Option* OptionNamed(std::string_view argument) {
+  for (const Option& option : kOptions)
+    if (argument == option.name || (!option.alias.empty() && argument == option.alias)) return &option;
+  return nullptr;
+}
+
+// A word that names a file: an extension, and no directory.
+bool LooksLikeFileName(std::string_view word) {
+  const std::size_t dot = word.rfind('.');
+  return word.find_first_of("/\\") == std::string_view::npos && dot != std::string_view::npos && dot > 0 &&
+         dot + 1 < word.size();
+}
+
+// What an argument that is not taken probably meant, where it stands
+// alone: a file to edit.
+std::string HintFor(std::string_view argument) {
+  constexpr std::string_view kConfig = "CONFIG=";
+  const std::size_t config = kit::UpperStr(argument).find(kConfig);
+  if (config != std::string::npos) return "did you mean -config=" + std::string(argument.substr(config + kConfig.size())) + "?";
+  if (LooksLikeFileName(argument)) return "did you mean -config=" + std::string(argument) + "?";
+  return {};
+}
+
+bool TakesMore(const Option* option, std::size_t taken) {
+  if (option == nullptr) return false;
+  switch (option->operands) {
+    case Operands::None:
+      return false;
+    case Operands::Optional:
+    case Operands::One:
+      return taken < 1;
+    case Operands::OneOrMore:
+      return true;
+  }
+  return false;
+}
+
+void Refuse(CommandLine& line, std::string error, std::string hint = {}) {
+  line.error = std::move(error);
+  line.hint = std::move(hint);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::size_t next = 0;
+  if (!arguments.empty() && config::ConfigValue(arguments[0])) line.config_argument = arguments[next++];
+  const Option* command = nullptr;
+  for (; next < arguments.size(); ++next) {
+    const std::string_view argument = arguments[next];
+    const Option* option = OptionNamed(argument);
+    if (option != nullptr && option->flag != nullptr) {
+      line.switches.*option->flag = true;
+    } else if (option != nullptr) {
+      if (command != nullptr) {
+        Refuse(line, std::string(command->name) + " and " + std::string(option->name) + " cannot go together");
+        return line;
+      }
+      command = option;
+      line.command = option->command;
+    } else if (config::ConfigValue(argument)) {
+      Refuse(line, "\"" + std::string(argument) + "\" must come first, before any other argument");
+      return line;
+    } else if (argument.size() > 1 && argument.front() == '-') {
+      Refuse(line, "unknown option \"" + std::string(argument) + "\"", command ? "" : HintFor(argument));
+      return line;
+    } else if (TakesMore(command, line.operands.size())) {
+      line.operands.emplace_back(argument);
+    } else {
+      Refuse(line, "unexpected argument \"" + std::string(argument) + "\"", command ? "" : HintFor(argument));
+      return line;
+    }
+  }
+  const bool wants_operand = command != nullptr && (command->operands == Operands::One ||
+                                                    command->operands == Operands::OneOrMore);
+  if (wants_operand && line.operands.empty())
+    Refuse(line, std::string(command->name) + " needs " + std::string(command->operand));
+  return line;
+}
+
+bool IsTextCommand(Command command) {
+  switch (command) {
+    case Command::Export:
+    case Command::Import:
+    case Command::Check:
+    case Command::Get:
+    case Command::Set:
+      return true;
+    case Command::Edit:
+    case Command::Help:
+    case Command::Version:
+      break;
+  }
+  return false;
+}
+
+std::string Usage(std::string_view config_directory) {
+  constexpr std::size_t kNameColumn = 21;
+  std::string options;
+  std::string switches;
+  for (const Option& option : kOptions) {
+    std::string name = "  ";
+    if (!option.alias.empty()) name += std::string(option.alias) + ", ";
+    name += std::string(option.name);
+    if (!option.operand.empty()) name += " " + std::string(option.operand);
+    name.resize(std::max(name.size() + 1, kNameColumn), ' ');
+    std::string_view description = option.description;
+    for (std::size_t end; (end = description.find('\n')) != std::string_view::npos;) {
+      name += std::string(description.substr(0, end)) + "\n" + std::string(kNameColumn, ' ');
+      description.remove_prefix(end + 1);
+    }
+    options += name + std::string(description) + "\n";
+    if (option.flag != nullptr) switches += " [" + std::string(option.name) + "]";
+  }
+  return "Usage: norvcfg [-config=NAME]" + switches +
+         "\n"
+         "       norvcfg [-config=NAME] --export [FILE] | --import FILE | --check [FILE]\n"
+         "       norvcfg [-config=NAME] --get KEY | --set KEY=VALUE...\n"
+         "       norvcfg --help | --version\n"
+         "\n"
+         "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
+         "gateway, and the configuration as a text document for scripts and git.\n"
+         "The configuration lives in the directory of this program:\n"
+         "  " + std::string(config_directory) + "NORVANE.CFG\n"
+         "\n"
+         "  -config=NAME       edit NAME in that directory instead. It comes first;\n"
+         "                     any one character may stand before config= (-config=,\n"
+         "                     /config=); NAME is a file name only, used in upper case.\n" +
+         options +
+         "\n"
+         "A KEY is a table and one of its keys (general.domain, options.set_direct,\n"
+         "userid.max_length), a table (posting_limits) or a list (restricted_site),\n"
+         "as --export writes them; messages count the entries of a list from 1.\n"
+         "A VALUE is written as in the document (true, 12, 'B3', ['A', 'B']); a text\n"
+         "may also stand bare: --set general.domain=example.org.\n"
+         "\n"
+         "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
+         "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
+         "delete and edit in lists. At \"Save changes?\" only Y saves; Enter means No.\n"
+         "The mouse: a click opens a menu item, picks a list row (a second click or a\n"
+         "double click opens it) and edits a field; the wheel scrolls; a click outside\n"
+         "a window or the right button goes back as Esc does.\n"
+         "The terminal must be at least 80x24. Ctrl-Z suspends, fg resumes.\n"
+         "\n"
+         "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
+         "1 when a save failed and was not retried, when another program's version of\n"
+         "the file was kept, or after a fatal error, 2 without a usable terminal, with\n"
+         "a CONFIG= value that is not a file name or an argument that is not taken,\n"
+         "128+n after signal n. --check: 0 without problems, 1 with problems, 2 when\n"
+         "the file cannot be read. The other commands: 0 done, 1 when the\n"
+         "configuration cannot be read or written, 2 when a document or a value is\n"
+         "refused; nothing is written then.\n";
+}
+
+}  // namespace editor

@@ -1,0 +1,280 @@
+#include "editor/text_commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "config/record_check.h"
+#include "config/store.h"
+#include "config/text/document.h"
+#include "editor/app.h"
+#include "editor/text_messages.h"
+#include "kit/files.h"
+#include "platform/dos_file.h"
+
+namespace editor {
+namespace {
+
+using config::Event;
+using config::StoreEvent;
+
+constexpr std::string_view kStandardStream = "-";
+// Far more than the document of any record: the longest, every text full of
+// escaped control bytes, stays below 200 KB.
+constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
+
+void Say(std::string& stream, std::string_view line) {
+  stream += "norvcfg: ";
+  stream += line;
+  stream += '\n';
+}
+
+// While the configuration file is waited for, the user learns why.
+void SayWaiting(int /*attempt*/) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "norvcfg: %s is in use by another program; waiting\n", config::ConfigPath().c_str());
+}
+
+bool LoadedAsRecord() {
+  return config::Loaded.from == config::LoadedFrom::Record ||
+         config::Loaded.from == config::LoadedFrom::ReadOnlyRecord;
+}
+
+// Loads the record as the editor does. A file that is there but cannot be
+// read is not replaced by the defaults here, as the editor does before the
+// operator's eyes: false, with the reason told.
+bool Load(TextOutput& output) {
+  bool readable = true;
+  const kit::RetryPauseHook previous = kit::SetRetryPauseHook(SayWaiting);
+  config::LoadConfiguration([&](const StoreEvent& event) {
+    switch (event.what) {
+      case Event::InUse:
+        Say(output.err, event.path + " is in use by another program; nothing done");
+        readable = false;
+        break;
+      case Event::Unreadable:
+        Say(output.err, "cannot read " + event.path + ": " + std::strerror(event.error) + "; nothing done");
+        readable = false;
+        break;
+      case Event::IgnoredLines:
+        Say(output.err, std::to_string(event.count) + (event.count == 1 ? " line" : " lines") +
+                            " of the keyword text in " + event.path + " ignored: norvcfg --check lists them");
+        break;
+      default:  // the new record, a read-only one: the save tells what it can do
+        break;
+    }
+  });
+  kit::SetRetryPauseHook(previous);
+  // A new record as its save will write it: the defaults leave the counts
+  // to the save.
+  if (readable && !LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  return readable;
+}
+
+std::vector<std::string> Heading() {
+  std::vector<std::string> heading = {"norvcfg " + std::string(ProgramVersion) + " (Norvane Setup): " +
+                                      config::ConfigPath()};
+  if (config::Loaded.from == config::LoadedFrom::NoFile)
+    heading.push_back("There is no such file: these are the built-in defaults.");
+  else if (config::Loaded.from == config::LoadedFrom::OtherFile)
+    heading.push_back("Imported from the keyword text in that file.");
+  heading.push_back("Read back with norvcfg --import; a key left out keeps its value.");
+  return heading;
+}
+
+bool ReadDocument(const std::string& name, std::string& document, TextOutput& output) {
+  auto too_long = [&] {
+    Say(output.err, name + " is longer than any document of the configuration");
+    return false;
+  };
+  if (name == kStandardStream) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got == 0) return true;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        Say(output.err, std::string("cannot read standard input: ") + std::strerror(errno));
+        return false;
+      }
+      document.append(buffer, static_cast<std::size_t>(got));
+      if (document.size() > kDocumentLimit) return too_long();
+    }
+  }
+  platform::DosFile file;
+  std::int64_t size = 0;
+  int result = file.Open(name, platform::OpenKind::Existing, kit::ShareReadDenyNone);
+  if (result == platform::kIoOk) result = file.Size(size);
+  if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
+  std::size_t got = 0;
+  document.resize(static_cast<std::size_t>(size));
+  if (result == platform::kIoOk) result = file.Read(document.data(), document.size(), got);
+  if (result != platform::kIoOk) {
+    Say(output.err, "cannot read " + name + ": " + platform::IoResultText(result));
+    return false;
+  }
+  document.resize(got);
+  return true;
+}
+
+// Replaces the file named whole, or leaves it as it was.
+bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
+  platform::DosFile file;
+  int result = file.Open(name, platform::OpenKind::Replace, kit::ShareReadWriteDenyNone);
+  if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
+  if (result == platform::kIoOk) result = file.Close();
+  if (result == platform::kIoOk) return true;
+  Say(output.err, "cannot write " + name + ": " + platform::IoResultText(result));
+  return false;
+}
+
+int Refuse(const std::vector<config::text::Refused>& refusals, std::string_view source, TextOutput& output) {
+  for (const config::text::Refused& refused : refusals) {
+    std::string place(source);
+    if (refused.line > 0) place += ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column);
+    Say(output.err, (place.empty() ? "" : place + ": ") + RefusalText(refused));
+  }
+  Say(output.err, "nothing written to " + config::ConfigPath());
+  return kExitUsage;
+}
+
+// Saves through the store, as the editor's save does; the command stands
+// for the operator's yes, and another program's version is never
+// overwritten unasked.
+int Save(TextOutput& output) {
+  const std::string path = config::ConfigPath();
+  std::optional<StoreEvent> failure;
+  std::string backup;
+  const auto told = [&](const StoreEvent& event) {
+    switch (event.what) {
+      case Event::WaitingForSave:
+        SayWaiting(0);
+        break;
+      case Event::SaveFailed:
+      case Event::InUse:
+      case Event::UntrustedLink:
+        failure = event;
+        break;
+      case Event::BackupMade:
+        backup = event.path;
+        break;
+      default:
+        break;
+    }
+  };
+  const kit::RetryPauseHook previous = kit::SetRetryPauseHook(SayWaiting);
+  const config::SaveOutcome outcome = config::SaveConfiguration(
+      [](const StoreEvent& question) { return question.what == Event::SaveChanges; }, told);
+  kit::SetRetryPauseHook(previous);
+  switch (outcome) {
+    case config::SaveOutcome::NothingToSave:
+      Say(output.out, path + " holds these values already; nothing written");
+      return kExitNormal;
+    case config::SaveOutcome::Written:
+      Say(output.out, "saved " + path + (backup.empty() ? "" : " (the old file kept as " + backup + ")"));
+      return kExitNormal;
+    case config::SaveOutcome::KeptOtherVersion:
+      Say(output.err, path + " was changed by another program since it was read; nothing written");
+      return kExitNotDone;
+    case config::SaveOutcome::Failed:
+    case config::SaveOutcome::Declined:
+      break;
+  }
+  Say(output.err, (failure ? SaveFailureText(*failure) : "cannot write " + path) + "; it is as it was");
+  return kExitNotDone;
+}
+
+int Export(const CommandLine& line, TextOutput& output) {
+  if (!Load(output)) return kExitNotDone;
+  const std::string document = config::text::ExportDocument(config::TheConfig, Heading());
+  if (line.operands.empty() || line.operands[0] == kStandardStream) {
+    output.out += document;
+    return kExitNormal;
+  }
+  return WriteDocument(line.operands[0], document, output) ? kExitNormal : kExitNotDone;
+}
+
+int Import(const CommandLine& line, TextOutput& output) {
+  // Loaded first: a change another program makes while the document is
+  // read is found by the save.
+  if (!Load(output)) return kExitNotDone;
+  const std::string& name = line.operands[0];
+  std::string document;
+  if (!ReadDocument(name, document, output)) return kExitUsage;
+  const auto refusals = config::text::ImportDocument(document, config::TheConfig);
+  if (!refusals.empty()) return Refuse(refusals, name == kStandardStream ? "(standard input)" : name, output);
+  return Save(output);
+}
+
+int Get(const CommandLine& line, TextOutput& output) {
+  if (!Load(output)) return kExitNotDone;
+  const std::optional<std::string> value = config::text::ExportKey(config::TheConfig, line.operands[0]);
+  if (!value) {
+    Say(output.err, line.operands[0] + ": no such key in the configuration (norvcfg --export shows them)");
+    return kExitUsage;
+  }
+  output.out += *value + "\n";
+  return kExitNormal;
+}
+
+int Set(const CommandLine& line, TextOutput& output) {
+  if (!Load(output)) return kExitNotDone;
+  const auto refusals = config::text::SetValues(line.operands, config::TheConfig);
+  if (!refusals.empty()) return Refuse(refusals, {}, output);
+  return Save(output);
+}
+
+int Check(const CommandLine& line, TextOutput& output) {
+  const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
+  const config::FileCheck check = config::CheckFile(path);
+  auto report = [&](const std::string& where, const std::string& what) {
+    output.out += path + ": " + where + ": " + what + "\n";
+  };
+  switch (check.kind) {
+    case config::FileCheck::Kind::Unreadable:
+      Say(output.err, "cannot read " + path + ": " + platform::IoResultText(check.open_result));
+      return kExitUnreadable;
+    case config::FileCheck::Kind::WrongSize:
+      report("file", std::to_string(check.size) + " bytes, where a record has " + std::to_string(config::kRecordSize) +
+                         "; the editor would read it as a keyword text");
+      break;
+    case config::FileCheck::Kind::Record:
+      for (const config::RecordProblem& problem : check.problems) report(problem.where, ProblemText(problem));
+      break;
+    case config::FileCheck::Kind::KeywordText:
+      for (const config::LegacyNote& note : check.notes) report("line " + std::to_string(note.line), NoteText(note));
+      break;
+  }
+  return check.Clean() ? kExitNormal : kExitProblems;
+}
+
+}  // namespace
+
+int RunTextCommand(const CommandLine& line, TextOutput& output) {
+  switch (line.command) {
+    case Command::Export:
+      return Export(line, output);
+    case Command::Import:
+      return Import(line, output);
+    case Command::Get:
+      return Get(line, output);
+    case Command::Set:
+      return Set(line, output);
+    case Command::Check:
+      return Check(line, output);
+    case Command::Edit:
+    case Command::Help:
+    case Command::Version:
+      break;
+  }
+  return kExitUsage;
+}
+
+}  // namespace editor

@@ -1,0 +1,166 @@
+#include "editor/text_messages.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/dos_file.h"
+
+namespace editor {
+namespace {
+
+using config::text::Refusal;
+using config::text::Wants;
+
+std::string Num(long n) { return std::to_string(n); }
+
+// Choice words as a list: "RA, Text, None".
+std::string WordList(std::string_view words) {
+  std::string list;
+  for (char c : words) list += c == '|' ? std::string(", ") : std::string(1, c);
+  return list;
+}
+
+std::string WantedText(Wants wants) {
+  switch (wants) {
+    case Wants::Text:
+      return "a text in quotes";
+    case Wants::YesNo:
+      return "true or false";
+    case Wants::Number:
+      return "a number";
+    case Wants::Choice:
+      return "one of its words";
+    case Wants::Flag:
+      return "a flag from A1 to D8, or 'No'";
+    case Wants::List:
+      return "a list [ ... ]";
+    case Wants::Table:
+      return "a table of keys";
+  }
+  return {};
+}
+
+// Texts of the keyword import, in code page 437, for a UTF-8 terminal.
+std::string Shown(const std::string& cp437) { return platform::Cp437ToUtf8Text(cp437); }
+
+constexpr std::string_view kIgnored = "; the line is ignored";
+
+}  // namespace
+
+std::string RefusalText(const config::text::Refused& r) {
+  std::string what;
+  switch (r.what) {
+    case Refusal::NotToml:
+      what = "not TOML: " + r.detail;
+      break;
+    case Refusal::NotAnAssignment:
+      what = "not KEY=VALUE";
+      break;
+    case Refusal::UnknownKey:
+      what = "no such key in the configuration";
+      break;
+    case Refusal::WrongType:
+      what = "takes " + WantedText(r.wants);
+      break;
+    case Refusal::NoCodePage437:
+      what = r.detail + " has no code page 437 form";
+      break;
+    case Refusal::TooLong:
+      what = Num(r.value) + " characters, longer than its " + Num(r.limit);
+      break;
+    case Refusal::OutOfRange:
+      what = Num(r.value) + " is outside 0 to " + Num(r.limit);
+      break;
+    case Refusal::NotAChoice:
+      what = "'" + r.detail + "' is none of " + WordList(r.words);
+      break;
+    case Refusal::NotAFlag:
+      what = "'" + r.detail + "' is no flag: A1 to D8, or No";
+      break;
+    case Refusal::TooManyEntries:
+      what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";
+      break;
+  }
+  return r.key.empty() ? what : r.key + ": " + what;
+}
+
+std::string ProblemText(const config::RecordProblem& p) {
+  using config::Problem;
+  switch (p.what) {
+    case Problem::CountAboveCapacity:
+      return "count " + Num(p.value) + " is above the " + Num(p.limit) + " entries the table holds";
+    case Problem::CountNotInUse:
+      return "count " + Num(p.value) + ", but " + Num(p.limit) + " entries are in use (a save counts them)";
+    case Problem::HiddenEntries:
+      return "empty, and hides " + Num(p.value) + " later " + (p.value == 1 ? "entry" : "entries") +
+             " from the list screen";
+    case Problem::TextTooLong:
+      return "length " + Num(p.value) + " is above its " + Num(p.limit) + " characters";
+    case Problem::ControlByte:
+      return "holds the control byte " + Num(p.value) + " at character " + Num(p.limit);
+    case Problem::NotAnAddress:
+      if (p.text.empty()) return "holds no address";
+      return "not a whole address (the editor makes it " + Shown(p.text) + ")";
+    case Problem::NotYesNo:
+      return Num(p.value) + " is neither No (0) nor Yes (1)";
+    case Problem::NotAChoice:
+      return Num(p.value) + " is none of " + WordList(p.text);
+    case Problem::NotAFlag:
+      return "group " + Num(p.value) + " with mask " + Num(p.limit) + " is no flag (A1 to D8, or none)";
+    case Problem::UseridLength:
+      return Num(p.value) + " is outside " + Num(config::kShortestUseridLength) + " to " + Num(p.limit);
+    case Problem::UseridMinAboveMax:
+      return "min_length " + Num(p.value) + " is above max_length " + Num(p.limit);
+  }
+  return {};
+}
+
+std::string NoteText(const config::LegacyNote& n) {
+  using config::LegacyIssue;
+  const std::string keyword = Shown(n.keyword), subject = Shown(n.subject);
+  switch (n.issue) {
+    case LegacyIssue::UnknownKeyword:
+      return "unknown keyword " + subject + std::string(kIgnored);
+    case LegacyIssue::TabAfterKeyword:
+      return "a tab after " + subject + ", where a blank must stand" + std::string(kIgnored);
+    case LegacyIssue::TableFull:
+      return keyword + ": its table is full (" + Num(n.number) + " entries)" + std::string(kIgnored);
+    case LegacyIssue::NothingToAdd:
+      return keyword + " without its value" + std::string(kIgnored);
+    case LegacyIssue::NoSlash:
+      return keyword + " without a \"/\" between the two names" + std::string(kIgnored);
+    case LegacyIssue::UnknownFormat:
+      return keyword + ": unknown format " + subject + std::string(kIgnored);
+    case LegacyIssue::UnknownOption:
+      return keyword + ": unknown option " + subject + std::string(kIgnored);
+    case LegacyIssue::LineCut:
+      return "longer than " + Num(n.number) + " characters; the rest of the line is not read";
+    case LegacyIssue::ValueCut:
+      return keyword + ": the " + subject + " is cut to " + Num(n.number) + " characters";
+    case LegacyIssue::WordsDropped:
+      return keyword + " takes one word; \"" + subject + "\" after it is not stored";
+    case LegacyIssue::NumberCut:
+      return keyword + ": " + subject + " is stored as " + Num(n.number);
+    case LegacyIssue::TabInValue:
+      return keyword + ": a tab in the value is stored with it, where a blank would part two words";
+  }
+  return {};
+}
+
+std::string SaveFailureText(const config::StoreEvent& failure) {
+  using config::Event;
+  switch (failure.what) {
+    case Event::InUse:
+      return failure.path + " is in use by another program";
+    case Event::UntrustedLink:
+      return failure.path + " is a symbolic link owned by " + platform::UserName(failure.owner) +
+             "; a save follows a link only when this user or root owns it and no other user "
+             "can write its directory";
+    default:
+      if (failure.error == 0) return "cannot write " + failure.path;
+      return "cannot write " + failure.path + ": " + std::strerror(failure.error);
+  }
+}
+
+}  // namespace editor

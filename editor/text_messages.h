@@ -1,0 +1,26 @@
+// The command lines' words for what the store and the text form report as
+// values: a refused document or value, a problem of a record, a line of a
+// keyword text the import does not take whole, a save that failed.
+#pragma once
+
+#include <string>
+
+#include "config/legacy_import.h"
+#include "config/record_check.h"
+#include "config/store.h"
+#include "config/text/document.h"
+
+namespace editor {
+
+// "general.domain: 48 characters, longer than its 43"; the place in the
+// document is the caller's.
+std::string RefusalText(const config::text::Refused& refused);
+// "length 60 is above its 43 characters"
+std::string ProblemText(const config::RecordProblem& problem);
+// "unknown keyword SITENAME; the line is ignored"
+std::string NoteText(const config::LegacyNote& note);
+// Why a save failed (SaveFailed, InUse or UntrustedLink): "cannot write
+// /srv/norvane/NORVANE.CFG: Permission denied".
+std::string SaveFailureText(const config::StoreEvent& failure);
+
+}  // namespace editor

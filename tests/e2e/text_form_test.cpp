@@ -1,0 +1,144 @@
+// The configuration as text with the real program: exported, changed by
+// sed, imported, and seen on the editor's screen; a change of another
+// program found by --import as by the editor; --check as cron runs it.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/norvcfg_fixture.h"
+#include "tests/e2e/run_program.h"
+
+namespace norvcfg_e2e {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+class TextForm : public Norvcfg {
+ protected:
+  Finished Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), (dir_ / "norvcfg").string());
+    return RunProgram(arguments, dir_);
+  }
+  // A configuration as the editor saves it, with domain as its domain.
+  void MakeConfiguration(const std::string& domain) {
+    const Finished set = Run({"--set", "general.domain=" + domain});
+    ASSERT_EQ(set.status, 0) << Described(set);
+    ASSERT_EQ(fs::file_size(Config()), kRecordSize);
+  }
+  void OpenGeneralInformation(TmuxSession& tmux) {
+    WaitForMenu(tmux);
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Uucp Secondary")) << tmux.LastCapture();
+  }
+};
+
+TEST_F(TextForm, AValueChangedWithSedInTheExportIsOnTheEditorsScreen) {
+  MakeConfiguration("first.example");
+  const Finished exported = Run({"--export", "board.toml"});
+  ASSERT_EQ(exported.status, 0) << Described(exported);
+  EXPECT_EQ(exported.out + exported.err, "");
+
+  const Finished sed = RunProgram({"sed", "-i", "s/^domain = .*/domain = 'board.example'/", "board.toml"}, dir_);
+  ASSERT_EQ(sed.status, 0) << Described(sed);
+  const Finished imported = Run({"--import", "board.toml"});
+  ASSERT_EQ(imported.status, 0) << Described(imported);
+  EXPECT_EQ(imported.out, "norvcfg: saved " + Config().string() + "\n");
+  EXPECT_EQ(imported.err, "");
+
+  // The sed'ed document is now the export of the file, line for line.
+  const Finished again = Run({"--export", "-"});
+  EXPECT_EQ(again.out, ReadAll(dir_ / "board.toml"));
+
+  TmuxSession tmux({"./norvcfg"}, Here());
+  OpenGeneralInformation(tmux);
+  EXPECT_TRUE(Contains(tmux.LastCapture(), "Domain         : board.example")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});  // nothing changed: no question
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+}
+
+TEST_F(TextForm, AnImportFindsTheChangeAnEditorSavedWhileItRead) {
+  MakeConfiguration("first.example");
+  const std::string document = Run({"--export"}).out;
+  ASSERT_FALSE(document.empty());
+
+  // The import has loaded the file and waits for its document.
+  Program import({(dir_ / "norvcfg").string(), "--import", "-"}, dir_, ProgramOptions{.input_pipe = true});
+  ASSERT_TRUE(import.WaitUntilReadingInput());
+
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  FlipTheFirstSystemOption(tmux);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+  tmux.SendKeys({"y"});
+  ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  const std::string edited = ReadAll(Config());
+
+  std::string changed = document;
+  changed.replace(changed.find("domain = 'first.example'"), 24, "domain = 'second.example'");
+  ASSERT_EQ(write(import.StandardInput(), changed.data(), changed.size()), static_cast<ssize_t>(changed.size()));
+  const Finished run = import.Wait();
+  EXPECT_EQ(run.status, 1) << Described(run);
+  EXPECT_TRUE(Contains(run.err, Config().string() + " was changed by another program since it was read; nothing written"))
+      << Described(run);
+  EXPECT_EQ(ReadAll(Config()), edited) << "the editor's version stays";
+}
+
+TEST_F(TextForm, TheEditorFindsTheChangeASetMadeWhileItRan) {
+  MakeConfiguration("first.example");
+  TmuxSession tmux({"./norvcfg"}, Here());
+  OpenGeneralInformation(tmux);
+  tmux.SendKeys({"Enter", "End"});
+  tmux.SendText("x");
+  tmux.SendKeys({"Enter", "Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+
+  const Finished set = Run({"--set", "general.server_name=postmaster"});
+  ASSERT_EQ(set.status, 0) << Described(set);
+  const std::string by_set = ReadAll(Config());
+
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG was changed by another program. Overwrite?")) << tmux.LastCapture();
+  tmux.SendKeys({"n"});
+  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
+  EXPECT_EQ(ReadAll(Config()), by_set);
+  EXPECT_EQ(Run({"--get", "general.server_name"}).out, "postmaster\n");
+}
+
+TEST_F(TextForm, ACheckFromCronSaysNothingOfAGoodFileAndEveryProblemOfABadOne) {
+  MakeConfiguration("board.example");
+  const Finished good = RunProgram({"sh", "-c", "./norvcfg --check"}, dir_);
+  EXPECT_EQ(good.status, 0) << Described(good);
+  EXPECT_EQ(good.out + good.err, "");
+
+  ASSERT_EQ(Run({"--set", "userid.min_length=15", "general.uucp_secondary=5"}).status, 0);
+  const Finished bad = Run({"--check"});
+  EXPECT_EQ(bad.status, 1) << Described(bad);
+  EXPECT_EQ(bad.out, Config().string() + ": general.uucp_secondary: not a whole address (the editor makes it 2:250/5)\n" +
+                         Config().string() + ": userid: min_length 15 is above max_length 12\n");
+  EXPECT_EQ(bad.err, "");
+
+  const Finished missing = Run({"--check", "NONE.CFG"});
+  EXPECT_EQ(missing.status, 2) << Described(missing);
+  EXPECT_EQ(missing.err, "norvcfg: cannot read NONE.CFG: file not found\n");
+}
+
+TEST_F(TextForm, AnExportThatCannotBeWrittenSaysSo) {
+  MakeConfiguration("board.example");
+  const Finished full = RunProgram({"sh", "-c", "./norvcfg --export > /dev/full"}, dir_);
+  EXPECT_EQ(full.status, 1) << Described(full);
+  EXPECT_TRUE(Contains(full.err, "norvcfg: cannot write to standard output: No space left on device"))
+      << Described(full);
+}
+
+}  // namespace
+}  // namespace norvcfg_e2e

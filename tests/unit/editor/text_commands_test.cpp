@@ -1,0 +1,241 @@
+// The text commands on a configuration in a scratch directory: what they
+// print on which stream, their exit codes, and the file they leave.
+#include "editor/text_commands.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/defaults.h"
+#include "config/store.h"
+#include "kit/files.h"
+#include "platform/clock.h"
+#include "tests/unit/files/file_fixture.h"
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+class TextCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "norvcfg-text-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+    config::ConfigDirectory = dir_;
+    config::ConfigFileName = "NORVANE.CFG";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs a command line as norvcfg would, after -config= was resolved.
+  int Run(std::vector<std::string_view> arguments) {
+    output_ = {};
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_FALSE(line.Refused()) << line.error;
+    return RunTextCommand(line, output_);
+  }
+
+  void Write(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(dir_ + name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // A record the editor might have written.
+  std::string Record(std::string_view domain = "board.example") const {
+    config::ConfigRecord r{};
+    config::ApplyDefaults(r, dir_);
+    config::RecountTables(r);
+    r.Domain = domain;
+    r.MinHandleLength = 4, r.MaxHandleLength = 12;
+    r.RecordRevision = config::kCurrentRevision;
+    return std::string(reinterpret_cast<const char*>(&r), config::kRecordSize);
+  }
+
+  std::string dir_;
+  TextOutput output_;
+  platform::FakeClock clock_;
+  platform::ScopedClock scoped_clock_{&clock_};
+};
+
+TEST_F(TextCommands, AnExportImportedBackChangesNothingAndSaysSo) {
+  Write("NORVANE.CFG", Record());
+  ASSERT_EQ(Run({"--export"}), 0) << output_.err;
+  EXPECT_EQ(output_.err, "");
+  const std::string document = output_.out;
+  EXPECT_TRUE(Contains(document, "# norvcfg 3.0 (Norvane Setup): " + dir_ + "NORVANE.CFG\n")) << document;
+  EXPECT_TRUE(Contains(document, "domain = 'board.example'\n"));
+
+  Write("board.toml", document);
+  const auto before = fs::last_write_time(dir_ + "NORVANE.CFG");
+  ASSERT_EQ(Run({"--import", (dir_ + "board.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: " + dir_ + "NORVANE.CFG holds these values already; nothing written\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+  EXPECT_EQ(fs::last_write_time(dir_ + "NORVANE.CFG"), before);
+}
+
+TEST_F(TextCommands, ExportToAFileAndIntoAnEmptyDirectory) {
+  ASSERT_EQ(Run({"--export", (dir_ + "out.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "");
+  EXPECT_TRUE(Contains(Read("out.toml"), "# There is no such file: these are the built-in defaults.\n"));
+  // The defaults' lists are there, counted as their save counts them.
+  EXPECT_TRUE(Contains(Read("out.toml"), "[[restricted_site]]\nsite = 'LISTSERV'\n"));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.toml"}) << "the export writes no configuration";
+
+  EXPECT_EQ(Run({"--export", (dir_ + "no/such/dir.toml").c_str()}), kExitNotDone);
+  EXPECT_TRUE(Contains(output_.err, "cannot write " + dir_ + "no/such/dir.toml")) << output_.err;
+}
+
+TEST_F(TextCommands, AnImportIntoAnEmptyDirectoryWritesTheRecord) {
+  Write("NORVANE.CFG", Record("first.example"));
+  ASSERT_EQ(Run({"--export"}), 0);
+  const std::string document = output_.out;
+  Write("board.toml", document);
+  fs::remove(dir_ + "NORVANE.CFG");
+  ASSERT_EQ(Run({"--import", (dir_ + "board.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  // Every meaningful byte: the bytes behind a text's length are not.
+  ASSERT_EQ(Run({"--export"}), 0);
+  EXPECT_EQ(output_.out, document);
+}
+
+TEST_F(TextCommands, SetAndGetOneValue) {
+  Write("NORVANE.CFG", Record());
+  ASSERT_EQ(Run({"--set", "general.domain=example.org", "options.set_direct=true"}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  ASSERT_EQ(Run({"--get", "general.domain"}), 0);
+  EXPECT_EQ(output_.out, "example.org\n");
+  ASSERT_EQ(Run({"--get", "options.set_direct"}), 0);
+  EXPECT_EQ(output_.out, "true\n");
+  EXPECT_EQ(Run({"--get", "general.domian"}), kExitUsage);
+  EXPECT_TRUE(Contains(output_.err, "general.domian: no such key")) << output_.err;
+  EXPECT_EQ(output_.out, "");
+}
+
+TEST_F(TextCommands, AnImportOntoAKeywordTextKeepsItAsTheBackup) {
+  const std::string text = "SITE_ADDRESS 2:250/7\r\nSITENAME x\r\n";
+  Write("NORVANE.CFG", text);
+  ASSERT_EQ(Run({"--set", "general.domain=example.org"}), 0) << output_.err;
+  EXPECT_TRUE(Contains(output_.err, "1 line of the keyword text in " + dir_ + "NORVANE.CFG ignored")) << output_.err;
+  EXPECT_EQ(Read("NORVANE.BAK"), text);
+  EXPECT_EQ(Read("NORVANE.CFG").size(), config::kRecordSize);
+}
+
+struct RefusedDocument {
+  const char* name;
+  std::string document;
+  std::string message;  // a part of standard error
+};
+
+void PrintTo(const RefusedDocument& c, std::ostream* os) { *os << c.name; }
+
+class RefusedDocuments : public TextCommands, public ::testing::WithParamInterface<RefusedDocument> {};
+
+TEST_P(RefusedDocuments, NameThePlaceAndLeaveTheFileAsItWas) {
+  Write("NORVANE.CFG", Record());
+  Write("doc.toml", GetParam().document);
+  EXPECT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), kExitUsage);
+  EXPECT_TRUE(Contains(output_.err, "norvcfg: " + dir_ + GetParam().message)) << output_.err;
+  EXPECT_TRUE(Contains(output_.err, "nothing written to " + dir_ + "NORVANE.CFG")) << output_.err;
+  EXPECT_EQ(output_.out, "");
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"NORVANE.CFG", "doc.toml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RefusedDocuments,
+    ::testing::Values(
+        RefusedDocument{"NotToml", "[general\n", "doc.toml:1:9: not TOML: "},
+        RefusedDocument{"UnknownKey", "[general]\nsite_adress = '2:250/1'\n",
+                        "doc.toml:2:1: general.site_adress: no such key"},
+        RefusedDocument{"TextTooLong", "[general]\nsite_address = '2:250/100.12345678901234567'\n",
+                        "doc.toml:2:16: general.site_address: 27 characters, longer than its 23"},
+        RefusedDocument{"NumberOutOfRange", "[posting_limits]\nposts = 70000\n",
+                        "doc.toml:2:9: posting_limits.posts: 70000 is outside 0 to 65535"},
+        RefusedDocument{"NotAChoice", "[paths]\nlog_file_type = 'Verbose'\n",
+                        "doc.toml:2:17: paths.log_file_type: 'Verbose' is none of Norm, Full"},
+        RefusedDocument{"ListTooLong",
+                        "[general]\nsite_akas = ['1:1/1', '1:1/2', '1:1/3', '1:1/4', '1:1/5', '1:1/6', '1:1/7', "
+                        "'1:1/8', '1:1/9', '1:1/10', '1:1/11']\n",
+                        "doc.toml:2:105: general.site_akas: 11 entries, more than the 10 its table holds"}),
+    [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
+
+TEST_F(TextCommands, ARefusedSetNamesItsKey) {
+  Write("NORVANE.CFG", Record());
+  EXPECT_EQ(Run({"--set", "userid.max_length=300"}), kExitUsage);
+  EXPECT_TRUE(Contains(output_.err, "norvcfg: userid.max_length: 300 is outside 0 to 255\n")) << output_.err;
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
+TEST_F(TextCommands, ACheckIsSilentOnAGoodFileAndListsTheProblemsOfABadOne) {
+  Write("NORVANE.CFG", Record());
+  EXPECT_EQ(Run({"--check"}), 0);
+  EXPECT_EQ(output_.out + output_.err, "") << "nothing for cron to mail";
+
+  std::string record = Record();
+  record[offsetof(config::ConfigRecord, SetDirect)] = 5;
+  record[offsetof(config::ConfigRecord, MinHandleLength)] = 30;
+  Write("NORVANE.CFG", record);
+  EXPECT_EQ(Run({"--check"}), kExitProblems);
+  const std::string name = dir_ + "NORVANE.CFG: ";
+  EXPECT_EQ(output_.out, name + "options.set_direct: 5 is neither No (0) nor Yes (1)\n" + name +
+                             "userid.min_length: 30 is outside 2 to 20\n" + name +
+                             "userid: min_length 30 is above max_length 12\n");
+
+  Write("OLD.CFG", "SITE_ADDRESS 2:250/7\nSITE_NAME\tx\nUPDATE " + std::string(90, 'P') + "\n");
+  EXPECT_EQ(Run({"--check", (dir_ + "OLD.CFG").c_str()}), kExitProblems);
+  EXPECT_EQ(output_.out, dir_ + "OLD.CFG: line 2: a tab after SITE_NAME, where a blank must stand; the line is ignored\n" +
+                             dir_ + "OLD.CFG: line 3: UPDATE: the path is cut to 80 characters\n");
+
+  EXPECT_EQ(Run({"--check", (dir_ + "NONE.CFG").c_str()}), kExitUnreadable);
+  EXPECT_TRUE(Contains(output_.err, "cannot read " + dir_ + "NONE.CFG: file not found")) << output_.err;
+}
+
+TEST_F(TextCommands, AFileHeldByAnotherProgramIsNeitherExportedNorReplaced) {
+  Write("NORVANE.CFG", Record());
+  files_test::HoldingChild child(dir_ + "NORVANE.CFG", platform::OpenKind::Existing, kit::ShareReadWriteDenyAll);
+  ASSERT_TRUE(child.holding());
+  EXPECT_EQ(Run({"--export"}), kExitNotDone);
+  EXPECT_EQ(output_.out, "") << "no defaults in place of the file";
+  EXPECT_TRUE(Contains(output_.err, "NORVANE.CFG is in use by another program; nothing done")) << output_.err;
+  EXPECT_EQ(Run({"--set", "general.domain=x.example"}), kExitNotDone);
+  child.Release();
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+}
+
+TEST_F(TextCommands, AFailedSaveIsToldAndTheFileStays) {
+  Write("NORVANE.CFG", Record());
+  // A file-size limit below the record's size makes the write fail.
+  const int status = files_test::RunWithFileSizeLimit(1000, [this] {
+    const int code = Run({"--set", "general.domain=x.example"});
+    return code == kExitNotDone && Contains(output_.err, "cannot write " + dir_ + "NORVANE.CFG") ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
+}  // namespace
+}  // namespace editor

@@ -1,0 +1,340 @@
+// The document: every field of the record has its one key, values are
+// written as the screens show them, texts come back byte for byte, and an
+// import sets what it names and nothing else.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/unit/text/text_fixture.h"
+
+namespace config::text::testing {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+TEST(Layout, EveryFieldOfTheRecordHasExactlyOneKey) {
+  std::map<std::string_view, int> keys;
+  ++keys[kRevisionKey.field];
+  for (const DocumentSection& section : DocumentSections())
+    for (const DocumentKey& key : section.keys) {
+      ++keys[FieldOf(key).name];
+      if (section.list != nullptr) {
+        EXPECT_EQ(FieldOf(key).table, section.list) << key.field;
+      }
+    }
+  for (const RecordField& field : RecordFields()) {
+    const bool written = field.kind != ValueKind::Reserved && field.kind != ValueKind::Count;
+    EXPECT_EQ(keys[field.name], written ? 1 : 0) << field.name;
+  }
+}
+
+TEST(Export, ValuesAsTheScreensShowThemAndNumbersWhereThereIsNoWord) {
+  ConfigRecord r = Defaults();
+  r.UserBaseType = 1;
+  r.LogMode = 7;           // no word
+  r.SetDirect = 1;
+  r.CacheTables = 0;
+  r.DeleteKludges = 2;     // neither No nor Yes
+  r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
+  r.RestrictedSites[0].FlagGroup = 5, r.RestrictedSites[0].FlagMask = 1;  // no flag
+  r.RestrictedSites[1].FlagGroup = 0, r.RestrictedSites[1].FlagMask = 4;  // no flag, though the screen says No
+  r.RestrictedSiteCount = 3;
+  r.InfobotResponses[0].Trigger = "HELP";
+  r.InfobotResponses[0].Action = 1;
+  r.InfobotResponses[1].Trigger = "OFF";
+  r.InfobotResponses[1].Action = 4;  // the list shows Off, the edit window has no word
+  r.InfobotResponseCount = 2;
+  r.PostingLimitLevel = 65535;
+  const std::string document = Export(r);
+  for (const char* line : {"user_base_type = 'Text'\n", "log_file_type = 7\n", "set_direct = true\n",
+                           "cache_tables = false\n", "delete_kludges = 2\n", "selected_flag = 'B3'\n",
+                           "flag_override = 0x501\n", "flag_override = 0x4\n", "flag_override = 'No'\n",
+                           "type = 'Reply and forward'\n", "type = 4\n", "security_level = 65535\n",
+                           "netmail_path = 'M:\\FD\\NETMAIL\\'\n", "revision = 2510\n"})
+    EXPECT_TRUE(Contains(document, line)) << line << document;
+
+  ConfigRecord back = Defaults();
+  ASSERT_TRUE(ImportDocument(document, back).empty());
+  EXPECT_TRUE(SameMeaning(back, r));
+}
+
+TEST(Export, BeginsWithItsHeadingAndKeepsTheOrderOfTheMenus) {
+  const std::string document = ExportDocument(Defaults(), std::vector<std::string>{"one", "two"});
+  EXPECT_EQ(document.substr(0, 14), "# one\n# two\n\nr");
+  std::size_t last = 0;
+  for (const char* header : {"[general]", "[paths]", "[options]", "[userid]", "[posting_limits]",
+                             "[[restricted_site]]", "[[mailbox_remap]]"}) {
+    const std::size_t at = document.find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    EXPECT_GT(at, last) << header;
+    last = at;
+  }
+  // Lists without entries stand before the first table.
+  EXPECT_LT(document.find("infobot_response = []\n"), document.find("[general]"));
+  EXPECT_EQ(Export(Defaults()), Export(Defaults()));
+}
+
+TEST(Export, EveryByteOfATextComesBackAsItself) {
+  ConfigRecord r = Zeroed();
+  kit::ShortStr<80>* texts[] = {&r.NetmailPath, &r.MessageBasePath, &r.LogFile, &r.UserBasePath};
+  for (int t = 0; t < 4; ++t) {
+    std::string bytes;
+    for (int c = t * 64; c < (t + 1) * 64; ++c) bytes.push_back(static_cast<char>(c));
+    texts[t]->Set(bytes);
+  }
+  const std::string document = Export(r);
+  EXPECT_TRUE(Contains(document, "\\u0000\\u0001")) << document;  // control bytes escaped
+  EXPECT_TRUE(Contains(document, "\\t")) << document;
+  EXPECT_TRUE(Contains(document, "~\\u007F\"\n")) << "byte 127 is DEL, not its glyph";
+  EXPECT_TRUE(Contains(document, "ÇüéâäàåçêëèïîìÄÅ")) << document;
+
+  ConfigRecord back = Defaults();
+  ASSERT_TRUE(ImportDocument(document, back).empty());
+  EXPECT_EQ(back.NetmailPath.View(), r.NetmailPath.View());
+  EXPECT_EQ(back.MessageBasePath.View(), r.MessageBasePath.View());
+  EXPECT_EQ(back.LogFile.View(), r.LogFile.View());
+  EXPECT_EQ(back.UserBasePath.View(), r.UserBasePath.View());
+}
+
+// ---- what an import changes -------------------------------------------------
+
+TEST(Import, AKeyThatIsPresentSetsItsFieldAndTheOthersStay) {
+  ConfigRecord r = Defaults();
+  const ConfigRecord before = r;
+  ASSERT_TRUE(ImportDocument("[general]\ndomain = 'example.org'\n[options]\nset_direct = true\n", r).empty());
+  EXPECT_EQ(r.Domain.View(), "example.org");
+  EXPECT_EQ(r.SetDirect, 1);
+  ConfigRecord expected = before;
+  expected.Domain = "example.org";
+  expected.SetDirect = 1;
+  EXPECT_TRUE(SameRecord(r, expected));
+}
+
+TEST(Import, AShorterTextLeavesTheBytesBehindItsLength) {
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("paths.netmail_path = 'C:\\'\n", r).empty());
+  EXPECT_EQ(r.NetmailPath.View(), "C:\\");
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(r.NetmailPath.chars), 14), "C:\\FD\\NETMAIL\\");
+}
+
+TEST(Import, AListReplacesItsTableAndFreesTheEntriesBehindIt) {
+  ConfigRecord r = Defaults();  // six restricted sites
+  const ConfigRecord before = r;
+  ASSERT_TRUE(ImportDocument("[[restricted_site]]\nsite = 'FTPMAIL'\nflag_override = 'c2'\n"
+                             "[[restricted_site]]\nsite = 'X'\n",
+                             r)
+                  .empty());
+  EXPECT_EQ(r.RestrictedSiteCount, 2);
+  EXPECT_EQ(r.RestrictedSites[0].Site.View(), "FTPMAIL");
+  EXPECT_EQ(r.RestrictedSites[0].FlagGroup, 3);
+  EXPECT_EQ(r.RestrictedSites[0].FlagMask, 2);
+  // A key left out of an entry gives its empty value.
+  EXPECT_EQ(r.RestrictedSites[1].Site.View(), "X");
+  EXPECT_EQ(r.RestrictedSites[1].FlagGroup, 0);
+  // Entries 3 to 6 keep their bytes, but their first byte is 0.
+  for (int i = 2; i < 6; ++i) {
+    EXPECT_EQ(r.RestrictedSites[i].Site.length, 0) << i;
+    EXPECT_EQ(std::memcmp(r.RestrictedSites[i].Site.chars, before.RestrictedSites[i].Site.chars, 35), 0) << i;
+  }
+  // An empty list empties the table.
+  ASSERT_TRUE(ImportDocument("mailbox_remap = []\n", r).empty());
+  EXPECT_EQ(r.MailboxRemapCount, 0);
+  EXPECT_EQ(r.MailboxRemaps[0].From.length, 0);
+  EXPECT_EQ(r.MailboxRemaps[0].To.View(), "SYSOP");
+}
+
+TEST(Import, TheBadHandlesCountTheHandlesInUse) {
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("userid.bad_handles = ['', 'ROOT', '', 'SYSOP']\n", r).empty());
+  EXPECT_EQ(r.BadHandleCount, 2);
+  EXPECT_EQ(r.BadHandles[0].length, 0);
+  EXPECT_EQ(r.BadHandles[1].View(), "ROOT");
+  EXPECT_EQ(r.BadHandles[3].View(), "SYSOP");
+  EXPECT_EQ(r.BadHandles[4].length, 0);
+}
+
+TEST(Import, AListThatIsTheTableLeavesEvenAStaleCountAlone) {
+  ConfigRecord r = Defaults();
+  r.RestrictedSiteCount = 200;  // above the capacity: the document holds all 50
+  r.Domain.length = 99;         // above the capacity: the document holds 43 characters
+  const ConfigRecord before = r;
+  ASSERT_TRUE(ImportDocument(Export(r), r).empty());
+  EXPECT_TRUE(SameRecord(r, before));
+}
+
+TEST(Import, AMultiLineStringMayEndItsLineWithABackslashBeforeAnyCharacter) {
+  // toml++ 3.3 would ask whether ¢ is a blank through a table that has no
+  // answer for it (config/text/toml.h).
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("general.domain = \"\"\"\\\n   ¢ café\"\"\"\n", r).empty());
+  EXPECT_EQ(r.Domain.View(), "\x9B caf\x82");
+  EXPECT_EQ(ImportDocument("general.domain = 'x'\n¢ = 1\n", r).at(0).what, Refusal::NotToml);
+}
+
+TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("[paths]\nuser_base_type = 'none'\nlog_file_type = 9\n"
+                             "[options]\nset_direct = 1\ncache_tables = false\n"
+                             "[userid]\nselected_flag = 'no'\n"
+                             "[[list_merger]]\ntrigger = 'L'\non = 'From'\noutbound = 'Restrict'\nbasename = 'B'\n"
+                             "[[table_definition]]\ntable = 'T'\ntype = 3\n",
+                             r)
+                  .empty());
+  EXPECT_EQ(r.UserBaseType, 2);
+  EXPECT_EQ(r.LogMode, 9);
+  EXPECT_EQ(r.SetDirect, 1);
+  EXPECT_EQ(r.CacheTables, 0);
+  EXPECT_EQ(r.HandleFlagGroup, 0);
+  EXPECT_EQ(r.ListMergers[0].MatchOn, 1);
+  EXPECT_EQ(r.ListMergers[0].Outbound, 1);
+  EXPECT_EQ(r.Tables[0].Action, 3);
+  EXPECT_EQ(r.Tables[0].File.length, 0);
+}
+
+// ---- what is refused ----------------------------------------------------------
+
+struct RefusalCase {
+  const char* name;
+  std::string document;
+  Refusal what;
+  const char* key;
+  int line, column;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameThePlaceAndChangeNothing) {
+  const RefusalCase& c = GetParam();
+  ConfigRecord r = Defaults();
+  const ConfigRecord before = r;
+  const std::vector<Refused> refused = ImportDocument(c.document, r);
+  ASSERT_EQ(refused.size(), 1u) << Described(refused);
+  EXPECT_EQ(refused[0].what, c.what) << Described(refused);
+  EXPECT_EQ(refused[0].key, c.key);
+  EXPECT_EQ(refused[0].line, c.line);
+  EXPECT_EQ(refused[0].column, c.column);
+  EXPECT_TRUE(SameRecord(r, before)) << "nothing is taken from a refused document";
+}
+
+std::string Permissions(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "[[encoded_file_permission]]\nname = 'N" + std::to_string(i) + "'\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Document, Refusals,
+    ::testing::Values(
+        RefusalCase{"NotToml", "[general]\ndomain = 'x\n", Refusal::NotToml, "", 2, 12},
+        RefusalCase{"UnknownKey", "[general]\ndomian = 'x'\n", Refusal::UnknownKey, "general.domian", 2, 1},
+        RefusalCase{"UnknownTable", "\n[genral]\n", Refusal::UnknownKey, "genral", 2, 2},
+        RefusalCase{"UnknownEntryKey", "[[restricted_site]]\nsite = 'A'\nflag = 'B3'\n", Refusal::UnknownKey,
+                    "restricted_site[1].flag", 3, 1},
+        RefusalCase{"TextTooLong", "[general]\nserver_name = '" + std::string(26, 'x') + "'\n", Refusal::TooLong,
+                    "general.server_name", 2, 15},
+        RefusalCase{"NoCodePage437", "[general]\ndomain = 'a€'\n", Refusal::NoCodePage437, "general.domain", 2, 10},
+        RefusalCase{"PcGlyphIsNoControlByte", "[general]\ndomain = 'a☺'\n", Refusal::NoCodePage437,
+                    "general.domain", 2, 10},
+        RefusalCase{"ByteOutOfRange", "[userid]\nmin_length = 256\n", Refusal::OutOfRange, "userid.min_length", 2, 14},
+        RefusalCase{"WordOutOfRange", "[posting_limits]\nposts = 65536\n", Refusal::OutOfRange,
+                    "posting_limits.posts", 2, 9},
+        RefusalCase{"NegativeNumber", "revision = -1\n", Refusal::OutOfRange, "revision", 1, 12},
+        RefusalCase{"NotAChoice", "[paths]\nuser_base_type = 'Txt'\n", Refusal::NotAChoice, "paths.user_base_type",
+                    2, 18},
+        RefusalCase{"NotAFlag", "[userid]\nselected_flag = 'E9'\n", Refusal::NotAFlag, "userid.selected_flag", 2, 17},
+        RefusalCase{"WrongType", "[options]\nset_direct = 'yes'\n", Refusal::WrongType, "options.set_direct", 2, 14},
+        RefusalCase{"ListOfATable", "[[general]]\n", Refusal::WrongType, "general", 1, 1},
+        RefusalCase{"TooManyEntries", Permissions(11), Refusal::TooManyEntries, "encoded_file_permission",
+                    21, 1}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(Refusals, EveryOneIsToldInTheOrderOfTheDocument) {
+  ConfigRecord r = Defaults();
+  const std::vector<Refused> refused =
+      ImportDocument("[paths]\nuser_base_type = 'X'\n[general]\ndomain = 1\nnope = 2\n", r);
+  ASSERT_EQ(refused.size(), 3u) << Described(refused);
+  EXPECT_EQ(refused[0].key, "paths.user_base_type");
+  EXPECT_EQ(refused[1].key, "general.domain");
+  EXPECT_EQ(refused[1].wants, Wants::Text);
+  EXPECT_EQ(refused[2].key, "general.nope");
+}
+
+// ---- --set and --get ------------------------------------------------------------
+
+TEST(SetValues, TakeValuesAsTheDocumentWritesThemAndBareTexts) {
+  ConfigRecord r = Defaults();
+  const std::vector<std::string> assignments = {
+      "general.domain=example.org", "general.server_name='x = y'", "general.uucp_secondary=123",
+      "options.set_direct=true",    "paths.user_base_type=Text",   "userid.selected_flag=D8",
+      "userid.max_length=30",       "paths.update_semaphores=['A:\\X', 'B']",
+      "ignored_account=[{name = 'SPAM'}]"};
+  const std::vector<Refused> refused = SetValues(assignments, r);
+  ASSERT_TRUE(refused.empty()) << Described(refused);
+  EXPECT_EQ(r.Domain.View(), "example.org");
+  EXPECT_EQ(r.ServerName.View(), "x = y");
+  EXPECT_EQ(r.UucpSecondary.View(), "123");
+  EXPECT_EQ(r.SetDirect, 1);
+  EXPECT_EQ(r.UserBaseType, 1);
+  EXPECT_EQ(r.HandleFlagGroup, 4);
+  EXPECT_EQ(r.HandleFlagMask, 128);
+  EXPECT_EQ(r.MaxHandleLength, 30) << "what the record holds, the screens' range or not";
+  EXPECT_EQ(r.UpdateSemaphoreCount, 2);
+  EXPECT_EQ(r.UpdateSemaphores[0].View(), "A:\\X");
+  EXPECT_EQ(r.IgnoredAccountCount, 1);
+  EXPECT_EQ(r.IgnoredAccounts[0].View(), "SPAM");
+}
+
+TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
+  ConfigRecord r = Defaults();
+  const ConfigRecord before = r;
+  const std::vector<std::string> assignments = {"general.domain", "general.nope=1", "options.set_direct=maybe",
+                                                "restricted_site[1].site=X"};
+  const std::vector<Refused> refused = SetValues(assignments, r);
+  ASSERT_EQ(refused.size(), 4u) << Described(refused);
+  EXPECT_EQ(refused[0].what, Refusal::NotAnAssignment);
+  EXPECT_EQ(refused[1].what, Refusal::UnknownKey);
+  EXPECT_EQ(refused[1].key, "general.nope");
+  EXPECT_EQ(refused[2].what, Refusal::NotToml);
+  EXPECT_EQ(refused[3].what, Refusal::UnknownKey);
+  EXPECT_TRUE(SameRecord(r, before));
+
+  const std::vector<std::string> too_long = {"general.domain=" + std::string(44, 'a')};
+  const std::vector<Refused> refused_text = SetValues(too_long, r);
+  ASSERT_EQ(refused_text.size(), 1u);
+  EXPECT_EQ(refused_text[0].what, Refusal::TooLong);
+  EXPECT_EQ(refused_text[0].key, "general.domain");
+  EXPECT_EQ(refused_text[0].line, 0) << "an assignment has no line";
+  EXPECT_TRUE(SameRecord(r, before));
+}
+
+TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
+  ConfigRecord r = Defaults();
+  r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
+  const std::pair<std::string_view, std::string_view> values[] = {
+      {"general.domain", "yoursite.example"},
+      {"userid.selected_flag", "B3"},
+      {"options.cache_tables", "true"},
+      {"userid.max_length", "12"},
+      {"revision", "2510"},
+      {"paths.update_semaphores", "[\n  'M:\\FD\\FDRESCAN.NOW',\n  'M:\\FD\\FMRESCAN.NOW',\n]"},
+  };
+  for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
+  r.RestrictedSiteCount = 1;
+  EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
+  EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));
+  EXPECT_EQ(ExportKey(r, "general.nope"), std::nullopt);
+  EXPECT_EQ(ExportKey(r, "restricted_site.site"), std::nullopt);
+
+  // What --get prints of a list, --set takes back.
+  ConfigRecord other = Defaults();
+  const std::vector<std::string> assignment = {"restricted_site=" + *ExportKey(r, "restricted_site")};
+  ASSERT_TRUE(SetValues(assignment, other).empty());
+  EXPECT_EQ(other.RestrictedSiteCount, 1);
+}
+
+}  // namespace
+}  // namespace config::text::testing
