@@ -69,9 +69,12 @@ pinned() {  # <cores> <command...>
   if [ -n "$cores" ]; then taskset -c "$cores" "$@"; else "$@"; fi
 }
 
-run_kestrel() {  # <dir> <cores>
-  # The shell's truncation of the last run's log is no part of the run.
+# The last run's log goes before the timing: freeing its 27 MB, by the
+# shell's truncation or by its removal, is no part of the run.
+clear_log() {  # <dir>
   rm -f "$1/kestrel.out"
+}
+run_kestrel() {  # <dir> <cores>
   pinned "$2" "$kestrel" "$1/tg" "$1/gate" > "$1/kestrel.out"
 }
 run_floor() {  # <dir> <cores> <index bytes>
@@ -94,6 +97,7 @@ compare() {  # <label> <dir> <users> <cores> <runs>
   [ "$size" -eq "$index_bytes" ] || { echo "index has $size bytes, not $index_bytes" >&2; exit 1; }
   local kestrel_times=() floor_times=() ratios=() t0 t1 t2 k f
   for _ in $(seq "$count"); do
+    clear_log "$dir"
     t0=$(now); run_kestrel "$dir" "$cores"; t1=$(now)
     # kestrel leaves the freeing of the replaced index to a detached process:
     # let it finish, untimed, so that it does not slow the floor down.

@@ -47,18 +47,10 @@ struct Slice {
   }
 
   void Prepare() {
-    PreparedName name;
-    char* line = lines.get();
     long_lengths = {};
     control_names = {};
-    for (std::size_t i = 0; i < records; ++i) {
-      PrepareName(&input[i * kInputRecordSize], name);
-      EncodeRecord(name, &index[i * kOutputRecordSize]);
-      line += FormatIndexedLine(name, line);
-      if (name.long_length) long_lengths.Add(i + 1);
-      if (name.control) control_names.Add(i + 1);
-    }
-    line_bytes = static_cast<std::size_t>(line - lines.get());
+    line_bytes = IndexRecords(input.get(), records, index.get(), lines.get(), long_lengths,
+                              control_names);
   }
 
   bool Write(RecordWriter& writer, Console& progress) const {

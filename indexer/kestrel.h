@@ -42,13 +42,19 @@ Paths MakePaths(std::string_view input_argument, std::string_view output_directo
 
 // UpperStr(TrimStr(name)) of an input record.
 struct PreparedName {
-  std::uint8_t text[kMaxNameLength];
+  // The name, then room for copies of a whole field from any point in it,
+  // which also covers the whole blocks its CRC and its preparing read.
+  std::uint8_t text[2 * kMaxNameLength];
   std::size_t length;
-  bool plain;        // printable ASCII only, the same in UTF-8
-  bool control;      // holds a control byte (below 32, or 127)
-  bool long_length;  // a length byte above 36, which counts as 36
+  std::uint64_t glyphs;  // bit i: text[i] is no printable ASCII, so several bytes in UTF-8
+  bool plain;            // printable ASCII only, the same in UTF-8 (no glyphs)
+  bool control;          // holds a control byte (below 32, or 127)
+  bool long_length;      // a length byte above 36, which counts as 36
 };
 void PrepareName(const std::uint8_t* record, PreparedName& name);
+// The same one byte after the other, as on a machine without vectors: the
+// way of the longest names, and the reference of the tests.
+void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name);
 // The output record of a prepared name: its CRC-32 (initial value
 // 0xFFFFFFFF, no final inversion), then kHandleHash, little-endian.
 void EncodeRecord(const PreparedName& name, std::uint8_t* out);
@@ -132,6 +138,12 @@ struct RecordTally {
   }
 };
 
+// The output records and progress lines of count input records, one after
+// the other at index and at lines, with the records a warning names
+// (numbered from 1) added to the tallies. Returns the bytes of the lines.
+std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                         char* lines, RecordTally& long_lengths, RecordTally& control_names);
+
 struct IndexOutcome {
   std::uint64_t names = 0;
   bool read_failed = false;
@@ -154,9 +166,14 @@ inline constexpr unsigned kMostWorkers = 4;
 // are a fixed number, so the memory is flat: with the defaults at most
 // 6 * 4096 records of 39 bytes in, 8 out and a line of at most 122, about
 // 4 MB, at any input size. There are never more workers than slices.
+// A lone worker has one slice in flight, by default of 16384 records
+// (under 3 MB): the file system takes larger writes for less per byte
+// (a run of a million names on one core takes a twentieth less).
+inline constexpr std::size_t kSliceRecords = 4096;
+inline constexpr std::size_t kLoneWorkerSliceRecords = 4 * kSliceRecords;
 struct IndexOptions {
   unsigned workers = std::min(UsableCores(), kMostWorkers);  // 1: all on the calling thread
-  std::size_t slice_records = 4096;
+  std::size_t slice_records = workers == 1 ? kLoneWorkerSliceRecords : kSliceRecords;
   std::size_t slices_in_flight = 6;
   // Leave the freeing of the replaced index to a detached process (see
   // PreviousIndex). The program does; a caller that runs many indexings in

@@ -1,7 +1,16 @@
 // One input record: its prepared name, its output record and its progress
-// line. A million of them per run, so the tables sit next to the code.
+// line. A million of them per run, so the tables sit next to the code, the
+// names of a run, of mixed lengths and shapes, meet few branches, and the
+// pieces are inlined into the loop of IndexRecords whatever the compiler
+// thinks of their size: no call then splits a record's work, and the
+// vectors' constants stay in registers.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "indexer/kestrel.h"
 #include "kit/crc32.h"
@@ -10,6 +19,9 @@
 
 namespace kestrel {
 namespace {
+
+static_assert(sizeof(PreparedName::text) >= kit::kShortCrcReads &&
+              kMaxNameLength <= kit::kShortCrcLimit);
 
 bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t'; }
 
@@ -45,9 +57,103 @@ const GlyphTable& Glyphs() {
   return table;
 }
 
+void SetEmpty(PreparedName& name) {
+  name.length = 0;
+  name.glyphs = 0;
+  name.plain = true;
+  name.control = false;
+}
+
+#if defined(__SSE2__)
+
+// A field of up to 32 bytes, nearly every name, as two vectors of sixteen.
+constexpr std::size_t kVectorField = 32;
+
+inline __m128i Load(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(std::uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i Bytes(int c) { return _mm_set1_epi8(static_cast<char>(c)); }
+inline std::uint64_t MaskOf(__m128i first, __m128i second) {
+  return static_cast<unsigned>(_mm_movemask_epi8(first)) |
+         std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(second))} << 16;
+}
+
+// 'a'..'z' upper-cased: moved by 0x80 - 'a', they are the 26 smallest
+// signed bytes, and no other byte is.
+inline __m128i AsciiUpper(__m128i v) {
+  const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, Bytes(0x80 - 'a')), Bytes(0x80 + 26));
+  return _mm_sub_epi8(v, _mm_and_si128(lower, Bytes(0x20)));
+}
+inline __m128i IsBlankByte(__m128i v) {
+  return _mm_or_si128(_mm_cmpeq_epi8(v, Bytes(' ')), _mm_cmpeq_epi8(v, Bytes('\t')));
+}
+// Printable ASCII, 32..126: moved by 0x60, the 95 smallest signed bytes.
+inline __m128i IsPrintable(__m128i v) {
+  return _mm_cmplt_epi8(_mm_add_epi8(v, Bytes(0x60)), Bytes(0x80 + 95));
+}
+
+// A byte of PreparedName::text past every vector store, where a name
+// without a byte of the upper half puts its none.
+constexpr int kSpareByte = 63;
+static_assert(kSpareByte >= static_cast<int>(kit::kShortCrcReads) &&
+              kSpareByte < static_cast<int>(sizeof(PreparedName::text)));
+
+// Out of the way of the usual name, which starts with its first byte.
+[[gnu::noinline]] void MoveDown(std::uint8_t* text, int by) {
+  std::memmove(text, text + by, kVectorField);
+}
+
+// PrepareNameBytewise in a few vector steps, for a field of up to 32 bytes:
+// the blanks found by mask, ASCII upper-cased all at once, only the upper
+// half byte by byte.
+[[gnu::always_inline]] inline void PrepareNameByVectors(const std::uint8_t* record,
+                                                        PreparedName& name) {
+  const std::uint8_t* const raw = record + 1;
+  const __m128i first = Load(raw), second = Load(raw + 16);
+  name.long_length = false;
+  const std::uint64_t in_field = (std::uint64_t{1} << record[0]) - 1;
+  const std::uint64_t unblank = ~MaskOf(IsBlankByte(first), IsBlankByte(second)) & in_field;
+  if (unblank == 0) return SetEmpty(name);
+  const int begin = std::countr_zero(unblank);
+  const int end = 64 - std::countl_zero(unblank);
+  Store(name.text, AsciiUpper(first));
+  Store(name.text + 16, AsciiUpper(second));
+  // Vectors shift only by constants: a name after blanks moves in memory.
+  if (begin > 0) MoveDown(name.text, begin);
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  name.length = length;
+  // The control bytes of the name: those of the field but the tabs around
+  // the name, which are rare enough to take a branch.
+  const std::uint64_t high = MaskOf(first, second);
+  std::uint64_t control = ~MaskOf(IsPrintable(first), IsPrintable(second)) & ~high & in_field;
+  if (control != 0)
+    control &= (~std::uint64_t{0} << begin) & (~std::uint64_t{0} >> (64 - end));
+  control >>= begin;
+  // The upper half through the table: most names have no such byte or one,
+  // which takes no branch: without one, a zero byte goes to the spare byte.
+  static constexpr std::uint8_t kZero = 0;
+  std::uint64_t still_high = 0;
+  for (std::uint64_t rest = (high & in_field) >> begin;; rest &= rest - 1) {
+    const int i = std::countr_zero(rest | std::uint64_t{1} << kSpareByte);
+    const std::uint8_t* const from = rest != 0 ? raw + begin + i : &kZero;
+    const std::uint8_t c = kUpper.upper[*from];
+    name.text[i] = c;
+    still_high |= std::uint64_t{c >= 0x80} << i;  // never for the spare byte
+    if ((rest & (rest - 1)) == 0) break;
+  }
+  name.glyphs = control | still_high;
+  name.plain = name.glyphs == 0;
+  name.control = control != 0;
+}
+
+#endif
+
 }  // namespace
 
-void PrepareName(const std::uint8_t* record, PreparedName& name) {
+void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name) {
   const std::uint8_t* raw = record + 1;
   std::size_t begin = 0;
   name.long_length = record[0] > kMaxNameLength;
@@ -55,45 +161,105 @@ void PrepareName(const std::uint8_t* record, PreparedName& name) {
   while (begin < end && IsBlank(raw[begin])) ++begin;
   while (end > begin && IsBlank(raw[end - 1])) --end;
   std::uint8_t kinds = kPrintable;
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::uint8_t c = kUpper.upper[raw[i]];
-    name.text[i - begin] = c;
+  std::uint64_t glyphs = 0;
+  for (std::size_t i = 0; i < end - begin; ++i) {
+    const std::uint8_t c = kUpper.upper[raw[begin + i]];
+    name.text[i] = c;
     kinds |= kUpper.kind[c];
+    glyphs |= static_cast<std::uint64_t>(kUpper.kind[c] & kNotPlain) << i;
   }
   name.length = end - begin;
+  name.glyphs = glyphs;
   name.plain = (kinds & kNotPlain) == 0;
   name.control = (kinds & kControl) != 0;
 }
 
-void EncodeRecord(const PreparedName& name, std::uint8_t* out) {
-  const std::uint32_t hash = kit::Crc32(name.text, name.length, 0xFFFFFFFF);
-  for (int i = 0; i < 4; ++i) {
-    out[i] = static_cast<std::uint8_t>(hash >> (8 * i));
-    out[4 + i] = static_cast<std::uint8_t>(kHandleHash >> (8 * i));
-  }
+namespace {
+
+[[gnu::always_inline]] inline void Prepare(const std::uint8_t* record, PreparedName& name) {
+#if defined(__SSE2__)
+  if (record[0] <= kVectorField) return PrepareNameByVectors(record, name);
+#endif
+  PrepareNameBytewise(record, name);
 }
 
-std::size_t FormatIndexedLine(const PreparedName& name, char* out) {
+[[gnu::always_inline]] inline void Encode(const PreparedName& name, std::uint8_t* out) {
+  std::uint64_t record = kit::Crc32Short(name.text, name.length) | std::uint64_t{kHandleHash} << 32;
+  if constexpr (std::endian::native == std::endian::big) record = __builtin_bswap64(record);
+  std::memcpy(out, &record, sizeof record);  // little-endian
+}
+
+// The prefix in one store of sixteen bytes, the last three of which the
+// name overwrites.
+struct alignas(16) PrefixBlock {
+  char bytes[16];
+};
+constexpr PrefixBlock MakePrefixBlock() {
+  PrefixBlock block{};
+  for (std::size_t i = 0; i < kIndexedPrefix.size(); ++i) block.bytes[i] = kIndexedPrefix[i];
+  return block;
+}
+constexpr PrefixBlock kPrefixBlock = MakePrefixBlock();
+static_assert(kIndexedPrefix.size() + kMaxNameLength >= sizeof kPrefixBlock);
+
+[[gnu::always_inline]] inline std::size_t Format(const PreparedName& name, const GlyphTable& glyphs,
+                                                 char* out) {
   char* const start = out;
-  std::memcpy(out, kIndexedPrefix.data(), kIndexedPrefix.size());
+  std::memcpy(out, kPrefixBlock.bytes, sizeof kPrefixBlock.bytes);
   out += kIndexedPrefix.size();
   const std::size_t length = std::min(name.length, kMaxNameLength);
-  if (name.plain) {
-    // The whole field in one fixed-size copy; only length bytes count.
-    std::memcpy(out, name.text, sizeof name.text);
-    out += length;
+  // A four-byte store of a glyph of three bytes or less: the stores reach
+  // no further than a line of three-byte glyphs would.
+  const auto put_glyph = [&](std::uint8_t c) {
+    const platform::Utf8Glyph& glyph = glyphs.glyph[c];
+    std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
+    out += glyph.size;
+  };
+  // The ASCII between the glyphs in copies of a whole field, of which only
+  // the first bytes count, as long as such a copy stays within the line's
+  // bound; past that, as a line of many glyphs can go, byte by byte.
+  const char* const last_field_copy = start + kLongestIndexedLine - kMaxNameLength;
+  std::size_t at = 0;
+  for (std::uint64_t rest = name.glyphs; rest != 0 && out <= last_field_copy; rest &= rest - 1) {
+    const auto glyph_at = static_cast<std::size_t>(std::countr_zero(rest));
+    std::memcpy(out, name.text + at, kMaxNameLength);
+    out += glyph_at - at;
+    put_glyph(name.text[glyph_at]);
+    at = glyph_at + 1;
+  }
+  if (out <= last_field_copy) {
+    std::memcpy(out, name.text + at, kMaxNameLength);
+    out += length - at;
   } else {
-    // A four-byte store of a glyph of three bytes or less: the stores reach
-    // no further than a line of three-byte glyphs would.
-    const GlyphTable& glyphs = Glyphs();
-    for (std::size_t i = 0; i < length; ++i) {
-      const platform::Utf8Glyph& glyph = glyphs.glyph[name.text[i]];
-      std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
-      out += glyph.size;
-    }
+    for (; at < length; ++at) put_glyph(name.text[at]);
   }
   *out++ = '\n';
   return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
+void PrepareName(const std::uint8_t* record, PreparedName& name) { Prepare(record, name); }
+
+void EncodeRecord(const PreparedName& name, std::uint8_t* out) { Encode(name, out); }
+
+std::size_t FormatIndexedLine(const PreparedName& name, char* out) {
+  return Format(name, Glyphs(), out);
+}
+
+std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                         char* lines, RecordTally& long_lengths, RecordTally& control_names) {
+  const GlyphTable& glyphs = Glyphs();
+  PreparedName name;
+  char* line = lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    Prepare(&input[i * kInputRecordSize], name);
+    Encode(name, &index[i * kOutputRecordSize]);
+    line += Format(name, glyphs, line);
+    if (name.long_length) long_lengths.Add(i + 1);
+    if (name.control) control_names.Add(i + 1);
+  }
+  return static_cast<std::size_t>(line - lines);
 }
 
 }  // namespace kestrel

@@ -9,4 +9,21 @@ namespace kit {
 
 std::uint32_t Crc32(const void* data, std::size_t count, std::uint32_t initial);
 
+// The longest text Crc32Short takes, and the bytes it reads.
+inline constexpr std::size_t kShortCrcLimit = 40;
+inline constexpr std::size_t kShortCrcReads = 48;
+
+// Crc32(text, count, 0xFFFFFFFF) of a short text such as a name, count at
+// most kShortCrcLimit. Reads kShortCrcReads bytes at text, whatever count
+// is; the bytes past count do not count. Where the processor multiplies
+// without carries, the CRC takes a few steps and no branch on the count:
+// the table's bytes each wait for the one before, and a run of names of
+// mixed lengths mispredicts their branches, so that the CRCs of the names
+// of a run never overlap in the processor.
+std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count);
+
+// Whether Crc32Short multiplies without carries here, rather than using
+// the table.
+bool Crc32ShortMultiplies();
+
 }  // namespace kit

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kit/crc32.h"
 
@@ -143,6 +148,33 @@ TEST(Crc32, AnyLengthAndSplitGiveTheBytewiseValue) {
     ASSERT_EQ(Crc32(data.data(), n, 0xFFFFFFFF), reference(data, n)) << n;
   const std::uint32_t head = Crc32(data.data(), 13, 0xFFFFFFFF);
   EXPECT_EQ(Crc32(data.data() + 13, data.size() - 13, head), reference(data, data.size()));
+}
+
+// Every length a short text can have, with random bytes in it and after it
+// (which do not count), in a buffer of just the bytes it reads, so that a
+// read past them shows under the address sanitizer.
+TEST(Crc32, ShortTextsGiveTheValueOfTheTable) {
+  std::mt19937 random(19);
+  std::vector<std::uint8_t> text(kShortCrcReads);
+  std::set<std::size_t> mismatched_lengths;
+  for (int round = 0; round < 2000; ++round) {
+    for (std::size_t count = 0; count <= kShortCrcLimit; ++count) {
+      for (std::uint8_t& c : text) c = static_cast<std::uint8_t>(random());
+      if (Crc32Short(text.data(), count) != Crc32(text.data(), count, 0xFFFFFFFF))
+        mismatched_lengths.insert(count);
+    }
+  }
+  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{})
+      << (Crc32ShortMultiplies() ? "by multiplication" : "by the table");
+  // The check value, and the texts of one byte value, zero and all ones,
+  // where a wrong constant for a length shows most plainly.
+  std::memcpy(text.data(), "123456789", 9);
+  EXPECT_EQ(Crc32Short(text.data(), 9), 0x340BC6D9u);
+  for (const std::uint8_t fill : {0x00, 0xFF}) {
+    std::fill(text.begin(), text.end(), fill);
+    for (std::size_t count = 0; count <= kShortCrcLimit; ++count)
+      EXPECT_EQ(Crc32Short(text.data(), count), Crc32(text.data(), count, 0xFFFFFFFF)) << count;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrel_fixture.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -92,6 +93,125 @@ TEST(Records, KnownValues) {
   EXPECT_EQ(Encoded(Record("joe user")), Encoded(Record(" JOE USER")));
   EXPECT_EQ(Encoded(Record("joe user")), Encoded(Record("JOE USER ")));
   EXPECT_NE(Encoded(Record("joe user")), Encoded(Record("joe  user")));
+}
+
+// What a prepared name must be, from the text helpers: UpperStr(TrimStr())
+// of the field's first length bytes, and what its bytes are.
+struct ExpectedName {
+  std::string text;
+  std::uint64_t glyphs = 0;  // not printable ASCII
+  bool control = false;
+  bool long_length = false;
+};
+ExpectedName Expected(const std::string& record) {
+  const auto length_byte = static_cast<std::uint8_t>(record[0]);
+  ExpectedName name;
+  name.long_length = length_byte > kestrel::kMaxNameLength;
+  name.text = kit::UpperStr(
+      kit::TrimStr(record.substr(1, std::min<std::size_t>(length_byte, kestrel::kMaxNameLength))));
+  for (std::size_t i = 0; i < name.text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(name.text[i]);
+    if (c < 0x20 || c >= 0x7F) name.glyphs |= std::uint64_t{1} << i;
+    if (c < 0x20 || c == 0x7F) name.control = true;
+  }
+  return name;
+}
+
+// "" when the prepared name is the expected one, else what differs.
+std::string Differences(const kestrel::PreparedName& name, const ExpectedName& expected) {
+  std::string differences;
+  const std::string text(reinterpret_cast<const char*>(name.text),
+                         std::min<std::size_t>(name.length, kestrel::kMaxNameLength));
+  if (name.length != expected.text.size() || text != expected.text) differences += " text";
+  if (name.glyphs != expected.glyphs) differences += " glyphs";
+  if (name.plain != (expected.glyphs == 0)) differences += " plain";
+  if (name.control != expected.control) differences += " control";
+  if (name.long_length != expected.long_length) differences += " long_length";
+  return differences;
+}
+
+// What differs from the expected name in each way of preparing it: by
+// vectors, as most names are, and byte by byte.
+std::string BothDifferences(const std::string& record, const ExpectedName& expected) {
+  kestrel::PreparedName fast{}, bytewise{};
+  kestrel::PrepareName(reinterpret_cast<const std::uint8_t*>(record.data()), fast);
+  kestrel::PrepareNameBytewise(reinterpret_cast<const std::uint8_t*>(record.data()), bytewise);
+  std::string differences;
+  for (const auto& [way, name] : {std::pair{"fast", &fast}, std::pair{"bytewise", &bytewise}})
+    if (const std::string d = Differences(*name, expected); !d.empty())
+      differences += std::string(" ") + way + ":" + d;
+  return differences;
+}
+
+// Both ways of preparing a name against the text helpers: every byte value at every place of the
+// field, among letters, blanks or accented letters, at the lengths around
+// the vectors' blocks and past the field.
+TEST(PrepareName, EveryByteAnywhereInTheField) {
+  int cases = 0, failures = 0;
+  for (const int length : {1, 2, 15, 16, 17, 31, 32, 33, 35, 36, 37, 255}) {
+    for (const char fill : {'x', ' ', '\x84'}) {
+      for (std::size_t at = 0; at < std::min<std::size_t>(length, 36); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string field(36, fill);
+          field[at] = static_cast<char>(byte);
+          const std::string record = Record(field, length);
+          const ExpectedName expected = Expected(record);
+          const std::string differences = BothDifferences(record, expected);
+          ++cases;
+          if (!differences.empty() && ++failures <= 10)
+            ADD_FAILURE() << "length " << length << ", fill " << int{fill} << ", byte " << byte
+                          << " at " << at << ":" << differences;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << cases;
+}
+
+// Random records, with length bytes of any value and names of the bytes
+// names are made of, and of any bytes.
+TEST(PrepareName, RandomNames) {
+  std::mt19937 random(20260102);
+  const std::string usual = " \t\tAaZz09'.-\x81\x82\x84\x85\x8e\x99\xa1\xdb\x01\x1b\x7f\xff";
+  int failures = 0;
+  for (int round = 0; round < 100000; ++round) {
+    std::string field(36, '\0');
+    const bool any_bytes = round % 4 == 0;
+    for (char& c : field)
+      c = any_bytes ? static_cast<char>(random()) : usual[random() % usual.size()];
+    const auto length = static_cast<int>(round % 8 == 0 ? random() % 256 : random() % 37);
+    const std::string record = Record(field, length);
+    const std::string differences = BothDifferences(record, Expected(record));
+    if (!differences.empty() && ++failures <= 10)
+      ADD_FAILURE() << "round " << round << ", length " << length << ":" << differences;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// A line with glyphs anywhere, of two and three bytes, is the name in
+// UTF-8, and the writing stays within the longest line's bytes, however
+// many glyphs there are.
+TEST(FormatIndexedLine, GlyphsAnywhereStayWithinTheLongestLine) {
+  std::mt19937 random(20260103);
+  const std::string glyphs = "\x81\x90\xdb\x01\x7f\x00";  // ü É █ ☺ ⌂ and a blank
+  constexpr char kUntouched = '\x5a';
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t length = 1 + random() % 36;
+    const std::size_t glyph_count = round % 37 < 36 ? round % 37 : length;
+    std::string name(length, 'A');
+    for (std::size_t g = 0; g < std::min(glyph_count, length); ++g)
+      name[random() % length] = glyphs[random() % glyphs.size()];
+    kestrel::PreparedName prepared{};
+    const std::string record = Record(name);
+    kestrel::PrepareName(reinterpret_cast<const std::uint8_t*>(record.data()), prepared);
+    std::string line(kestrel::kLongestIndexedLine + 16, kUntouched);
+    const std::size_t size = kestrel::FormatIndexedLine(prepared, line.data());
+    const std::string expected = std::string(kestrel::kIndexedPrefix) +
+                                 platform::Cp437ToUtf8(kit::UpperStr(kit::TrimStr(name))) + "\n";
+    ASSERT_EQ(line.substr(0, size), expected) << "round " << round;
+    ASSERT_EQ(line.substr(kestrel::kLongestIndexedLine), std::string(16, kUntouched))
+        << "round " << round << ": written past the longest line";
+  }
 }
 
 class MemoryWriter : public kestrel::RecordWriter {
