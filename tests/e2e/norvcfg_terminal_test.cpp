@@ -203,9 +203,11 @@ TEST_F(NorvcfgOnAnyTerminal, OnALargerTerminalTheScreenIsCentredAndKeysFollowIt)
   // The form's corners, screen cells (8,7) and (73,18), at terminal column
   // 17, line 9 and column 82, line 20; keys reach it.
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("General Information")) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {  // the form drawn down to its foot
+    const std::vector<std::string> drawn = LinesOf(screen);
+    return drawn.size() > 20 && CharAt(drawn[20], 82) == "╝";
+  })) << tmux.LastCapture();
   lines = LinesOf(tmux.LastCapture());
-  ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(CharAt(lines[9], 17), "╔") << tmux.LastCapture();
   EXPECT_TRUE(Contains(lines[9], "╔══╡ General Information")) << tmux.LastCapture();
   EXPECT_EQ(CharAt(lines[20], 82), "╝") << tmux.LastCapture();

@@ -75,6 +75,30 @@ void ExpectFrame(const std::string& screen, int top = 0, int left = 0) {
   EXPECT_EQ(CodePoints(at(24)), 80u) << at(24);
 }
 
+// Whether a redraw has drawn the whole frame yet: every row of it at its
+// full width behind the margin, down to the footer. A check made before that
+// would see a frame half drawn, as a slow (sanitized) build shows.
+bool FrameDrawn(const std::string& screen, int top, int left) {
+  const std::vector<std::string> lines = Lines(screen);
+  if (lines.size() < static_cast<std::size_t>(top + 25)) return false;
+  const std::string margin(static_cast<std::size_t>(left), ' ');
+  for (int row = 0; row < 25; ++row) {
+    const std::string& line = lines[static_cast<std::size_t>(top + row)];
+    if (!StartsWith(line, margin) || CodePoints(std::string_view(line).substr(margin.size())) != 80)
+      return false;
+  }
+  return StartsWith(std::string_view(lines[static_cast<std::size_t>(top + 24)]).substr(margin.size()),
+                    kFooterRow);
+}
+
+// ExpectFrame once the frame is drawn whole.
+void ExpectFrameDrawn(TmuxSession& tmux, int top = 0, int left = 0) {
+  EXPECT_TRUE(tmux.WaitUntil(
+      [&](const std::string& screen) { return FrameDrawn(screen, top, left); }))
+      << tmux.LastCapture();
+  ExpectFrame(tmux.LastCapture(), top, left);
+}
+
 std::string Numbered(int count) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d ", count);
@@ -189,7 +213,7 @@ class KeysUnderTerm : public KeyEcho, public ::testing::WithParamInterface<const
 TEST_P(KeysUnderTerm, DecodesTmuxKeysAndRawSequencesInsideTheFrame) {
   TmuxSession tmux({kProgram}, Options(GetParam()));
   Start(tmux);
-  ExpectFrame(tmux.Capture());
+  ExpectFrameDrawn(tmux);
 
   int count = 0;
   for (const NamedKey& key : kNamedKeys) {
@@ -277,18 +301,14 @@ TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenCentr
 
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForText(kTitleRow)) << tmux.LastCapture();
-  ExpectFrame(tmux.Capture());
+  ExpectFrameDrawn(tmux);
   EXPECT_NE(tmux.LastCapture().find("001 48E0 Up"), std::string::npos);  // redrawn from the model
   tmux.SendKeys({"Down"});
   EXPECT_EQ(EchoedLine(tmux, 2), "002 50E0 Down");
 
   // Three rows above and below, ten columns either side; keys still read.
   tmux.Resize(100, 31);
-  ASSERT_TRUE(tmux.WaitUntil([](const std::string& screen) {
-    const std::vector<std::string> lines = Lines(screen);
-    return lines.size() > 3 && StartsWith(lines[3], std::string(10, ' ') + std::string(kTitleRow));
-  })) << tmux.LastCapture();
-  ExpectFrame(tmux.LastCapture(), 3, 10);
+  ExpectFrameDrawn(tmux, 3, 10);
   tmux.SendKeys({"Left"});
   EXPECT_EQ(EchoedLine(tmux, 3), "003 4BE0 Left");
 }
@@ -303,7 +323,7 @@ TEST_F(KeyEcho, StartedOnASmallTerminalShowsTheNoticeFirstAndDropsTheKeysTypedTh
   ASSERT_TRUE(tmux.WaitForText(kTitleRow)) << tmux.LastCapture();
   tmux.SendKeys({"Up"});
   EXPECT_EQ(EchoedLine(tmux, 1), "001 48E0 Up");
-  ExpectFrame(tmux.Capture());
+  ExpectFrameDrawn(tmux);
 }
 
 // ---- Colours ---------------------------------------------------------------
