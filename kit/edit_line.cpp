@@ -214,16 +214,6 @@ class LineEditor {
   bool insert_ = true, first_key_ = true;
 };
 
-// What a mouse event does to the line being edited.
-enum class LineClick : std::uint8_t { None, OnField, OffField, Cancel };
-
-LineClick ClickOf(const platform::MouseEvent& event, bool on_field) {
-  if (event.kind != platform::MouseEvent::Kind::Click || event.clicks != 1) return LineClick::None;
-  if (event.button == platform::MouseButton::Right) return LineClick::Cancel;
-  if (event.button != platform::MouseButton::Left) return LineClick::None;
-  return on_field ? LineClick::OnField : LineClick::OffField;
-}
-
 }  // namespace
 
 bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
@@ -243,6 +233,10 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
     StoreText(start_x, y, std::string(width, ' '), normal_attr);
     width = max_len;
   }
+  // The field's cells on the screen: to the mouse it is the window on top.
+  const platform::TextWindow window = screen.Window();
+  const ScreenArea field{window.left + start_x - 1, window.top + y - 1,
+                         window.left + start_x + width - 2, window.top + y - 1};
   screen.SetAttr(edit_attr);
   LineCursor();
   LineEditor editor(entry, max_len, width, rule);
@@ -254,22 +248,16 @@ bool EditLine(std::string& text, std::uint8_t max_len, std::uint8_t width,
     const std::uint8_t scan = c == 0 ? console.ReadChar() : 0;
     if (c == 0 && scan == key::ScanOf(key::Mouse)) {
       const platform::MouseEvent& event = LastMouse();
-      const platform::ScreenCell at = WindowCellOf(event.cell);
-      switch (ClickOf(event, at.y == y && at.x >= start_x && at.x < start_x + width)) {
-        case LineClick::OnField:
-          editor.PlaceCursor(static_cast<std::size_t>(at.x - start_x));
-          break;
-        case LineClick::OffField:
-          if (!editor.EnterAllowed()) break;
-          editing = false;
-          if (ending_click != nullptr) *ending_click = event;
-          break;
-        case LineClick::Cancel:
-          result = false;
-          editing = false;
-          break;
-        case LineClick::None:
-          break;
+      const MouseIntent intent = IntentOf(event, field, false);
+      if (intent == MouseIntent::Click) {
+        editor.PlaceCursor(static_cast<std::size_t>(event.cell.x - field.x1));
+      } else if (intent == MouseIntent::Close && event.button == platform::MouseButton::Right) {
+        result = false;
+        editing = false;
+      } else if (intent == MouseIntent::Close && editor.EnterAllowed()) {
+        // A left click off the field: Enter, and the click is the caller's.
+        editing = false;
+        if (ending_click != nullptr) *ending_click = event;
       }
     } else if (c == 0) {
       editor.Extended(scan);
