@@ -68,7 +68,8 @@ const std::array<Utf8Glyph, 256> kUtf8 = [] {
   return table;
 }();
 
-bool IsControlByte(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
+// The control characters, which the text form keeps as themselves.
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 // The next character of UTF-8 text at pos, moving pos past it; nullopt for
 // bytes that are not UTF-8 (a stray continuation byte, a cut or overlong
@@ -134,7 +135,7 @@ std::string Cp437ToUtf8Text(std::string_view bytes) {
   std::string out(bytes.size() * 3, '\0');
   char* next = out.data();
   for (unsigned char c : bytes) {
-    if (IsControlByte(c)) {
+    if (IsControl(c)) {
       *next++ = static_cast<char>(c);
     } else {
       const Utf8Glyph& g = kUtf8[c];
@@ -151,7 +152,7 @@ std::optional<std::string> Utf8TextToCp437(std::string_view text, char32_t* unma
   for (std::size_t pos = 0; pos < text.size();) {
     const std::optional<char32_t> u = NextUtf8(text, pos);
     std::optional<std::uint8_t> c;
-    if (u && (*u < 0x20 || *u == 0x7F))
+    if (u && IsControl(*u))
       c = static_cast<std::uint8_t>(*u);
     else if (u)
       c = UnicodeToCp437(*u);
