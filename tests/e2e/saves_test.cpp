@@ -21,10 +21,6 @@ constexpr uid_t kUser = 65534;  // nobody
 constexpr int kSlowMs = 3000;   // how long a slowed fsync takes
 constexpr int kSlowSaveMs = 4 * kSlowMs;
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // What the program said on its way out, its lines unwrapped: a line that
 // fills the 80 columns goes on in the next.
 std::string Said(TmuxSession& tmux) {
