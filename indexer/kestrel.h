@@ -47,7 +47,6 @@ struct PreparedName {
   std::uint8_t text[2 * kMaxNameLength];
   std::size_t length;
   std::uint64_t glyphs;  // bit i: text[i] is no printable ASCII, so several bytes in UTF-8
-  bool plain;            // printable ASCII only, the same in UTF-8 (no glyphs)
   bool control;          // holds a control byte (below 32, or 127)
   bool long_length;      // a length byte above 36, which counts as 36
 };

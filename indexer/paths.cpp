@@ -18,10 +18,8 @@ std::string_view LastPart(std::string_view path) {
 // ASCII case ignored: a host name, not a DOS one.
 bool IsInputName(std::string_view name) {
   if (name.size() != kInputName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) != kInputName[i]) return false;
-  }
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (kit::AsciiUpper(static_cast<std::uint8_t>(name[i])) != kInputName[i]) return false;
   return true;
 }
 

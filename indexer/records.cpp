@@ -60,7 +60,6 @@ const GlyphTable& Glyphs() {
 void SetEmpty(PreparedName& name) {
   name.length = 0;
   name.glyphs = 0;
-  name.plain = true;
   name.control = false;
 }
 
@@ -145,7 +144,6 @@ static_assert(kSpareByte >= static_cast<int>(kit::kShortCrcReads) &&
     if ((rest & (rest - 1)) == 0) break;
   }
   name.glyphs = control | still_high;
-  name.plain = name.glyphs == 0;
   name.control = control != 0;
 }
 
@@ -170,7 +168,6 @@ void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name) {
   }
   name.length = end - begin;
   name.glyphs = glyphs;
-  name.plain = (kinds & kNotPlain) == 0;
   name.control = (kinds & kControl) != 0;
 }
 

@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kExitRefused = 2;
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // ---- norvcfg's command line, without a terminal ------------------------------
 
 struct CommandLine {

@@ -43,15 +43,17 @@ inline std::set<std::string> InstalledAnd(std::initializer_list<std::string> nam
   return all;
 }
 
+// The names in a directory: what a run left there.
+inline std::set<std::string> EntriesOf(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+  return names;
+}
+
 class ConfigFile : public Norvcfg {
  protected:
   fs::path Backup() const { return dir_ / "NORVANE.BAK"; }
   std::set<std::string> Entries() const { return EntriesOf(dir_); }
-  static std::set<std::string> EntriesOf(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
-    return names;
-  }
 
   // Esc out of the main menu, then answer to the save question.
   void AnswerSaveQuestion(TmuxSession& tmux, std::string_view answer) {

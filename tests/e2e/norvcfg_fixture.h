@@ -29,6 +29,10 @@ inline std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+inline bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
 inline std::string ShortStrAt(const std::string& record, std::size_t offset) {
   return record.substr(offset + 1, static_cast<std::uint8_t>(record[offset]));
 }

@@ -19,10 +19,6 @@ constexpr std::size_t kDomain = 124;  // offset of the domain in the record
 
 using testsupport::LinesOf;
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 TmuxOptions Sized(TmuxOptions options, int columns, int rows) {
   options.columns = columns;
   options.rows = rows;

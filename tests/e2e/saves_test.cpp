@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/e2e/config_file_fixture.h"
+#include "tests/e2e/run_program.h"
 
 namespace norvcfg_e2e {
 namespace {
@@ -20,10 +21,6 @@ namespace {
 constexpr uid_t kUser = 65534;  // nobody
 constexpr int kSlowMs = 3000;   // how long a slowed fsync takes
 constexpr int kSlowSaveMs = 4 * kSlowMs;
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 // What the program said on its way out, its lines unwrapped: a line that
 // fills the 80 columns goes on in the next.
@@ -428,16 +425,13 @@ class KestrelSaves : public Scratch {
     }
     WriteAll(dir_ / "USERS.IDX", users);
   }
-  // Runs a shell command in the scratch directory; its exit status.
-  int Run(const std::string& command) {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // kestrel indexing the scratch directory into itself, after the words
+  // before (a command that runs it).
+  Finished RunKestrel(std::vector<std::string> before = {}) {
+    before.insert(before.end(), {"./kestrel", ".", "."});
+    return RunProgram(before, dir_);
   }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
-    return names;
-  }
+  std::set<std::string> Entries() const { return EntriesOf(dir_); }
 };
 
 TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
@@ -445,12 +439,12 @@ TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
   WriteAll(dir_ / "elsewhere/passwd", "not an index");
   fs::create_symlink("elsewhere/passwd", dir_ / "USERSIDX.BBS");
   ASSERT_EQ(lchown((dir_ / "USERSIDX.BBS").c_str(), kUser, kUser), 0);
-  EXPECT_EQ(Run("./kestrel . . >/dev/null 2>err"), 1);
-  const std::string err = ReadAll(dir_ / "err");
-  EXPECT_TRUE(Contains(err, "USERSIDX.BBS is a symbolic link owned by nobody")) << err;
+  const Finished run = RunKestrel();
+  EXPECT_EQ(run.status, 1) << Described(run);
+  EXPECT_TRUE(Contains(run.err, "USERSIDX.BBS is a symbolic link owned by nobody")) << run.err;
   EXPECT_EQ(ReadAll(dir_ / "elsewhere/passwd"), "not an index");
   EXPECT_TRUE(fs::is_symlink(dir_ / "USERSIDX.BBS"));
-  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere", "err"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere"}));
 }
 
 // At every start, even one that goes no further than its input.
@@ -460,19 +454,20 @@ TEST_F(KestrelSaves, WhatAKilledRunLeftIsSweptAtTheNextStart) {
   waitpid(gone, nullptr, 0);
   WriteAll(dir_ / (".USERSIDX.BBS." + std::to_string(gone) + ".3f2a.tmp"), "half an index");
   fs::remove(dir_ / "USERS.IDX");
-  EXPECT_EQ(Run("./kestrel . . >/dev/null 2>err"), 1);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "err"}));
+  EXPECT_EQ(RunKestrel().status, 1);
+  EXPECT_EQ(Entries(), std::set<std::string>{"kestrel"});
 }
 
 TEST_F(KestrelSaves, AFileSizeLimitExits1AndKeepsThePreviousIndex) {
-  ASSERT_EQ(Run("./kestrel . . >/dev/null"), 0);
+  ASSERT_EQ(RunKestrel().status, 0);
   const std::string previous = ReadAll(dir_ / "USERSIDX.BBS");
   ASSERT_EQ(previous.size(), 40u * 8);
   WriteAll(dir_ / "USERS.IDX", ReadAll(dir_ / "USERS.IDX") + std::string(39, '\0'));
-  EXPECT_EQ(Run("prlimit --fsize=100 ./kestrel . . >/dev/null 2>err"), 1);
-  EXPECT_TRUE(Contains(ReadAll(dir_ / "err"), "File too large")) << ReadAll(dir_ / "err");
+  const Finished limited = RunKestrel({"prlimit", "--fsize=100"});
+  EXPECT_EQ(limited.status, 1) << Described(limited);
+  EXPECT_TRUE(Contains(limited.err, "File too large")) << limited.err;
   EXPECT_EQ(ReadAll(dir_ / "USERSIDX.BBS"), previous);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "err"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS"}));
 }
 
 }  // namespace

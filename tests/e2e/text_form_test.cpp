@@ -16,8 +16,6 @@
 namespace norvcfg_e2e {
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 class TextForm : public Norvcfg {
  protected:
   Finished Run(std::vector<std::string> arguments) {

@@ -38,7 +38,7 @@ struct NameCase {
   const char* label;
   std::string record;
   std::string prepared;
-  bool plain;
+  bool plain;  // printable ASCII only: no glyphs
   bool control = false;
   bool long_length = false;
 };
@@ -75,7 +75,7 @@ class NameCases : public ::testing::TestWithParam<NameCase> {};
 TEST_P(NameCases, PreparedNameAndItsRecord) {
   const NameCase& c = GetParam();
   EXPECT_EQ(Prepared(c.record), c.prepared);
-  EXPECT_EQ(PreparedOf(c.record).plain, c.plain);
+  EXPECT_EQ(PreparedOf(c.record).glyphs == 0, c.plain);
   EXPECT_EQ(PreparedOf(c.record).control, c.control);
   EXPECT_EQ(PreparedOf(c.record).long_length, c.long_length);
   const std::uint32_t hash = kit::Crc32(c.prepared.data(), c.prepared.size(), 0xFFFFFFFF);
@@ -124,7 +124,6 @@ std::string Differences(const kestrel::PreparedName& name, const ExpectedName& e
                          std::min<std::size_t>(name.length, kestrel::kMaxNameLength));
   if (name.length != expected.text.size() || text != expected.text) differences += " text";
   if (name.glyphs != expected.glyphs) differences += " glyphs";
-  if (name.plain != (expected.glyphs == 0)) differences += " plain";
   if (name.control != expected.control) differences += " control";
   if (name.long_length != expected.long_length) differences += " long_length";
   return differences;
