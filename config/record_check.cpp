@@ -1,13 +1,13 @@
 #include "config/record_check.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "config/address.h"
 #include "config/document_layout.h"
+#include "config/flags.h"
 #include "config/table.h"
 #include "kit/files.h"
 
@@ -15,12 +15,6 @@ namespace config {
 namespace {
 
 bool IsControl(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
-
-// The bytes a gateway reads as a flag: none, or a group A to D with one
-// bit of the mask.
-bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask) {
-  return (group == 0 && mask == 0) || (group >= 1 && group <= 4 && std::has_single_bit(mask));
-}
 
 // The byte fields whose screens take a range narrower than the byte.
 struct Range {
