@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ extern const DocumentKey kRevisionKey;
 std::span<const DocumentSection> DocumentSections();
 const DocumentSection* SectionNamed(std::string_view name);
 const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key);
+// A place of the document as one name gives it: the revision, a whole
+// section ("restricted_site"), or a key of a form ("general.domain").
+struct DocumentPlace {
+  const DocumentSection* section = nullptr;  // nullptr: the revision
+  const DocumentKey* key = nullptr;          // nullptr: the whole section
+};
+std::optional<DocumentPlace> PlaceNamed(std::string_view name);
 // The field of the field table that key stands for.
 const RecordField& FieldOf(const DocumentKey& key);
 

@@ -172,23 +172,6 @@ std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& re
   return refusals;
 }
 
-// Where an assignment's key leads: the field it sets, when it names one.
-struct Target {
-  const DocumentSection* section = nullptr;  // nullptr: the revision
-  const DocumentKey* key = nullptr;          // nullptr: the whole section
-};
-
-std::optional<Target> TargetOf(std::string_view key) {
-  if (key == kRevisionKey.key) return Target{nullptr, &kRevisionKey};
-  const std::size_t dot = key.find('.');
-  const DocumentSection* section = SectionNamed(key.substr(0, dot));
-  if (section == nullptr) return std::nullopt;
-  if (dot == std::string_view::npos) return Target{section, nullptr};
-  const DocumentKey* form_key = section->list == nullptr ? KeyNamed(*section, key.substr(dot + 1)) : nullptr;
-  if (form_key == nullptr) return std::nullopt;
-  return Target{section, form_key};
-}
-
 // VALUE of an assignment as a document value, into table under name.
 std::optional<Refused> AddValue(toml::table& table, std::string_view name, const std::string& value,
                                 const DocumentKey* key) {
@@ -238,7 +221,7 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
-    const std::optional<Target> target = equals == std::string::npos ? std::nullopt : TargetOf(key);
+    const std::optional<DocumentPlace> target = equals == std::string::npos ? std::nullopt : PlaceNamed(key);
     std::optional<Refused> refused;
     if (equals == std::string::npos) {
       refused = Refused{Refusal::NotAnAssignment};
