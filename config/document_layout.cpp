@@ -180,6 +180,10 @@ std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int ent
   return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
 }
 
+TableView ViewOf(ConfigRecord& record, const RecordTable& table) {
+  return TableView{reinterpret_cast<std::uint8_t*>(&record) + table.offset, table.stride, table.capacity};
+}
+
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
   return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
 }

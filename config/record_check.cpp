@@ -66,11 +66,9 @@ class Checker {
   }
 
   void CheckCount(const RecordTable& table, const std::string& where, Shown shown) {
-    const TableView view{const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(&r_)) + table.offset,
-                         table.stride, table.capacity};
-    int in_use = 0;
-    for (int i = 1; i <= table.capacity; ++i)
-      if (view.InUse(i)) ++in_use;
+    // Only read.
+    const TableView view = ViewOf(const_cast<ConfigRecord&>(r_), table);
+    const int in_use = CountInUse(view);
     const int count = CountOf(r_, table);
     if (count > table.capacity)
       Add(Problem::CountAboveCapacity, where, count, table.capacity);

@@ -123,14 +123,9 @@ class Importer {
   // a deletion on a list screen (their first byte 0, the rest kept), and the
   // count is the list's.
   void EndTable(const RecordTable& table, int entries, Entries held) {
-    const TableView view{reinterpret_cast<std::uint8_t*>(&r_) + table.offset, table.stride, table.capacity};
+    const TableView view = ViewOf(r_, table);
     for (int i = entries + 1; i <= table.capacity; ++i) view.Entry(i)[0] = 0;
-    int count = entries;
-    if (held == Entries::All) {
-      count = 0;
-      for (int i = 1; i <= table.capacity; ++i) count += view.InUse(i) ? 1 : 0;
-    }
-    CountOf(r_, table) = static_cast<std::uint8_t>(count);
+    CountOf(r_, table) = static_cast<std::uint8_t>(held == Entries::All ? CountInUse(view) : entries);
   }
 
   // A list that is the export of its table leaves the table's bytes alone,
