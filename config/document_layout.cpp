@@ -142,6 +142,17 @@ const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key
   return nullptr;
 }
 
+std::optional<DocumentPlace> PlaceNamed(std::string_view name) {
+  if (name == kRevisionKey.key) return DocumentPlace{nullptr, &kRevisionKey};
+  const std::size_t dot = name.find('.');
+  const DocumentSection* section = SectionNamed(name.substr(0, dot));
+  if (section == nullptr) return std::nullopt;
+  if (dot == std::string_view::npos) return DocumentPlace{section, nullptr};
+  const DocumentKey* key = section->list == nullptr ? KeyNamed(*section, name.substr(dot + 1)) : nullptr;
+  if (key == nullptr) return std::nullopt;
+  return DocumentPlace{section, key};
+}
+
 const RecordField& FieldOf(const DocumentKey& key) {
   for (const RecordField& field : RecordFields())
     if (field.name == key.field) return field;
@@ -167,6 +178,10 @@ const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& fi
 
 std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry) {
   return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
+}
+
+TableView ViewOf(ConfigRecord& record, const RecordTable& table) {
+  return TableView{reinterpret_cast<std::uint8_t*>(&record) + table.offset, table.stride, table.capacity};
 }
 
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {

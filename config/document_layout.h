@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "config/record.h"
 #include "config/record_fields.h"
+#include "config/table.h"
 
 namespace config {
 
@@ -53,6 +55,13 @@ extern const DocumentKey kRevisionKey;
 std::span<const DocumentSection> DocumentSections();
 const DocumentSection* SectionNamed(std::string_view name);
 const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key);
+// A place of the document as one name gives it: the revision, a whole
+// section ("restricted_site"), or a key of a form ("general.domain").
+struct DocumentPlace {
+  const DocumentSection* section = nullptr;  // nullptr: the revision
+  const DocumentKey* key = nullptr;          // nullptr: the whole section
+};
+std::optional<DocumentPlace> PlaceNamed(std::string_view name);
 // The field of the field table that key stands for.
 const RecordField& FieldOf(const DocumentKey& key);
 
@@ -71,6 +80,8 @@ std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& ke
 // The bytes of a field in the record; of a table's field, in entry (from 1).
 const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry = 1);
 std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry = 1);
+// The entries of a table in the record, as bytes.
+TableView ViewOf(ConfigRecord& record, const RecordTable& table);
 // The count byte of a table.
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table);
 std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table);

@@ -23,4 +23,8 @@ std::string FormatFlagSpec(std::uint8_t group, std::uint8_t mask) {
   return text;
 }
 
+bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask) {
+  return (group == 0 && mask == 0) || (group >= 1 && group <= 4 && std::has_single_bit(mask));
+}
+
 }  // namespace config

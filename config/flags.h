@@ -25,4 +25,8 @@ FlagSpec ParseFlagSpec(std::string_view text);
 // text when the group is not 1 to 4 or the mask is 0.
 std::string FormatFlagSpec(std::uint8_t group, std::uint8_t mask);
 
+// Whether the two bytes are what a gateway reads as a flag: none (both 0),
+// or a group 1 to 4 with a single bit of the mask.
+bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask);
+
 }  // namespace config

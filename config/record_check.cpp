@@ -1,13 +1,13 @@
 #include "config/record_check.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "config/address.h"
 #include "config/document_layout.h"
+#include "config/flags.h"
 #include "config/table.h"
 #include "kit/files.h"
 
@@ -15,12 +15,6 @@ namespace config {
 namespace {
 
 bool IsControl(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
-
-// The bytes a gateway reads as a flag: none, or a group A to D with one
-// bit of the mask.
-bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask) {
-  return (group == 0 && mask == 0) || (group >= 1 && group <= 4 && std::has_single_bit(mask));
-}
 
 // The byte fields whose screens take a range narrower than the byte.
 struct Range {
@@ -72,11 +66,9 @@ class Checker {
   }
 
   void CheckCount(const RecordTable& table, const std::string& where, Shown shown) {
-    const TableView view{const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(&r_)) + table.offset,
-                         table.stride, table.capacity};
-    int in_use = 0;
-    for (int i = 1; i <= table.capacity; ++i)
-      if (view.InUse(i)) ++in_use;
+    // Only read.
+    const TableView view = ViewOf(const_cast<ConfigRecord&>(r_), table);
+    const int in_use = CountInUse(view);
     const int count = CountOf(r_, table);
     if (count > table.capacity)
       Add(Problem::CountAboveCapacity, where, count, table.capacity);

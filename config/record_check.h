@@ -8,6 +8,7 @@
 
 #include "config/legacy_import.h"
 #include "config/record.h"
+#include "config/record_fields.h"
 
 namespace config {
 
@@ -37,10 +38,6 @@ struct RecordProblem {
 
 // Every problem of record, in the order of the document.
 std::vector<RecordProblem> CheckRecord(const ConfigRecord& record);
-
-// The userid lengths the screen takes.
-inline constexpr int kShortestUseridLength = 2;
-inline constexpr int kLongestUseridLength = 20;
 
 // A configuration file as --check finds it.
 struct FileCheck {

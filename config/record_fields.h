@@ -22,6 +22,10 @@ inline constexpr std::string_view kTableActionWords = "Return|Reply and forward|
 inline constexpr std::string_view kMergerMatchWords = "To|From|Disable";
 inline constexpr std::string_view kMergerOutboundWords = "Allow|Restrict";
 
+// The userid lengths the screen takes.
+inline constexpr int kShortestUseridLength = 2;
+inline constexpr int kLongestUseridLength = 20;
+
 enum class ValueKind {
   Reserved,  // bytes that nothing reads or changes
   Text,      // a ShortStr: one length byte, then size - 1 characters

@@ -40,10 +40,6 @@ std::uint32_t RecordCrc() { return kit::Crc32(&TheConfig, kRecordSize, kCrcStart
 
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
-bool LoadedAsRecord() {
-  return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
-}
-
 LoadedFrom NotOpened(int result) {
   switch (result) {
     case platform::kIoFileNotFound:
@@ -347,6 +343,10 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
 
 bool WriteConfiguration(const Notify& notify) {
   return LockedSave(nullptr, notify) == SaveOutcome::Written;
+}
+
+bool LoadedAsRecord() {
+  return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
 
 bool HasChanges() { return Loaded.forced_prompt || RecordCrc() != Loaded.start_crc; }

@@ -51,6 +51,8 @@ struct LoadState {
   bool forced_prompt = false;
 };
 extern LoadState Loaded;
+// Whether the record was loaded from the file as a record, writable or not.
+bool LoadedAsRecord();
 
 inline constexpr std::uint16_t kCurrentRevision = 2510;
 

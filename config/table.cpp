@@ -5,6 +5,13 @@
 
 namespace config {
 
+int CountInUse(const TableView& table) {
+  int used = 0;
+  for (int i = 1; i <= table.capacity; ++i)
+    if (table.InUse(i)) ++used;
+  return used;
+}
+
 int LeadingInUse(const TableView& table, int listed) {
   int count = listed;
   while (count < table.capacity && table.InUse(count + 1)) ++count;

@@ -47,6 +47,9 @@ TableView ViewOf(Entry (&table)[N]) {
                    kIsShortStr<Entry>};
 }
 
+// The number of entries of table that are in use, wherever they lie.
+int CountInUse(const TableView& table);
+
 // The entries in use before the first free one (or the end of the table):
 // the last of them. With listed, entries 1 to listed count as in use, and
 // the run goes on from there.

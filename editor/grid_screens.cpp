@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "config/flags.h"
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/field_checks.h"
 #include "editor/form_screen.h"
@@ -65,9 +66,6 @@ constexpr std::size_t kBadHandleRows = 11;
 constexpr std::uint8_t kBadHandleFirstRow = 6;
 constexpr std::uint8_t kLeftColumn = 3, kRightColumn = 35;
 constexpr std::uint8_t kBadHandleLength = 20, kBadHandleWidth = 17;
-// The form checks each length on its own: nothing keeps the minimum below
-// the maximum.
-constexpr std::int32_t kShortestUserid = 2, kLongestUserid = 20;
 
 }  // namespace
 
@@ -132,10 +130,12 @@ void EditCustomUseridOptions() {
   kit::ShortStr<10> flag{};
   flag.Set(FlagFieldText(c.HandleFlagGroup, c.HandleFlagMask));
 
+  // The form checks each length on its own: nothing keeps the minimum below
+  // the maximum.
   const auto userid_length = [](std::string_view label, std::uint8_t row, std::uint8_t& value) {
     return FormField{.label = label, .column = 3, .row = row, .type = FieldType::ByteNumber,
                      .length = 2, .width = 2, .kind = FieldKind::UpperCase, .value = Bind(value),
-                     .minimum = kShortestUserid, .maximum = kLongestUserid};
+                     .minimum = config::kShortestUseridLength, .maximum = config::kLongestUseridLength};
   };
   const auto bad_handle = [](std::uint8_t column, std::size_t row, std::size_t entry) {
     return FormField{.label = "Bad handle : ", .column = column,

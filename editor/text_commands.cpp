@@ -42,11 +42,6 @@ void SayWaiting(int /*attempt*/) {
   std::fprintf(stderr, "norvcfg: %s is in use by another program; waiting\n", config::ConfigPath().c_str());
 }
 
-bool LoadedAsRecord() {
-  return config::Loaded.from == config::LoadedFrom::Record ||
-         config::Loaded.from == config::LoadedFrom::ReadOnlyRecord;
-}
-
 // Loads the record as the editor does. A file that is there but cannot be
 // read is not replaced by the defaults here, as the editor does before the
 // operator's eyes: false, with the reason told.
@@ -74,7 +69,7 @@ bool Load(TextOutput& output) {
   kit::SetRetryPauseHook(previous);
   // A new record as its save will write it: the defaults leave the counts
   // to the save.
-  if (readable && !LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
   return readable;
 }
 

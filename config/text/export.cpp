@@ -117,21 +117,17 @@ std::string ExportDocument(const ConfigRecord& record, std::span<const std::stri
 }
 
 std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key) {
-  if (key == kRevisionKey.key) return ValueText(ValueOf(record, kRevisionKey));
-  const std::size_t dot = key.find('.');
-  const DocumentSection* section = SectionNamed(key.substr(0, dot));
-  if (section == nullptr) return std::nullopt;
-  if (dot == std::string_view::npos) {
-    if (section->list != nullptr) return EntriesText(record, *section);
+  const std::optional<DocumentPlace> place = PlaceNamed(key);
+  if (!place) return std::nullopt;
+  if (place->key == nullptr) {
+    if (place->section->list != nullptr) return EntriesText(record, *place->section);
     std::string lines;
-    AddFormKeys(lines, record, *section);
+    AddFormKeys(lines, record, *place->section);
     lines.pop_back();
     return lines;
   }
-  const DocumentKey* form_key = section->list == nullptr ? KeyNamed(*section, key.substr(dot + 1)) : nullptr;
-  if (form_key == nullptr) return std::nullopt;
-  if (BareList(*form_key)) return BareListText(record, *form_key);
-  return ValueText(ValueOf(record, *form_key));
+  if (BareList(*place->key)) return BareListText(record, *place->key);
+  return ValueText(ValueOf(record, *place->key));
 }
 
 }  // namespace config::text

@@ -123,14 +123,9 @@ class Importer {
   // a deletion on a list screen (their first byte 0, the rest kept), and the
   // count is the list's.
   void EndTable(const RecordTable& table, int entries, Entries held) {
-    const TableView view{reinterpret_cast<std::uint8_t*>(&r_) + table.offset, table.stride, table.capacity};
+    const TableView view = ViewOf(r_, table);
     for (int i = entries + 1; i <= table.capacity; ++i) view.Entry(i)[0] = 0;
-    int count = entries;
-    if (held == Entries::All) {
-      count = 0;
-      for (int i = 1; i <= table.capacity; ++i) count += view.InUse(i) ? 1 : 0;
-    }
-    CountOf(r_, table) = static_cast<std::uint8_t>(count);
+    CountOf(r_, table) = static_cast<std::uint8_t>(held == Entries::All ? CountInUse(view) : entries);
   }
 
   // A list that is the export of its table leaves the table's bytes alone,
@@ -170,23 +165,6 @@ std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& re
   std::vector<Refused> refusals = importer.Refusals();
   if (refusals.empty()) record = changed;
   return refusals;
-}
-
-// Where an assignment's key leads: the field it sets, when it names one.
-struct Target {
-  const DocumentSection* section = nullptr;  // nullptr: the revision
-  const DocumentKey* key = nullptr;          // nullptr: the whole section
-};
-
-std::optional<Target> TargetOf(std::string_view key) {
-  if (key == kRevisionKey.key) return Target{nullptr, &kRevisionKey};
-  const std::size_t dot = key.find('.');
-  const DocumentSection* section = SectionNamed(key.substr(0, dot));
-  if (section == nullptr) return std::nullopt;
-  if (dot == std::string_view::npos) return Target{section, nullptr};
-  const DocumentKey* form_key = section->list == nullptr ? KeyNamed(*section, key.substr(dot + 1)) : nullptr;
-  if (form_key == nullptr) return std::nullopt;
-  return Target{section, form_key};
 }
 
 // VALUE of an assignment as a document value, into table under name.
@@ -238,7 +216,7 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
-    const std::optional<Target> target = equals == std::string::npos ? std::nullopt : TargetOf(key);
+    const std::optional<DocumentPlace> target = equals == std::string::npos ? std::nullopt : PlaceNamed(key);
     std::optional<Refused> refused;
     if (equals == std::string::npos) {
       refused = Refused{Refusal::NotAnAssignment};

@@ -1,6 +1,5 @@
 #include "config/text/values.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -42,9 +41,8 @@ std::optional<Refused> OutOfRange(std::int64_t value, long limit) {
 
 // A flag as the screens show it (B3), when the two bytes are one.
 std::optional<std::string> FlagText(std::uint8_t group, std::uint8_t mask) {
-  if (group == 0 && mask == 0) return std::string(kNoFlag);
-  if (group < 1 || group > 4 || !std::has_single_bit(mask)) return std::nullopt;
-  return FormatFlagSpec(group, mask);
+  if (!IsFlagOrNone(group, mask)) return std::nullopt;
+  return group == 0 ? std::string(kNoFlag) : FormatFlagSpec(group, mask);
 }
 
 // A flag pair that is no flag, as one number: the group, then the mask.

@@ -28,6 +28,16 @@ TEST(FormatFlagSpec, GivesLetterAndDigitOrNothing) {
     EXPECT_EQ(FormatFlagSpec(c.group, c.mask), c.text) << int(c.group) << "," << int(c.mask);
 }
 
+TEST(IsFlagOrNone, NoneOrAGroupWithOneBit) {
+  struct Case { std::uint8_t group, mask; bool flag; };
+  const Case cases[] = {
+      {0, 0, true},  {1, 1, true},  {4, 128, true}, {2, 8, true},   {0, 4, false},
+      {1, 0, false}, {5, 1, false}, {2, 3, false},  {255, 1, false}, {4, 192, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsFlagOrNone(c.group, c.mask), c.flag) << int(c.group) << "," << int(c.mask);
+}
+
 TEST(FlagSpec, EverySettingSurvivesTheRoundTrip) {
   for (std::uint8_t group = 1; group <= 4; ++group) {
     for (int bit = 0; bit < 8; ++bit) {

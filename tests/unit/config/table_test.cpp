@@ -25,6 +25,18 @@ RestrictedSite Site(const char* name, std::uint8_t group, std::uint8_t mask) {
   return site;
 }
 
+TEST(TableView, CountsEveryEntryInUseWhereverItLies) {
+  RestrictedSite sites[4]{};
+  const TableView view = ViewOf(sites);
+  EXPECT_EQ(CountInUse(view), 0);
+  sites[1].Site.Set("B");
+  sites[3].Site.Set("D");
+  EXPECT_EQ(CountInUse(view), 2);
+  EXPECT_EQ(CountInUse(view), CountInUse(sites));
+  for (RestrictedSite& site : sites) site.Site.Set("X");
+  EXPECT_EQ(CountInUse(view), 4);
+}
+
 TEST(TableView, LeadingEntriesInUseStopAtTheFirstFreeOneOrTheEnd) {
   RestrictedSite sites[4]{};
   const TableView view = ViewOf(sites);
