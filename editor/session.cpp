@@ -132,10 +132,6 @@ void OnSaveEvent(const config::StoreEvent& event) {
   }
 }
 
-std::string LastComponent(const std::string& path) {
-  return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-}
-
 std::string RescueText(const config::StoreEvent& rescue) {
   if (rescue.what == config::Event::RescueWritten)
     return "norvcfg: the edited configuration is in " + rescue.path + "; copy it over " +
@@ -175,8 +171,7 @@ bool SaveOnExit() {
     waiting_notice_shown = false;
     kit::ShowMessage(RetryQuestion(report.failure), false, theme::kMessage);
     if (kit::AskYesNo('Y') != 'Y') {
-      not_saved_reason = report.failure ? SaveFailureText(*report.failure)
-                                        : "cannot write " + config::ConfigPath();
+      not_saved_reason = SaveFailureText(report.failure);
       WriteRescue();
       return false;
     }
@@ -194,11 +189,7 @@ bool SaveOnExit() {
 void EndRescuesOnSignal() { platform::SetSignalEnd(EndBySignal); }
 
 void SayHowTheRunEnded() {
-  if (report.saved) {
-    std::string line = "norvcfg: saved " + config::ConfigPath();
-    if (!report.backup.empty()) line += " (the old file kept as " + LastComponent(report.backup) + ")";
-    platform::WriteAll(STDOUT_FILENO, line + "\n");
-  }
+  if (report.saved) platform::WriteAll(STDOUT_FILENO, "norvcfg: " + SavedText(report.backup) + "\n");
   std::string err;
   if (!not_saved_reason.empty()) err = "norvcfg: the changes were not saved: " + not_saved_reason + "\n";
   if (report.rescue) err += RescueText(*report.rescue);

@@ -173,7 +173,7 @@ int Save(TextOutput& output) {
       Say(output.out, path + " holds these values already; nothing written");
       return kExitNormal;
     case config::SaveOutcome::Written:
-      Say(output.out, "saved " + path + (backup.empty() ? "" : " (the old file kept as " + backup + ")"));
+      Say(output.out, SavedText(backup));
       return kExitNormal;
     case config::SaveOutcome::KeptOtherVersion:
       Say(output.err, path + " was changed by another program since it was read; nothing written");
@@ -182,7 +182,7 @@ int Save(TextOutput& output) {
     case config::SaveOutcome::Declined:
       break;
   }
-  Say(output.err, (failure ? SaveFailureText(*failure) : "cannot write " + path) + "; it is as it was");
+  Say(output.err, SaveFailureText(failure) + "; it is as it was");
   return kExitNotDone;
 }
 

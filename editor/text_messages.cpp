@@ -148,19 +148,26 @@ std::string NoteText(const config::LegacyNote& n) {
   return {};
 }
 
-std::string SaveFailureText(const config::StoreEvent& failure) {
+std::string SaveFailureText(const std::optional<config::StoreEvent>& failure) {
   using config::Event;
-  switch (failure.what) {
+  if (!failure) return "cannot write " + config::ConfigPath();
+  switch (failure->what) {
     case Event::InUse:
-      return failure.path + " is in use by another program";
+      return failure->path + " is in use by another program";
     case Event::UntrustedLink:
-      return failure.path + " is a symbolic link owned by " + platform::UserName(failure.owner) +
+      return failure->path + " is a symbolic link owned by " + platform::UserName(failure->owner) +
              "; a save follows a link only when this user or root owns it and no other user "
              "can write its directory";
     default:
-      if (failure.error == 0) return "cannot write " + failure.path;
-      return "cannot write " + failure.path + ": " + std::strerror(failure.error);
+      if (failure->error == 0) return "cannot write " + failure->path;
+      return "cannot write " + failure->path + ": " + std::strerror(failure->error);
   }
+}
+
+std::string SavedText(const std::string& backup) {
+  std::string text = "saved " + config::ConfigPath();
+  if (!backup.empty()) text += " (the old file kept as " + backup.substr(backup.rfind('/') + 1) + ")";
+  return text;
 }
 
 }  // namespace editor

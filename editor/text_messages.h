@@ -3,6 +3,7 @@
 // keyword text the import does not take whole, a save that failed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/legacy_import.h"
@@ -19,8 +20,12 @@ std::string RefusalText(const config::text::Refused& refused);
 std::string ProblemText(const config::RecordProblem& problem);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
-// Why a save failed (SaveFailed, InUse or UntrustedLink): "cannot write
+// Why a save failed, from the failure the store told (SaveFailed, InUse or
+// UntrustedLink; none when it told nothing): "cannot write
 // /srv/norvane/NORVANE.CFG: Permission denied".
-std::string SaveFailureText(const config::StoreEvent& failure);
+std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
+// After a save: "saved /srv/norvane/NORVANE.CFG", and "(the old file kept as
+// NORVANE.BAK)" when backup, the path the store told, is not empty.
+std::string SavedText(const std::string& backup);
 
 }  // namespace editor

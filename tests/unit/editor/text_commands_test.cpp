@@ -139,6 +139,8 @@ TEST_F(TextCommands, AnImportOntoAKeywordTextKeepsItAsTheBackup) {
   Write("NORVANE.CFG", text);
   ASSERT_EQ(Run({"--set", "general.domain=example.org"}), 0) << output_.err;
   EXPECT_TRUE(Contains(output_.err, "1 line of the keyword text in " + dir_ + "NORVANE.CFG ignored")) << output_.err;
+  // Said as the editor says it at its end.
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG (the old file kept as NORVANE.BAK)\n");
   EXPECT_EQ(Read("NORVANE.BAK"), text);
   EXPECT_EQ(Read("NORVANE.CFG").size(), config::kRecordSize);
 }
