@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace config {
 namespace {
@@ -26,7 +26,7 @@ void ApplyDefaults(ConfigRecord& r, std::string_view program_dir) {
   r.NetmailPath = "M:\\FD\\NETMAIL\\";
   r.MessageBasePath = "M:\\RA\\JAMBASE\\EMAIL";
   std::string log = std::string(program_dir);
-  r.LogFile = kit::AddSlash(log) + std::string(kDefaultLogName);
+  r.LogFile = base::AddSlash(log) + std::string(kDefaultLogName);
   r.UserBasePath = "M:\\RA\\MSGBASE\\USERS.BBS";
 
   for (std::size_t i = 0; i < std::size(kUpdateSemaphores); ++i) r.UpdateSemaphores[i] = kUpdateSemaphores[i];

@@ -2,14 +2,14 @@
 
 #include <bit>
 
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace config {
 
 FlagSpec ParseFlagSpec(std::string_view text) {
   FlagSpec spec;
   if (text.size() < 2) return spec;
-  const std::uint8_t letter = kit::UpperChar(static_cast<std::uint8_t>(text[0]));
+  const std::uint8_t letter = base::UpperChar(static_cast<std::uint8_t>(text[0]));
   const char digit = text[1];
   if (letter >= 'A' && letter <= 'D') spec.group = static_cast<std::uint8_t>(letter - 'A' + 1);
   if (digit >= '1' && digit <= '8') spec.mask = static_cast<std::uint8_t>(1u << (digit - '1'));

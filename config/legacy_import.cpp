@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kit/files.h"
-#include "kit/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace config {
 namespace {
@@ -30,14 +30,14 @@ struct Line {
 // Stores text into field, cut to its capacity; what stands for names the
 // value in a note of the cut.
 template <std::size_t N>
-void Put(const Line& line, kit::ShortStr<N>& field, std::string_view text, std::string_view what) {
+void Put(const Line& line, base::ShortStr<N>& field, std::string_view text, std::string_view what) {
   if (text.size() > N) line.Note(LegacyIssue::ValueCut, what, N);
   field.Set(text);
 }
 
 template <std::size_t N>
-kit::ShortStr<N> Text(const Line& line, std::string_view text, std::string_view what) {
-  kit::ShortStr<N> value{};
+base::ShortStr<N> Text(const Line& line, std::string_view text, std::string_view what) {
+  base::ShortStr<N> value{};
   Put(line, value, text, what);
   return value;
 }
@@ -45,7 +45,7 @@ kit::ShortStr<N> Text(const Line& line, std::string_view text, std::string_view 
 // The leading number of text, stored as its low bits in a field of type T.
 template <typename T>
 T NumberOf(const Line& line, std::string_view text) {
-  const std::int32_t number = kit::StrToNum(text);
+  const std::int32_t number = base::StrToNum(text);
   const T stored = static_cast<T>(number);
   if (number != stored) line.Note(LegacyIssue::NumberCut, std::to_string(number), stored);
   return stored;
@@ -73,7 +73,7 @@ constexpr std::uint8_t kActionReturn = 0;
 
 // Stores word into file, without its prefix, and returns the action.
 template <std::size_t N>
-std::uint8_t TakeActionFile(const Line& line, std::string_view word, kit::ShortStr<N>& file) {
+std::uint8_t TakeActionFile(const Line& line, std::string_view word, base::ShortStr<N>& file) {
   for (const ActionPrefix& p : kActionPrefixes) {
     if (!word.empty() && word.front() == p.prefix) {
       Put(line, file, word.substr(1), "file");
@@ -131,7 +131,7 @@ void ApplyLimit(Line& l, const Words& w) {
 
 void ApplyNetmail(Line& l, const Words& w) {
   std::string path = w.arg1;
-  Put(l, l.r.NetmailPath, kit::AddBackslash(path), "path");
+  Put(l, l.r.NetmailPath, base::AddBackslash(path), "path");
 }
 
 void ApplyRemap(Line& l, const Words& w) {
@@ -139,8 +139,8 @@ void ApplyRemap(Line& l, const Words& w) {
   const std::size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return l.Note(LegacyIssue::NoSlash);
   MailboxRemap entry{};
-  Put(l, entry.From, kit::TrimStr(rest.substr(0, slash)), "mailbox");
-  Put(l, entry.To, kit::TrimStr(rest.substr(slash + 1)), "target");
+  Put(l, entry.From, base::TrimStr(rest.substr(0, slash)), "mailbox");
+  Put(l, entry.To, base::TrimStr(rest.substr(slash + 1)), "target");
   Append(l, l.r.MailboxRemaps, l.r.MailboxRemapCount, entry);
 }
 
@@ -155,15 +155,15 @@ void ApplyRespond(Line& l, const Words& w) {
   InfobotResponse entry{};
   Put(l, entry.Trigger, w.arg1, "trigger");
   std::string file_word, subject;
-  kit::SplitWord(w.rest2, file_word, subject);
+  base::SplitWord(w.rest2, file_word, subject);
   entry.Action = TakeActionFile(l, file_word, entry.File);
-  Put(l, entry.Subject, kit::TrimStr(subject), "subject");
+  Put(l, entry.Subject, base::TrimStr(subject), "subject");
   Append(l, l.r.InfobotResponses, l.r.InfobotResponseCount, entry);
 }
 
 void ApplyUsers(Line& l, const Words& w) {
   std::string directory = w.rest2;
-  kit::AddBackslash(directory);
+  base::AddBackslash(directory);
   for (const UserBaseFormat& format : kUserBaseFormats)
     if (w.arg1 == format.name) return Put(l, l.r.UserBasePath, directory + std::string(format.file), "path");
   l.Note(LegacyIssue::UnknownFormat, w.arg1);
@@ -195,9 +195,9 @@ void ApplyMerge(Line& l, const Words& w) {
   ListMerger entry{};
   entry.MatchOn = MatchOnOf(w.arg1);
   std::string trigger, ignored, basename, remainder = w.rest2;
-  kit::SplitWord(remainder, trigger, remainder);
-  kit::SplitWord(remainder, ignored, remainder);
-  kit::SplitWord(remainder, basename, remainder);
+  base::SplitWord(remainder, trigger, remainder);
+  base::SplitWord(remainder, ignored, remainder);
+  base::SplitWord(remainder, basename, remainder);
   Put(l, entry.Trigger, trigger, "trigger");
   Put(l, entry.Basename, basename, "basename");
   entry.Reserved = 0;
@@ -244,10 +244,10 @@ const Keyword kKeywords[] = {
     {"UUCP_REGATE", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.UucpSecondary, w.arg1, "address"); }},
     {"SITE_ADDRESS", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.SiteAddress, w.arg1, "address"); }},
     {"SITE_NAME", Takes::OneWord,
-     [](Line& l, const Words& w) { Put(l, l.r.Domain, kit::LowerStr(w.arg1), "domain"); }},
+     [](Line& l, const Words& w) { Put(l, l.r.Domain, base::LowerStr(w.arg1), "domain"); }},
     {"SITE_BASE", Takes::Words, ApplySiteBase},
     {"SITE_SERVERNAME", Takes::OneWord,
-     [](Line& l, const Words& w) { Put(l, l.r.ServerName, kit::LowerStr(w.arg1), "name"); }},
+     [](Line& l, const Words& w) { Put(l, l.r.ServerName, base::LowerStr(w.arg1), "name"); }},
     {"LOG", Takes::OneWord, [](Line& l, const Words& w) { Put(l, l.r.LogFile, w.arg1, "path"); }},
     {"MAX_HANDLE_LENGTH", Takes::OneWord,
      [](Line& l, const Words& w) { l.r.MaxHandleLength = ByteOf(l, w.arg1); }},
@@ -260,7 +260,7 @@ const Keyword kKeywords[] = {
     {"ALLOW_UUENCODED", Takes::Words,
      [](Line& l, const Words& w) {
        Append(l, l.r.EncodedFilePermissions, l.r.EncodedFilePermissionCount,
-              Text<35>(l, kit::TrimStr(w.rest), "name"));
+              Text<35>(l, base::TrimStr(w.rest), "name"));
      }},
     {"MERGE", Takes::Words, ApplyMerge},
     {"OPTION", Takes::OneWord, ApplyOption},
@@ -286,11 +286,11 @@ constexpr std::uint8_t kFallbackShortestHandle = 1;
 }  // namespace
 
 void ApplyLegacyLine(ConfigRecord& record, std::string_view text, LegacyNotes* notes) {
-  const std::string upper = kit::UpperStr(text.substr(0, kLegacyLineLimit));
+  const std::string upper = base::UpperStr(text.substr(0, kLegacyLineLimit));
   std::string keyword;
   Words words;
-  kit::SplitWord(upper, keyword, words.rest);
-  kit::SplitWord(words.rest, words.arg1, words.rest2);
+  base::SplitWord(upper, keyword, words.rest);
+  base::SplitWord(words.rest, words.arg1, words.rest2);
 
   LegacyNotes found;
   Line line{record, keyword, notes != nullptr ? &found : nullptr};
@@ -319,12 +319,12 @@ void ApplyLegacyLine(ConfigRecord& record, std::string_view text, LegacyNotes* n
 }
 
 bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes) {
-  kit::SharedTextFile text;
-  if (!kit::OpenSharedText(text, path, 'R', kit::ShareReadWriteDenyNone)) return false;
+  base::SharedTextFile text;
+  if (!base::OpenSharedText(text, path, 'R', base::ShareReadWriteDenyNone)) return false;
   std::string line;
   int number = 0;
   // One character more than a line takes, so that a longer line is noticed.
-  while (kit::ReadLine(text, line, kLegacyLineLimit + 1)) {
+  while (base::ReadLine(text, line, kLegacyLineLimit + 1)) {
     ++number;
     const std::size_t before = notes != nullptr ? notes->size() : 0;
     ApplyLegacyLine(record, line, notes);
@@ -332,7 +332,7 @@ bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* 
       for (std::size_t i = before; i < notes->size(); ++i) (*notes)[i].line = number;
   }
   const bool complete = !text.error;
-  kit::CloseSharedText(text);
+  base::CloseSharedText(text);
   return complete;
 }
 

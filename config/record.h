@@ -8,7 +8,7 @@
 
 #include "config/flags.h"
 #include "config/table.h"
-#include "kit/short_str.h"
+#include "base/short_str.h"
 
 namespace config {
 
@@ -18,16 +18,16 @@ inline constexpr std::size_t kRecordSize = 24891;
 // first field is empty is free.
 
 struct InfobotResponse {
-  kit::ShortStr<35> Trigger;
-  kit::ShortStr<35> Subject;
-  kit::ShortStr<72> File;
+  base::ShortStr<35> Trigger;
+  base::ShortStr<35> Subject;
+  base::ShortStr<72> File;
   std::uint8_t Action;  // 0 Return, 1 Reply and forward, 2 Run, 3 Delay run
 
   bool Empty() const { return Trigger.Empty(); }
 };
 
 struct RestrictedSite {
-  kit::ShortStr<35> Site;
+  base::ShortStr<35> Site;
   std::uint8_t FlagGroup;
   std::uint8_t FlagMask;
 
@@ -35,16 +35,16 @@ struct RestrictedSite {
 };
 
 struct AddressRemap {
-  kit::ShortStr<23> From;
-  kit::ShortStr<23> To;
+  base::ShortStr<23> From;
+  base::ShortStr<23> To;
 
   bool Empty() const { return From.Empty(); }
 };
 
 struct ListMerger {
-  kit::ShortStr<35> Trigger;
+  base::ShortStr<35> Trigger;
   std::uint8_t MatchOn;  // 0 To, 1 From, 2 Disable
-  kit::ShortStr<80> Basename;
+  base::ShortStr<80> Basename;
   std::uint8_t Reserved;
   std::uint8_t Outbound;  // 0 Allow, 1 Restrict
 
@@ -52,15 +52,15 @@ struct ListMerger {
 };
 
 struct MailboxRemap {
-  kit::ShortStr<35> From;
-  kit::ShortStr<35> To;
+  base::ShortStr<35> From;
+  base::ShortStr<35> To;
 
   bool Empty() const { return From.Empty(); }
 };
 
 struct TableDef {
-  kit::ShortStr<8> Name;
-  kit::ShortStr<72> File;
+  base::ShortStr<8> Name;
+  base::ShortStr<72> File;
   std::uint8_t Action;  // 0 Return, 1 Reply and forward, 2 Run
 
   bool Empty() const { return Name.Empty(); }
@@ -68,15 +68,15 @@ struct TableDef {
 
 struct ConfigRecord {
   std::uint8_t Reserved1[52];
-  kit::ShortStr<23> UucpAddress;
-  kit::ShortStr<23> UucpSecondary;
-  kit::ShortStr<23> SiteAddress;
-  kit::ShortStr<43> Domain;
-  kit::ShortStr<25> ServerName;
-  kit::ShortStr<80> NetmailPath;
-  kit::ShortStr<80> MessageBasePath;
-  kit::ShortStr<80> LogFile;
-  kit::ShortStr<80> UserBasePath;
+  base::ShortStr<23> UucpAddress;
+  base::ShortStr<23> UucpSecondary;
+  base::ShortStr<23> SiteAddress;
+  base::ShortStr<43> Domain;
+  base::ShortStr<25> ServerName;
+  base::ShortStr<80> NetmailPath;
+  base::ShortStr<80> MessageBasePath;
+  base::ShortStr<80> LogFile;
+  base::ShortStr<80> UserBasePath;
   std::uint8_t MessageBaseType;  // 0 JAM
   std::uint8_t UserBaseType;     // 0 RA, 1 Text, 2 None
   std::uint8_t CacheTables;
@@ -89,21 +89,21 @@ struct ConfigRecord {
   std::uint8_t ConvertBangPaths;
   std::uint8_t SetDirect;
   std::uint8_t DeleteKludges;
-  kit::ShortStr<80> UpdateSemaphores[5];
+  base::ShortStr<80> UpdateSemaphores[5];
   std::uint8_t UpdateSemaphoreCount;
-  kit::ShortStr<23> SiteAkas[10];
+  base::ShortStr<23> SiteAkas[10];
   std::uint8_t SiteAkaCount;
   InfobotResponse InfobotResponses[50];
   std::uint8_t InfobotResponseCount;
   RestrictedSite RestrictedSites[50];
   std::uint8_t RestrictedSiteCount;
-  kit::ShortStr<35> IgnoredAccounts[25];
+  base::ShortStr<35> IgnoredAccounts[25];
   std::uint8_t IgnoredAccountCount;
-  kit::ShortStr<35> EncodedFilePermissions[10];
+  base::ShortStr<35> EncodedFilePermissions[10];
   std::uint8_t EncodedFilePermissionCount;
   AddressRemap AddressRemaps[10];
   std::uint8_t AddressRemapCount;
-  kit::ShortStr<20> BadHandles[25];
+  base::ShortStr<20> BadHandles[25];
   std::uint8_t BadHandleCount;
   ListMerger ListMergers[50];
   std::uint8_t ListMergerCount;
@@ -116,10 +116,10 @@ struct ConfigRecord {
   std::uint8_t MaxHandleLength;
   std::uint8_t MinHandleLength;
   std::uint8_t Reserved2[2];
-  kit::LeWord PostingLimitLevel;
-  kit::LeWord PostingLimitPosts;
+  base::LeWord PostingLimitLevel;
+  base::LeWord PostingLimitPosts;
   std::uint8_t DeleteExported;
-  kit::LeWord RecordRevision;
+  base::LeWord RecordRevision;
   std::uint8_t Reserved3[3];
   std::uint8_t LogMode;  // 0 Norm, 1 Full
   std::uint8_t Reserved4[993];

@@ -9,7 +9,7 @@
 #include "config/document_layout.h"
 #include "config/flags.h"
 #include "config/table.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace config {
 namespace {
@@ -158,16 +158,16 @@ std::vector<RecordProblem> CheckRecord(const ConfigRecord& record) { return Chec
 
 FileCheck CheckFile(const std::string& path) {
   FileCheck check;
-  kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "R", 1, kit::ShareReadDenyNone)) {
-    check.open_result = kit::LastOpenResult;
+  base::SharedFile file;
+  if (!base::OpenShared(file, path, "R", 1, base::ShareReadDenyNone)) {
+    check.open_result = base::LastOpenResult;
     return check;
   }
   std::string bytes(kBinaryProbe, '\0');
   std::size_t got = 0;
   const bool read = file.file.Size(check.size) == platform::kIoOk &&
-                    kit::ReadRecords(file, bytes.data(), bytes.size(), got);
-  kit::CloseShared(file);
+                    base::ReadRecords(file, bytes.data(), bytes.size(), got);
+  base::CloseShared(file);
   if (!read) {
     check.open_result = platform::kIoErrnoBase + EIO;
     return check;
@@ -183,7 +183,7 @@ FileCheck CheckFile(const std::string& path) {
   } else {
     ConfigRecord scratch{};
     if (!ReadLegacyText(path, scratch, &check.notes)) {
-      check.open_result = kit::LastOpenResult;
+      check.open_result = base::LastOpenResult;
       return check;
     }
     check.kind = FileCheck::Kind::KeywordText;

@@ -12,9 +12,9 @@
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
-#include "kit/crc32.h"
-#include "kit/files.h"
-#include "kit/text.h"
+#include "base/crc32.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "platform/dos_file.h"
 #include "platform/replace_lock.h"
 
@@ -36,7 +36,7 @@ constexpr std::string_view kSaveText = "Save changes? ";
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
 
-std::uint32_t RecordCrc() { return kit::Crc32(&TheConfig, kRecordSize, kCrcStart); }
+std::uint32_t RecordCrc() { return base::Crc32(&TheConfig, kRecordSize, kCrcStart); }
 
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
@@ -63,17 +63,17 @@ LoadedFrom ReadBinaryRecord(const std::string& path, int& result) {
     result = platform::kIoAccessDenied;
     return LoadedFrom::Unreadable;
   }
-  kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "RE", kRecordSize, kit::ShareReadWriteDenyNone)) {
-    result = kit::LastOpenResult;
+  base::SharedFile file;
+  if (!base::OpenShared(file, path, "RE", kRecordSize, base::ShareReadWriteDenyNone)) {
+    result = base::LastOpenResult;
     return NotOpened(result);
   }
-  const bool read_only = kit::FileMode == kit::ShareReadDenyWrite;
+  const bool read_only = base::FileMode == base::ShareReadDenyWrite;
   std::int64_t size = 0;
   std::size_t records = 0;
   const bool read = file.file.Size(size) == platform::kIoOk && size == kRecordSize &&
-                    kit::ReadRecords(file, &TheConfig, 1, records) && records == 1;
-  kit::CloseShared(file);
+                    base::ReadRecords(file, &TheConfig, 1, records) && records == 1;
+  base::CloseShared(file);
   if (!read) {
     ClearRecord();
     return LoadedFrom::OtherFile;
@@ -84,18 +84,18 @@ LoadedFrom ReadBinaryRecord(const std::string& path, int& result) {
 // The CRC-32 of the record-sized file at path; nothing when it cannot be read.
 std::optional<std::uint32_t> FileCrc(const std::string& path) {
   ConfigRecord bytes;
-  kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "R", kRecordSize, kit::ShareReadDenyNone)) return std::nullopt;
+  base::SharedFile file;
+  if (!base::OpenShared(file, path, "R", kRecordSize, base::ShareReadDenyNone)) return std::nullopt;
   std::size_t records = 0;
-  const bool read = kit::ReadRecords(file, &bytes, 1, records) && records == 1;
-  kit::CloseShared(file);
+  const bool read = base::ReadRecords(file, &bytes, 1, records) && records == 1;
+  base::CloseShared(file);
   if (!read) return std::nullopt;
-  return kit::Crc32(&bytes, kRecordSize, kCrcStart);
+  return base::Crc32(&bytes, kRecordSize, kCrcStart);
 }
 
 void BuildDefaults() {
   ClearRecord();
-  ApplyDefaults(TheConfig, kit::ProgramDir());
+  ApplyDefaults(TheConfig, base::ProgramDir());
   CorrectHandleLengths(TheConfig);
 }
 
@@ -113,7 +113,7 @@ std::string LastComponent(const std::string& path) {
 std::string BackupNameOf(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   std::string backup = (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".BAK";
-  if (kit::UpperStr(backup) == kit::UpperStr(name)) backup = name + ".BAK";
+  if (base::UpperStr(backup) == base::UpperStr(name)) backup = name + ".BAK";
   return backup;
 }
 
@@ -166,7 +166,7 @@ SaveOutcome Failed(const Teller& tell, int result) {
 
 int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
   bool told = false;
-  return kit::RetryWhileInUse([&] {
+  return base::RetryWhileInUse([&] {
     const int result = lock.TryTake(tell.path());
     if (result == platform::kIoSharingViolation && !told) {
       told = true;
@@ -179,15 +179,15 @@ int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
   RecountTables(TheConfig);
-  kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "W", kRecordSize, kit::ShareReadWriteDenyNone))
-    return kit::LastOpenResult;
+  base::SharedFile file;
+  if (!base::OpenShared(file, path, "W", kRecordSize, base::ShareReadWriteDenyNone))
+    return base::LastOpenResult;
   backup_made = BackupNeeded(path);
   if (backup_made) file.file.KeepReplacedAs(LastComponent(BackupPath()));
-  kit::WriteRecords(file, &TheConfig, 1);
+  base::WriteRecords(file, &TheConfig, 1);
   // The close is where the new file takes the old one's place; a failed
   // write, or a backup that cannot be made, leaves the old file there.
-  kit::CloseShared(file);
+  base::CloseShared(file);
   return file.file.LastError();
 }
 
@@ -227,11 +227,11 @@ SaveOutcome LockedSave(const Confirm* confirm, const Notify& notify) {
 // Writes the record whole at path, refused at once where a replace may not go.
 int WriteRecordAt(const std::string& path) {
   if (const int refused = platform::CheckReplace(path); refused != platform::kIoOk) return refused;
-  kit::SharedFile file;
-  if (!kit::OpenShared(file, path, "W", kRecordSize, kit::ShareReadWriteDenyNone))
-    return kit::LastOpenResult;
-  kit::WriteRecords(file, &TheConfig, 1);
-  kit::CloseShared(file);
+  base::SharedFile file;
+  if (!base::OpenShared(file, path, "W", kRecordSize, base::ShareReadWriteDenyNone))
+    return base::LastOpenResult;
+  base::WriteRecords(file, &TheConfig, 1);
+  base::CloseShared(file);
   return file.file.LastError();
 }
 
@@ -244,19 +244,19 @@ LoadState Loaded;
 
 void ResolveConfigPath(std::string_view first_argument) {
   // A host path, kept whole: cut, it would name another directory.
-  ConfigDirectory = kit::ProgramDir();
+  ConfigDirectory = base::ProgramDir();
   ConfigFileName = kDefaultFileName;
   requested_file_name.clear();
   if (const std::optional<std::string_view> value = ConfigValue(first_argument)) {
     requested_file_name = *value;
-    ConfigFileName = kit::UpperStr(value->substr(0, kFileNameLimit));
+    ConfigFileName = base::UpperStr(value->substr(0, kFileNameLimit));
   }
 }
 
 std::optional<std::string_view> ConfigValue(std::string_view first_argument) {
   const std::size_t value_at = kConfigOptionAt + kConfigOption.size();
   if (first_argument.size() < value_at) return std::nullopt;
-  if (kit::UpperStr(first_argument.substr(kConfigOptionAt, kConfigOption.size())) != kConfigOption)
+  if (base::UpperStr(first_argument.substr(kConfigOptionAt, kConfigOption.size())) != kConfigOption)
     return std::nullopt;
   return first_argument.substr(value_at);
 }
@@ -357,7 +357,7 @@ bool WriteRescueCopy(const Notify& notify) {
   std::vector<std::string> places = {DirectoryOf(ConfigPath()) + name};
   if (const char* home = std::getenv("HOME"); home && *home) {
     std::string in_home = home;
-    places.push_back(kit::AddSlash(in_home) + name);
+    places.push_back(base::AddSlash(in_home) + name);
   }
   int result = platform::kIoOk;
   for (const std::string& place : places) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "kit/short_str.h"
+#include "base/short_str.h"
 
 namespace config {
 
@@ -37,7 +37,7 @@ struct TableView {
 template <typename T>
 inline constexpr bool kIsShortStr = false;
 template <std::size_t N>
-inline constexpr bool kIsShortStr<kit::ShortStr<N>> = true;
+inline constexpr bool kIsShortStr<base::ShortStr<N>> = true;
 
 template <typename Entry, std::size_t N>
 TableView ViewOf(Entry (&table)[N]) {

@@ -15,7 +15,7 @@
 #include "kit/mouse.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "editor/theme.h"
 #include "platform/console.h"
 
@@ -116,7 +116,7 @@ void DrawMainScreen() {
   kit::SetAttr(theme::kTitleRow);
   Screen().SetWindow(1, 1, 80, 1);
   Screen().ClrScr();
-  Screen().Write(kit::CenterStr("Norvane Setup " + std::string(ProgramVersion), 80));
+  Screen().Write(base::CenterStr("Norvane Setup " + std::string(ProgramVersion), 80));
 
   kit::DrawWindow(1, 2, 80, 24, theme::kDesktopFrameColour, theme::kDesktopFrame);
   // The 78 x 21 interior takes 204 whole patterns; the last six cells are
@@ -134,7 +134,7 @@ void DrawMainScreen() {
 void ShowInformation(bool at_startup) {
   kit::DrawWindow(10, 7, 71, 18, theme::kInfoFrameColour, theme::kInfoFrame);
   auto centred = [](std::string_view text) {
-    Screen().Write(kit::CenterStr(text, kInfoCentreWidth));
+    Screen().Write(base::CenterStr(text, kInfoCentreWidth));
     Screen().WriteLn();
   };
   kit::SetAttr(theme::kInfoProduct);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/store.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -62,7 +62,7 @@ bool LooksLikeFileName(std::string_view word) {
 // alone: a file to edit.
 std::string HintFor(std::string_view argument) {
   constexpr std::string_view kConfig = "CONFIG=";
-  const std::size_t config = kit::UpperStr(argument).find(kConfig);
+  const std::size_t config = base::UpperStr(argument).find(kConfig);
   if (config != std::string::npos) return "did you mean -config=" + std::string(argument.substr(config + kConfig.size())) + "?";
   if (LooksLikeFileName(argument)) return "did you mean -config=" + std::string(argument) + "?";
   return {};

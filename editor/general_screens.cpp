@@ -41,7 +41,7 @@ void EditGeneralInformation() {
 void EditFilePaths() {
   auto& c = TheConfig;
   const auto path = [](std::string_view label, std::uint8_t row, FieldKind kind,
-                       kit::ShortStr<80>& value, std::uint8_t width) {
+                       base::ShortStr<80>& value, std::uint8_t width) {
     return FormField{.label = label, .column = 3, .row = row, .length = 80, .width = width,
                      .kind = kind, .value = Bind(value)};
   };

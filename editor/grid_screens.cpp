@@ -14,7 +14,7 @@
 #include "editor/form_screen.h"
 #include "editor/screen_slots.h"
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -97,7 +97,7 @@ void EditSiteAkas() {
   std::array<std::string, kShown> labels;
   std::array<FormField, kShown> fields{};
   for (std::size_t n = 1; n <= kShown; ++n) {
-    labels[n - 1] = "Site Aka " + kit::PadStr(kit::NumStr(static_cast<std::int32_t>(n), 1), 2);
+    labels[n - 1] = "Site Aka " + base::PadStr(base::NumStr(static_cast<std::int32_t>(n), 1), 2);
     fields[n - 1] = {.label = labels[n - 1], .column = 3, .row = static_cast<std::uint8_t>(n + 1),
                      .length = kAddressLength, .width = kAddressLength,
                      .kind = FieldKind::Address, .value = Bind(TheConfig.SiteAkas[n]),
@@ -109,7 +109,7 @@ void EditSiteAkas() {
 }
 
 void EditPostingLimits() {
-  const auto limit = [](std::string_view label, std::uint8_t row, kit::LeWord& value) {
+  const auto limit = [](std::string_view label, std::uint8_t row, base::LeWord& value) {
     return FormField{.label = label, .column = 3, .row = row, .type = FieldType::WordNumber,
                      .length = 5, .width = 5, .kind = FieldKind::Digits, .value = Bind(value),
                      .minimum = 0, .maximum = 65535};
@@ -127,7 +127,7 @@ void EditCustomUseridOptions() {
   kit::SaveScreen(slot::kUseridForm);
   // The flag is typed as text and becomes the record's two bytes once the
   // form is closed.
-  kit::ShortStr<10> flag{};
+  base::ShortStr<10> flag{};
   flag.Set(FlagFieldText(c.HandleFlagGroup, c.HandleFlagMask));
 
   // The form checks each length on its own: nothing keeps the minimum below

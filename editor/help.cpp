@@ -5,10 +5,10 @@
 #include "config/store.h"
 #include "editor/screen_slots.h"
 #include "editor/theme.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "kit/picklist.h"
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/dos_file.h"
 
 namespace editor {
@@ -47,12 +47,12 @@ enum class Lookup { Found, NotFound, Unreadable };
 // Adds the lines of the topic's first section to the viewer. A section runs
 // from its header ("[]" and the key, trimmed, any case) to the next line
 // that begins with "[]", other than a repeated header of the same key.
-Lookup AddSection(kit::SharedTextFile& file, const std::string& header, kit::PickList& viewer) {
+Lookup AddSection(base::SharedTextFile& file, const std::string& header, kit::PickList& viewer) {
   bool in_section = false;
   std::string line;
-  while (kit::ReadLine(file, line, kReadWidth)) {
-    const std::string trimmed = kit::TrimStr(line);
-    if (kit::UpperStr(trimmed) == header) {
+  while (base::ReadLine(file, line, kReadWidth)) {
+    const std::string trimmed = base::TrimStr(line);
+    if (base::UpperStr(trimmed) == header) {
       in_section = true;
     } else if (in_section && trimmed.starts_with("[]")) {
       break;
@@ -73,14 +73,14 @@ void ShowHelp(std::string_view topic) {
   kit::PickList viewer;
   BuildViewer(viewer);
 
-  kit::SharedTextFile file;
+  base::SharedTextFile file;
   const std::string path =
       platform::ResolveFixedName(config::ConfigDirectory, std::string(kHelpFileName));
-  if (!kit::OpenSharedText(file, path, 'R', kit::ShareReadWriteDenyNone)) {
+  if (!base::OpenSharedText(file, path, 'R', base::ShareReadWriteDenyNone)) {
     viewer.AddItem(NoticeLine(kCannotOpen));
   } else {
-    const Lookup lookup = AddSection(file, "[]" + kit::UpperStr(topic), viewer);
-    kit::CloseSharedText(file);
+    const Lookup lookup = AddSection(file, "[]" + base::UpperStr(topic), viewer);
+    base::CloseSharedText(file);
     if (lookup == Lookup::NotFound) viewer.AddItem(NoticeLine(kTopicNotFound));
     if (lookup == Lookup::Unreadable) viewer.AddItem(NoticeLine(kCannotOpen));
   }

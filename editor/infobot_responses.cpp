@@ -7,7 +7,7 @@
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -44,8 +44,8 @@ void EditInfobotResponses() {
 
 std::string InfobotRowText(int index) {
   const config::InfobotResponse& response = ResponseAt(index);
-  return "  " + kit::PadStr(response.Trigger.View(), 25) + "  " +
-         std::string(ActionWord(response.Action)) + "  " + kit::PadStr(response.File.View(), 25);
+  return "  " + base::PadStr(response.Trigger.View(), 25) + "  " +
+         std::string(ActionWord(response.Action)) + "  " + base::PadStr(response.File.View(), 25);
 }
 
 // New and existing entries are edited alike.
@@ -64,9 +64,9 @@ bool EditInfobotResponse(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {4, 14, 60, 21}, .help_topic = "RPE"}, fields);
 
-  response.Trigger.Set(kit::TrimStr(response.Trigger.View()));
-  response.Subject.Set(kit::TrimStr(response.Subject.View()));
-  response.File.Set(kit::TrimStr(response.File.View()));
+  response.Trigger.Set(base::TrimStr(response.Trigger.View()));
+  response.Subject.Set(base::TrimStr(response.Subject.View()));
+  response.File.Set(base::TrimStr(response.File.View()));
   if (response.Trigger.Empty() || response.File.Empty()) response.Action = kReturn;
   return !response.Trigger.Empty();
 }

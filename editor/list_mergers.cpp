@@ -7,7 +7,7 @@
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -46,7 +46,7 @@ std::string MergerRowText(int index) {
   const config::ListMerger& merger = MergerAt(index);
   const std::string text = "  " + std::string(MatchWord(merger.MatchOn)) + ": " +
                            std::string(merger.Trigger.View());
-  return kit::PadStr(text, 49) + " " + (merger.Outbound != 0 ? kRestrictedMarker : kAllowedMarker);
+  return base::PadStr(text, 49) + " " + (merger.Outbound != 0 ? kRestrictedMarker : kAllowedMarker);
 }
 
 // New and existing entries are edited alike.
@@ -66,8 +66,8 @@ bool EditListMerger(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {5, 13, 56, 21}, .help_topic = "ME"}, fields);
 
-  merger.Trigger.Set(kit::TrimStr(merger.Trigger.View()));
-  merger.Basename.Set(kit::TrimStr(merger.Basename.View()));
+  merger.Trigger.Set(base::TrimStr(merger.Trigger.View()));
+  merger.Basename.Set(base::TrimStr(merger.Basename.View()));
   if (merger.Trigger.Empty() || merger.Basename.Empty()) merger.MatchOn = kDisabled;
   return !merger.Trigger.Empty();
 }

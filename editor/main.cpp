@@ -18,7 +18,7 @@
 #include "editor/command_line.h"
 #include "editor/session.h"
 #include "editor/text_commands.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/exit.h"
 #include "platform/fd_io.h"
 #include "platform/terminal.h"
@@ -35,7 +35,7 @@ void PrintVersion() {
 int RefuseCommandLine(const editor::CommandLine& line) {
   std::fprintf(stderr, "norvcfg: %s\n", line.error.c_str());
   if (!line.hint.empty()) std::fprintf(stderr, "norvcfg: %s\n", line.hint.c_str());
-  std::fprintf(stderr, "\n%s", editor::Usage(kit::ProgramDir()).c_str());
+  std::fprintf(stderr, "\n%s", editor::Usage(base::ProgramDir()).c_str());
   return editor::kExitUsage;
 }
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const editor::CommandLine line = editor::ParseCommandLine(arguments);
   if (line.Refused()) return RefuseCommandLine(line);
   if (line.command == editor::Command::Help) {
-    std::fputs(editor::Usage(kit::ProgramDir()).c_str(), stdout);
+    std::fputs(editor::Usage(base::ProgramDir()).c_str(), stdout);
     return editor::kExitNormal;
   }
   if (line.command == editor::Command::Version) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "norvcfg: CONFIG= takes a file name in the program's directory (%s), not \"%.*s\"\n"
                  "Try 'norvcfg --help'.\n",
-                 kit::ProgramDir().c_str(), static_cast<int>(value.size()), value.data());
+                 base::ProgramDir().c_str(), static_cast<int>(value.size()), value.data());
     return editor::kExitUsage;
   }
   if (editor::IsTextCommand(line.command)) return RunTextCommand(line);

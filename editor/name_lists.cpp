@@ -5,7 +5,7 @@
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -23,7 +23,7 @@ NameList ListOf(NameListKind kind) {
   return {config::ViewOf(c.IgnoredAccounts), " Ignored Accounts ", "I"};
 }
 
-kit::ShortStr<35>& NameAt(int index, NameListKind kind) {
+base::ShortStr<35>& NameAt(int index, NameListKind kind) {
   auto& c = config::TheConfig;
   return kind == NameListKind::EncodedFilePermissions ? c.EncodedFilePermissions[index - 1]
                                                       : c.IgnoredAccounts[index - 1];
@@ -46,7 +46,7 @@ void EditNameList(NameListKind kind) {
 
 // One field, opened at once; F1 does nothing here.
 bool EditNameEntry(int index, bool is_new, NameListKind kind) {
-  kit::ShortStr<35>& name = NameAt(index, kind);
+  base::ShortStr<35>& name = NameAt(index, kind);
   const FormField fields[] = {
       {.label = "Name ", .column = 3, .row = 2, .length = 35, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(name)},
@@ -54,7 +54,7 @@ bool EditNameEntry(int index, bool is_new, NameListKind kind) {
   RunForm({.title = " Edit ", .corners = {8, 17, 55, 21}, .mode = FormMode::FirstFieldOnly},
           fields);
 
-  name.Set(kit::TrimStr(name.View()));
+  name.Set(base::TrimStr(name.View()));
   if (name.Empty()) {
     name.Set("Empty");
     // A new name left empty is abandoned and free again. The word stays

@@ -7,7 +7,7 @@
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -29,13 +29,13 @@ void EditRestrictedSites() {
 
 std::string RestrictedSiteRowText(int index) {
   const config::RestrictedSite& site = SiteAt(index);
-  return "  " + kit::PadStr(site.Site.View(), 35) + "  " +
+  return "  " + base::PadStr(site.Site.View(), 35) + "  " +
          config::FormatFlagSpec(site.FlagGroup, site.FlagMask);
 }
 
 bool EditRestrictedSite(int index, bool is_new) {
   config::RestrictedSite& site = SiteAt(index);
-  kit::ShortStr<10> flag{};
+  base::ShortStr<10> flag{};
   flag.Set(FlagFieldText(site.FlagGroup, site.FlagMask));
 
   static constexpr FormText kHint[] = {{23, 3, theme::kFormNote, "(Flags valid from A1 to B8)"}};
@@ -51,7 +51,7 @@ bool EditRestrictedSite(int index, bool is_new) {
   const config::FlagSpec parsed = config::ParseFlagSpec(flag.View());  // "No" is no flag
   site.FlagGroup = parsed.group;
   site.FlagMask = parsed.mask;
-  site.Site.Set(kit::TrimStr(site.Site.View()));
+  site.Site.Set(base::TrimStr(site.Site.View()));
   if (!is_new && site.Site.Empty()) site.Site.Set("Empty");
   return !site.Site.Empty();
 }

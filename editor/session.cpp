@@ -11,7 +11,7 @@
 #include "editor/screen_slots.h"
 #include "editor/text_messages.h"
 #include "editor/theme.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "kit/keyboard.h"
 #include "kit/messages.h"
 #include "kit/screen.h"
@@ -51,7 +51,7 @@ void ShowInUseNotice() {
 // Only a file another program really holds is "in use": a refusal of any
 // other kind is not waited for with that notice.
 void ShowWaitingNotice(int /*attempt*/) {
-  if (kit::LastOpenResult == platform::kIoSharingViolation) ShowInUseNotice();
+  if (base::LastOpenResult == platform::kIoSharingViolation) ShowInUseNotice();
 }
 
 // The waiting notice of the load stands on the bare main screen.
@@ -64,16 +64,16 @@ void ClearWaitingNotice() {
 // Tells the operator while the configuration file is waited for.
 class WaitingNotice {
  public:
-  WaitingNotice() : previous_(kit::SetRetryPauseHook(ShowWaitingNotice)) {}
+  WaitingNotice() : previous_(base::SetRetryPauseHook(ShowWaitingNotice)) {}
   ~WaitingNotice() {
-    kit::SetRetryPauseHook(previous_);
+    base::SetRetryPauseHook(previous_);
     waiting_notice_shown = false;
   }
   WaitingNotice(const WaitingNotice&) = delete;
   WaitingNotice& operator=(const WaitingNotice&) = delete;
 
  private:
-  kit::RetryPauseHook previous_;
+  base::RetryPauseHook previous_;
 };
 
 void ShowNotice(const config::StoreEvent& event) {
@@ -141,7 +141,7 @@ std::string RescueText(const config::StoreEvent& rescue) {
 }
 
 void WriteRescue() {
-  kit::SetRetryPauseHook(nullptr);  // nothing is drawn any more
+  base::SetRetryPauseHook(nullptr);  // nothing is drawn any more
   config::WriteRescueCopy(OnSaveEvent);
 }
 

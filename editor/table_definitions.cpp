@@ -6,7 +6,7 @@
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
 #include "editor/screen_slots.h"
-#include "kit/text.h"
+#include "base/text.h"
 
 namespace editor {
 namespace {
@@ -41,8 +41,8 @@ void EditTables() {
 
 std::string TableRowText(int index) {
   const config::TableDef& table = TableAt(index);
-  return "  " + kit::PadStr(table.Name.View(), 8) + "  " + std::string(ActionWord(table.Action)) +
-         "  " + kit::PadStr(table.File.View(), 30);
+  return "  " + base::PadStr(table.Name.View(), 8) + "  " + std::string(ActionWord(table.Action)) +
+         "  " + base::PadStr(table.File.View(), 30);
 }
 
 // New and existing entries are edited alike.
@@ -59,8 +59,8 @@ bool EditTableDef(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE"}, fields);
 
-  table.Name.Set(kit::TrimStr(table.Name.View()));
-  table.File.Set(kit::TrimStr(table.File.View()));
+  table.Name.Set(base::TrimStr(table.Name.View()));
+  table.File.Set(base::TrimStr(table.File.View()));
   if (table.Name.Empty() || table.File.Empty()) table.Action = kReturn;
   return !table.Name.Empty();
 }

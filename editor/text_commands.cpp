@@ -14,7 +14,7 @@
 #include "config/text/document.h"
 #include "editor/app.h"
 #include "editor/text_messages.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/dos_file.h"
 
 namespace editor {
@@ -47,7 +47,7 @@ void SayWaiting(int /*attempt*/) {
 // operator's eyes: false, with the reason told.
 bool Load(TextOutput& output) {
   bool readable = true;
-  const kit::RetryPauseHook previous = kit::SetRetryPauseHook(SayWaiting);
+  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
   config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
@@ -66,7 +66,7 @@ bool Load(TextOutput& output) {
         break;
     }
   });
-  kit::SetRetryPauseHook(previous);
+  base::SetRetryPauseHook(previous);
   // A new record as its save will write it: the defaults leave the counts
   // to the save.
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
@@ -105,7 +105,7 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
   }
   platform::DosFile file;
   std::int64_t size = 0;
-  int result = file.Open(name, platform::OpenKind::Existing, kit::ShareReadDenyNone);
+  int result = file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
   if (result == platform::kIoOk) result = file.Size(size);
   if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
   std::size_t got = 0;
@@ -122,7 +122,7 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
 // Replaces the file named whole, or leaves it as it was.
 bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
   platform::DosFile file;
-  int result = file.Open(name, platform::OpenKind::Replace, kit::ShareReadWriteDenyNone);
+  int result = file.Open(name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
   if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
   if (result == platform::kIoOk) result = file.Close();
   if (result == platform::kIoOk) return true;
@@ -164,10 +164,10 @@ int Save(TextOutput& output) {
         break;
     }
   };
-  const kit::RetryPauseHook previous = kit::SetRetryPauseHook(SayWaiting);
+  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
   const config::SaveOutcome outcome = config::SaveConfiguration(
       [](const StoreEvent& question) { return question.what == Event::SaveChanges; }, told);
-  kit::SetRetryPauseHook(previous);
+  base::SetRetryPauseHook(previous);
   switch (outcome) {
     case config::SaveOutcome::NothingToSave:
       Say(output.out, path + " holds these values already; nothing written");

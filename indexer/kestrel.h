@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace kestrel {
 
@@ -218,7 +218,7 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
 // output (opened "W" on paths.output), which then replaces the previous
 // index; every failure, an exception of the indexing among them, leaves
 // the previous index as it was. Returns the exit code.
-int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+int BuildIndex(RecordReader& input, base::SharedFile& output, const Paths& paths, Console& out,
                Console& err, const IndexOptions& options);
 
 }  // namespace kestrel

@@ -1,7 +1,7 @@
 // Where kestrel reads and writes: the arguments as host paths, the fixed
 // names looked up ignoring case.
 #include "indexer/kestrel.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/dos_file.h"
 
 namespace kestrel {
@@ -19,14 +19,14 @@ std::string_view LastPart(std::string_view path) {
 bool IsInputName(std::string_view name) {
   if (name.size() != kInputName.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (kit::AsciiUpper(static_cast<std::uint8_t>(name[i])) != kInputName[i]) return false;
+    if (base::AsciiUpper(static_cast<std::uint8_t>(name[i])) != kInputName[i]) return false;
   return true;
 }
 
 // The usage asks for <path_to_USERS.IDX>: a sysop may well name the file,
 // in any case, as the directory form finds it.
 std::string InputPath(std::string_view argument) {
-  const std::string path = kit::TrimStr(argument);
+  const std::string path = base::TrimStr(argument);
   const platform::FileAttributes given = platform::GetAttributes(path);
   if (given.regular) return path;
   if (const std::string_view name = LastPart(path); !given.directory && IsInputName(name))
@@ -39,7 +39,7 @@ std::string InputPath(std::string_view argument) {
 
 std::string HostDirectory(std::string_view argument) {
   std::string directory(argument);
-  return kit::AddSlash(directory);
+  return base::AddSlash(directory);
 }
 
 Paths MakePaths(std::string_view input_argument, std::string_view output_directory) {

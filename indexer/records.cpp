@@ -13,15 +13,15 @@
 #endif
 
 #include "indexer/kestrel.h"
-#include "kit/crc32.h"
-#include "kit/text.h"
+#include "base/crc32.h"
+#include "base/text.h"
 #include "platform/cp437.h"
 
 namespace kestrel {
 namespace {
 
-static_assert(sizeof(PreparedName::text) >= kit::kShortCrcReads &&
-              kMaxNameLength <= kit::kShortCrcLimit);
+static_assert(sizeof(PreparedName::text) >= base::kShortCrcReads &&
+              kMaxNameLength <= base::kShortCrcLimit);
 
 bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t'; }
 
@@ -35,7 +35,7 @@ struct UpperCaseTable {
   std::uint8_t kind[256];
   UpperCaseTable() {
     for (int c = 0; c < 256; ++c) {
-      upper[c] = kit::UpperChar(static_cast<std::uint8_t>(c));
+      upper[c] = base::UpperChar(static_cast<std::uint8_t>(c));
       kind[c] = kPrintable;
       if (c < 0x20 || c >= 0x7F) kind[c] |= kNotPlain;
       if (c < 0x20 || c == 0x7F) kind[c] |= kControl;
@@ -97,7 +97,7 @@ inline __m128i IsPrintable(__m128i v) {
 // A byte of PreparedName::text past every vector store, where a name
 // without a byte of the upper half puts its none.
 constexpr int kSpareByte = 63;
-static_assert(kSpareByte >= static_cast<int>(kit::kShortCrcReads) &&
+static_assert(kSpareByte >= static_cast<int>(base::kShortCrcReads) &&
               kSpareByte < static_cast<int>(sizeof(PreparedName::text)));
 
 // Out of the way of the usual name, which starts with its first byte.
@@ -181,7 +181,7 @@ namespace {
 }
 
 [[gnu::always_inline]] inline void Encode(const PreparedName& name, std::uint8_t* out) {
-  std::uint64_t record = kit::Crc32Short(name.text, name.length) | std::uint64_t{kHandleHash} << 32;
+  std::uint64_t record = base::Crc32Short(name.text, name.length) | std::uint64_t{kHandleHash} << 32;
   if constexpr (std::endian::native == std::endian::big) record = __builtin_bswap64(record);
   std::memcpy(out, &record, sizeof record);  // little-endian
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "indexer/kestrel.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/dos_file.h"
 
 namespace kestrel {
@@ -58,15 +58,15 @@ constexpr std::string_view kHelp[] = {
     "             (the previous USERSIDX.BBS is then kept), 2 wrong arguments.",
 };
 
-constexpr std::uint8_t kInputShare = kit::ShareReadDenyNone;
-constexpr std::uint8_t kOutputShare = kit::ShareReadWriteDenyAll;
+constexpr std::uint8_t kInputShare = base::ShareReadDenyNone;
+constexpr std::uint8_t kOutputShare = base::ShareReadWriteDenyAll;
 
 class SharedFileReader : public RecordReader {
  public:
-  explicit SharedFileReader(kit::SharedFile& f) : f_(f) {}
+  explicit SharedFileReader(base::SharedFile& f) : f_(f) {}
   bool Read(std::uint8_t* buffer, std::size_t max_records, std::size_t& records) override {
     std::size_t partial = 0;
-    if (!kit::ReadRecords(f_, buffer, max_records, records, &partial)) return false;
+    if (!base::ReadRecords(f_, buffer, max_records, records, &partial)) return false;
     // Only the read that meets the end comes back short of whole records.
     if (records > 0 || partial > 0) trailing_ = partial;
     return true;
@@ -75,19 +75,19 @@ class SharedFileReader : public RecordReader {
   int LastError() const override { return f_.file.LastError(); }
 
  private:
-  kit::SharedFile& f_;
+  base::SharedFile& f_;
   std::size_t trailing_ = 0;
 };
 
 class SharedFileWriter : public RecordWriter {
  public:
-  explicit SharedFileWriter(kit::SharedFile& f) : f_(f) {}
+  explicit SharedFileWriter(base::SharedFile& f) : f_(f) {}
   bool Write(const std::uint8_t* buffer, std::size_t records) override {
-    return kit::WriteRecords(f_, buffer, records);
+    return base::WriteRecords(f_, buffer, records);
   }
 
  private:
-  kit::SharedFile& f_;
+  base::SharedFile& f_;
 };
 
 // Failures and warnings go to standard error, after what standard output
@@ -217,27 +217,27 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
   const Paths paths = MakePaths(arguments[0], arguments[1]);
   // What killed runs left beside the index goes at every start.
   platform::RemoveStaleTempFiles(paths.output);
-  kit::SharedFile input, output;
-  if (!kit::OpenShared(input, paths.input, "R", kInputRecordSize, kInputShare)) {
-    Fail(out, err, " \xFE Cannot open ", paths.input, kit::LastOpenResult);
+  base::SharedFile input, output;
+  if (!base::OpenShared(input, paths.input, "R", kInputRecordSize, kInputShare)) {
+    Fail(out, err, " \xFE Cannot open ", paths.input, base::LastOpenResult);
     return kExitFailure;
   }
-  if (!kit::OpenShared(output, paths.output, "W", kOutputRecordSize, kOutputShare)) {
-    Fail(out, err, " \xFE Cannot create ", paths.output, kit::LastOpenResult);
-    kit::CloseShared(input);
+  if (!base::OpenShared(output, paths.output, "W", kOutputRecordSize, kOutputShare)) {
+    Fail(out, err, " \xFE Cannot create ", paths.output, base::LastOpenResult);
+    base::CloseShared(input);
     return kExitFailure;
   }
   PreviousIndex previous(paths.output);
   out.Line(" \xFE Scanning user records...");
   SharedFileReader reader(input);
   const int code = BuildIndex(reader, output, paths, out, err, options);
-  kit::CloseShared(input);
+  base::CloseShared(input);
   // After "Completed": the index is replaced, only the old blocks are left.
   if (code == kExitOk && options.free_previous_in_background) previous.CloseInBackground();
   return code;
 }
 
-int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths, Console& out,
+int BuildIndex(RecordReader& input, base::SharedFile& output, const Paths& paths, Console& out,
                Console& err, const IndexOptions& options) {
   SharedFileWriter writer(output);
   IndexOutcome outcome;
@@ -260,7 +260,7 @@ int BuildIndex(RecordReader& input, kit::SharedFile& output, const Paths& paths,
   }
   WarnOfInput(out, err, paths.input, outcome, input.TrailingBytes());
   // The index takes the old one's place here; only then is the run complete.
-  if (!kit::CloseShared(output)) {
+  if (!base::CloseShared(output)) {
     Fail(out, err, " \xFE I/O error writing ", paths.output, output.file.LastError(), kIndexKept);
     return kExitFailure;
   }

@@ -7,7 +7,7 @@
 
 #include "kit/mouse.h"
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen_model.h"
@@ -85,14 +85,14 @@ bool IsWordBreak(std::uint8_t c) { return std::string_view(" ,-./\\").find(c) !=
 std::uint8_t ApplyChange(Change change, std::uint8_t c, const std::string& text, std::size_t pos) {
   switch (change) {
     case Change::None: return c;
-    case Change::Lower: return AsciiLower(c);
-    case Change::Upper: return AsciiUpper(c);
+    case Change::Lower: return base::AsciiLower(c);
+    case Change::Upper: return base::AsciiUpper(c);
     case Change::NameCase:
-      c = AsciiLower(c);
-      return pos == 0 || IsNameBreak(static_cast<std::uint8_t>(text[pos - 1])) ? AsciiUpper(c) : c;
-    case Change::UpperAtStart: return pos == 0 ? AsciiUpper(c) : c;
+      c = base::AsciiLower(c);
+      return pos == 0 || IsNameBreak(static_cast<std::uint8_t>(text[pos - 1])) ? base::AsciiUpper(c) : c;
+    case Change::UpperAtStart: return pos == 0 ? base::AsciiUpper(c) : c;
     case Change::UpperBeforeSpace:
-      return text.find(' ') < pos ? c : AsciiUpper(c);
+      return text.find(' ') < pos ? c : base::AsciiUpper(c);
   }
   return c;
 }
@@ -174,7 +174,7 @@ class LineEditor {
       first_key_ = false;
       text_.clear();
       pos_ = scroll_ = 0;
-      if (rule_.first_key_upper) c = AsciiUpper(c);
+      if (rule_.first_key_upper) c = base::AsciiUpper(c);
     }
     if (pos_ == text_.size())
       text_.push_back(static_cast<char>(c));

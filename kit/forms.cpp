@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 
@@ -14,7 +14,7 @@ namespace kit {
 
 FieldRef FieldValue;
 bool FieldDone = false;
-std::array<ShortStr<128>, kToggleLists> ToggleTable{};
+std::array<base::ShortStr<128>, kToggleLists> ToggleTable{};
 
 namespace {
 
@@ -117,7 +117,7 @@ std::string ChoiceText(std::int32_t list, int index) {
 void Window::SetToggle(std::uint8_t list, std::string_view choices) {
   std::string text(choices);
   if (text.empty() || text.back() != '|') text += '|';
-  if (text.size() > ShortStr<128>::Capacity) {
+  if (text.size() > base::ShortStr<128>::Capacity) {
     FatalError("SETUPLIB: Length of toggle string is too long.");
   }
   if (list < 1 || list > kToggleLists) FatalError("SETUPLIB: Invalid toggle value");
@@ -233,7 +233,7 @@ std::string Window::ValueText(const Field& f) const {
       return number != 0 ? "Yes" : "No";
     case FieldType::ByteNumber:
     case FieldType::WordNumber:
-      return NumStr(static_cast<std::int32_t>(number), 0);
+      return base::NumStr(static_cast<std::int32_t>(number), 0);
     case FieldType::Text:
       return f.value.Text();
     case FieldType::Choice:
@@ -259,7 +259,7 @@ void Window::DrawField(int index, bool highlighted) const {
   const Field* f = FieldAt(index);
   if (f == nullptr) return;
   DrawLabel(*f, highlighted);
-  StoreText(ValueColumn(*f), f->row, PadStr(ValueText(*f), f->width), value_colour_);
+  StoreText(ValueColumn(*f), f->row, base::PadStr(ValueText(*f), f->width), value_colour_);
   SetAttr(value_colour_);
 }
 
@@ -283,7 +283,7 @@ Window::EndingClick Window::EditNumber(const Field& f) const {
   const int value_x = screen.WhereX();
   const int value_y = screen.WhereY();
   const std::int32_t largest = LargestOf(f.value.GetKind());
-  std::string text = NumStr(static_cast<std::int32_t>(f.value.Number()), 0);
+  std::string text = base::NumStr(static_cast<std::int32_t>(f.value.Number()), 0);
   // The editor opens again on the text as typed until the number is in
   // range, or Esc leaves the variable as it was; a click that left a number
   // out of range is spent.
@@ -293,7 +293,7 @@ Window::EndingClick Window::EditNumber(const Field& f) const {
                   &click)) {
       return std::nullopt;
     }
-    const std::int32_t number = StrToNum(text);
+    const std::int32_t number = base::StrToNum(text);
     if (number >= f.minimum && number <= f.maximum && number >= 0 && number <= largest) {
       f.value.SetNumber(static_cast<std::uint32_t>(number));
       return click;

@@ -16,7 +16,7 @@
 #include "kit/frame_captions.h"
 #include "kit/mouse.h"
 #include "kit/screen.h"
-#include "kit/short_str.h"
+#include "base/short_str.h"
 #include "platform/screen_model.h"
 
 namespace kit {
@@ -45,7 +45,7 @@ class FieldRef {
 
   FieldRef() = default;
   static FieldRef OfByte(std::uint8_t& value) { return FieldRef(Kind::Byte, &value, nullptr, 1); }
-  static FieldRef OfWord(LeWord& value) { return FieldRef(Kind::Word, value.bytes, nullptr, 2); }
+  static FieldRef OfWord(base::LeWord& value) { return FieldRef(Kind::Word, value.bytes, nullptr, 2); }
   static FieldRef OfText(std::uint8_t& length, std::uint8_t* chars, std::size_t capacity) {
     return FieldRef(Kind::Text, &length, chars, capacity);
   }
@@ -84,9 +84,9 @@ class FieldRef {
 };
 
 inline FieldRef Bind(std::uint8_t& value) { return FieldRef::OfByte(value); }
-inline FieldRef Bind(LeWord& value) { return FieldRef::OfWord(value); }
+inline FieldRef Bind(base::LeWord& value) { return FieldRef::OfWord(value); }
 template <std::size_t N>
-FieldRef Bind(ShortStr<N>& text) {
+FieldRef Bind(base::ShortStr<N>& text) {
   return FieldRef::OfText(text.length, text.chars, N);
 }
 
@@ -113,7 +113,7 @@ DefObserver SetDefObserver(DefObserver observer);
 // The program-wide choice lists 1 to 10 (index 0 to 9): choice texts each
 // followed by "|".
 inline constexpr int kToggleLists = 10;
-extern std::array<ShortStr<128>, kToggleLists> ToggleTable;
+extern std::array<base::ShortStr<128>, kToggleLists> ToggleTable;
 // Choices in list (1..10); 0 for any other number or an empty list.
 int ChoiceCount(std::int32_t list);
 // Choice index (0-based) of list; empty when there is no such choice.
@@ -194,7 +194,7 @@ class Window {
     std::int32_t maximum = 0;
     FieldRef value;
     ExitProc exit_proc = nullptr;
-    ShortStr<40> label{};
+    base::ShortStr<40> label{};
   };
 
   // The click that ended an edit, for the form to act on next.
@@ -233,7 +233,7 @@ class Window {
   std::uint8_t label_colour_ = kDefaultLabelColour;
   std::uint8_t value_colour_ = kDefaultValueColour;
   std::uint8_t editing_colour_ = kDefaultEditingColour;
-  ShortStr<10> separator_{};
+  base::ShortStr<10> separator_{};
 };
 
 }  // namespace kit

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "kit/screen.h"
-#include "kit/short_str.h"
+#include "base/short_str.h"
 
 namespace kit {
 
 struct FrameCaptions {
-  ShortStr<80> title{};
-  ShortStr<80> footer{};
+  base::ShortStr<80> title{};
+  base::ShortStr<80> footer{};
   std::uint8_t title_colour = 0;
   std::uint8_t footer_colour = 0;
   std::uint8_t bracket_frame = 1;

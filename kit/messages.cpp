@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen_model.h"
@@ -18,7 +18,7 @@ void ShowMessage(std::string_view text, bool keep_state, const MessageStyle& sty
 
   DrawWindow(10, 10, 70, 12, style.frame_attr, style.frame);
   screen.SetAttr(style.text_attr);
-  std::string centred = CenterStr(text, 60);
+  std::string centred = base::CenterStr(text, 60);
   // A text that fills the one-row inside would wrap and scroll itself out of
   // sight; its last cell is stored directly instead, as a frame corner is.
   if (static_cast<int>(centred.size()) >= screen.WindowWidth()) {
@@ -49,7 +49,7 @@ char AskYesNo(char def) {
       continue;
     }
     if (answer == kEnter) answer = static_cast<std::uint8_t>(def);
-    answer = AsciiUpper(answer);
+    answer = base::AsciiUpper(answer);
   }
   Screen().Write(answer == YesKey ? YesText : NoText);
   return static_cast<char>(answer);

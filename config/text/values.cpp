@@ -8,7 +8,7 @@
 
 #include "config/document_layout.h"
 #include "config/flags.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/cp437.h"
 
 namespace config::text {
@@ -48,7 +48,7 @@ std::optional<std::string> FlagText(std::uint8_t group, std::uint8_t mask) {
 // A flag pair that is no flag, as one number: the group, then the mask.
 constexpr int kGroupShift = 8;
 
-bool SameWord(std::string_view a, std::string_view b) { return kit::UpperStr(a) == kit::UpperStr(b); }
+bool SameWord(std::string_view a, std::string_view b) { return base::UpperStr(a) == base::UpperStr(b); }
 
 std::optional<Refused> ImportNumber(const toml::node& node, std::uint8_t* bytes, std::size_t size) {
   const auto* number = node.as_integer();

@@ -11,14 +11,14 @@
 #include "config/store.h"
 #include "fuzz_support.h"
 #include "indexer/kestrel.h"
-#include "kit/files.h"
-#include "kit/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace {
 
 bool EndsWithIgnoringCase(const std::string& text, std::string_view end) {
   return text.size() >= end.size() &&
-         kit::UpperStr(text.substr(text.size() - end.size())) == kit::UpperStr(end);
+         base::UpperStr(text.substr(text.size() - end.size())) == base::UpperStr(end);
 }
 
 bool IsLowerAscii(char c) { return c >= 'a' && c <= 'z'; }
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arguments.resize(3);
 
   config::ResolveConfigPath(arguments[0]);
-  fuzz::Check(config::ConfigDirectory == kit::ProgramDir(), "the configuration lies beside the program");
+  fuzz::Check(config::ConfigDirectory == base::ProgramDir(), "the configuration lies beside the program");
   fuzz::Check(config::ConfigFileName.size() <= 80, "a file name of at most 80 characters");
   for (char c : config::ConfigFileName) fuzz::Check(!IsLowerAscii(c), "the file name in upper case");
   const std::string path = config::ConfigPath();

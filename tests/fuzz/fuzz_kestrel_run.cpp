@@ -13,8 +13,8 @@
 
 #include "fuzz_support.h"
 #include "indexer/kestrel.h"
-#include "kit/crc32.h"
-#include "kit/text.h"
+#include "base/crc32.h"
+#include "base/text.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint8_t* record = data + i * kInputRecord;
     const std::size_t length = record[0] > kNameLimit ? kNameLimit : record[0];
-    const std::string name = kit::UpperStr(
-        kit::TrimStr(std::string(reinterpret_cast<const char*>(record + 1), length)));
+    const std::string name = base::UpperStr(
+        base::TrimStr(std::string(reinterpret_cast<const char*>(record + 1), length)));
     fuzz::Check(LittleEndianAt(index, i * kOutputRecord) ==
-                    kit::Crc32(name.data(), name.size(), 0xFFFFFFFF),
+                    base::Crc32(name.data(), name.size(), 0xFFFFFFFF),
                 "the name's hash");
     fuzz::Check(LittleEndianAt(index, i * kOutputRecord + 4) == 0xFFFFFFFF, "the handle's hash");
   }

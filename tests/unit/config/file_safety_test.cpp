@@ -9,11 +9,11 @@
 #include <utime.h>
 
 #include "config/store.h"
-#include "kit/crc32.h"
-#include "kit/files.h"
+#include "base/crc32.h"
+#include "base/files.h"
 #include "store_fixture.h"
 #include "support.h"
-#include "tests/unit/files/file_fixture.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace config {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(StoreTest, AFileHeldByAnotherProgramIsWaitedForOnceAndKept) {
   WriteFile("NORVANE.CFG", held);
   {
     files_test::HoldingChild child(PathOf("NORVANE.CFG"), platform::OpenKind::Existing,
-                                   kit::ShareReadWriteDenyAll);
+                                   base::ShareReadWriteDenyAll);
     ASSERT_TRUE(child.holding());
     Load();
   }

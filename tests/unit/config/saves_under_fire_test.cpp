@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "config/store.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/replace_lock.h"
 #include "store_fixture.h"
-#include "tests/unit/files/file_fixture.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace config {
 namespace {

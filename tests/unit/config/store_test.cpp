@@ -8,8 +8,8 @@
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
-#include "kit/crc32.h"
-#include "kit/files.h"
+#include "base/crc32.h"
+#include "base/files.h"
 #include "platform/dos_file.h"
 #include "store_fixture.h"
 #include "support.h"
@@ -23,7 +23,7 @@ using testing::SameRecord;
 using testing::StoreTest;
 
 
-std::uint32_t CrcOf(const ConfigRecord& r) { return kit::Crc32(&r, kRecordSize, 0xFFFFFFFF); }
+std::uint32_t CrcOf(const ConfigRecord& r) { return base::Crc32(&r, kRecordSize, 0xFFFFFFFF); }
 
 // A record as the gateway's own file might hold it: every byte set, so the
 // bytes behind each short string's length are not zero, some length bytes
@@ -41,7 +41,7 @@ ConfigRecord StrayBytesRecord() {
 
 ConfigRecord NewDefaultRecord() {
   ConfigRecord r{};
-  ApplyDefaults(r, kit::ProgramDir());
+  ApplyDefaults(r, base::ProgramDir());
   CorrectHandleLengths(r);
   r.RecordRevision = kCurrentRevision;
   return r;
@@ -343,13 +343,13 @@ TEST_F(StoreTest, ASaveBlockedByAnotherProgramFailsAfterTheRetries) {
   if (child == 0) {
     close(ready[0]);
     close(release[1]);
-    kit::SharedFile held;
-    const char opened = kit::OpenShared(held, PathOf("NORVANE.CFG"), "R", 1, kit::ShareReadWriteDenyAll) ? 1 : 0;
+    base::SharedFile held;
+    const char opened = base::OpenShared(held, PathOf("NORVANE.CFG"), "R", 1, base::ShareReadWriteDenyAll) ? 1 : 0;
     if (write(ready[1], &opened, 1) != 1) _exit(2);
     char byte;
     while (read(release[0], &byte, 1) > 0) {
     }
-    kit::CloseShared(held);
+    base::CloseShared(held);
     _exit(0);
   }
   close(ready[1]);
@@ -378,7 +378,7 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   ASSERT_EQ(ConfigPath(), "/proc/self/mem");
   Load();
   // The text open, the last file operation of the load, succeeded.
-  EXPECT_EQ(kit::LastOpenResult, platform::kIoOk);
+  EXPECT_EQ(base::LastOpenResult, platform::kIoOk);
   EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
   EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
 }
@@ -401,7 +401,7 @@ TEST(ResolveConfigPath, TakesTheFileNameFromTheConfigArgument) {
   for (const Case& c : cases) {
     ResolveConfigPath(c.argument);
     EXPECT_EQ(ConfigFileName, c.file_name) << c.argument;
-    EXPECT_EQ(ConfigDirectory, kit::ProgramDir()) << c.argument;
+    EXPECT_EQ(ConfigDirectory, base::ProgramDir()) << c.argument;
   }
   ResolveConfigPath("");
   EXPECT_EQ(ConfigDirectory.back(), '/');
@@ -427,7 +427,7 @@ TEST(ResolveConfigPath, ADirectoryAnywhereInTheValueIsRefused) {
 
 TEST(ResolveConfigPath, TheNameIsPlacedInTheProgramDirectory) {
   ResolveConfigPath("/config=no-such-file.cfg");
-  EXPECT_EQ(ConfigPath(), kit::ProgramDir() + "NO-SUCH-FILE.CFG");
+  EXPECT_EQ(ConfigPath(), base::ProgramDir() + "NO-SUCH-FILE.CFG");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(TableView, LeadingEntriesInUseStopAtTheFirstFreeOneOrTheEnd) {
   sites[0].Site.Set("");
   EXPECT_EQ(LeadingInUse(view, 1), 4);
   EXPECT_FALSE(view.bare_names);
-  kit::ShortStr<35> names[2]{};
+  base::ShortStr<35> names[2]{};
   EXPECT_TRUE(ViewOf(names).bare_names);
 }
 
@@ -66,7 +66,7 @@ TEST(TableView, ClearingANewEntryWholeOrOnlyItsNameLength) {
   EXPECT_EQ(BytesOf(sites[1]), std::string(sizeof(RestrictedSite), '\0'));
   EXPECT_EQ(sites[0].Site.Str(), "A");
 
-  kit::ShortStr<35> names[2]{};
+  base::ShortStr<35> names[2]{};
   names[1].Set("OLD NAME");
   ClearEntry(ViewOf(names), 2, EntryClearing::NameLengthOnly);
   EXPECT_EQ(names[1].length, 0);
@@ -99,7 +99,7 @@ TEST(TableView, RemovingTheOnlyEntryFreesIt) {
 }
 
 TEST(TableView, ANameMovedUpIsAssignedAndLeavesTheBytesBehindIt) {
-  kit::ShortStr<35> names[3];
+  base::ShortStr<35> names[3];
   std::memset(names, '#', sizeof names);
   names[0].Set("A LONGER FIRST NAME");
   names[1].Set("BOB");

@@ -13,8 +13,8 @@
 
 #include "config/record.h"
 #include "tests/unit/editor/editor_fixture.h"
-#include "tests/unit/files/file_fixture.h"
-#include "kit/text.h"
+#include "tests/unit/base/file_fixture.h"
+#include "base/text.h"
 #include "platform/keys.h"
 
 namespace editor_test {
@@ -245,7 +245,7 @@ TEST_F(EditorTest, InformationWaitsForAKeyAndTheMenuComesBackOnTheSameItem) {
 
 TEST_F(EditorTest, MainScreenPatternFillsTheFrameWithoutScrolling) {
   editor::DrawMainScreen();
-  EXPECT_EQ(RowText(1), kit::PadStr(std::string(31, ' ') + "Norvane Setup 3.0", 80));
+  EXPECT_EQ(RowText(1), base::PadStr(std::string(31, ' ') + "Norvane Setup 3.0", 80));
   EXPECT_EQ(AttrAt(1, 1), 31);
   EXPECT_EQ(RowText(25, 71, 80), "F1 = Help ");
   EXPECT_EQ(AttrAt(71, 25), 25);

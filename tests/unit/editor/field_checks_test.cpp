@@ -29,7 +29,7 @@ class FieldChecksTest : public testsupport::MemoryConsoleTest {
     EXPECT_TRUE(kit::FieldDone) << "every exit procedure accepts its field";
     return field.Str();
   }
-  kit::ShortStr<23> field{};
+  base::ShortStr<23> field{};
 };
 
 TEST_F(FieldChecksTest, NormaliseAddressCompletesFromTheSiteAddress) {

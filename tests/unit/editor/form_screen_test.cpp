@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryChoiceForm, ::testing::ValuesIn(kChoiceForm
 // Lists are numbered in the order of their first field, fields that are
 // no choice aside, and a field whose words came before uses their list.
 TEST_F(FormScreenTest, FieldsWithTheSameWordsShareOneList) {
-  kit::ShortStr<10> text{};
+  base::ShortStr<10> text{};
   std::uint8_t size = 0, colour = 0, again = 0;
   const auto choice = [](std::uint8_t row, std::uint8_t& value, std::string_view words) {
     return editor::FormField{.label = "Pick ", .column = 3, .row = row,

@@ -11,7 +11,7 @@
 #include "editor/app.h"
 #include "editor/theme.h"
 #include "kit/screen.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "tests/unit/editor/editor_fixture.h"
 
@@ -93,7 +93,7 @@ struct FormCase {
 // A remapping row from its label: both values in 23 columns, the target's
 // label at column 44.
 std::string RemapRow(std::string_view label, std::string_view from, std::string_view to) {
-  return std::string(label) + kit::PadStr(from, 23) + "  " + kArrow + kit::PadStr(to, 23);
+  return std::string(label) + base::PadStr(from, 23) + "  " + kArrow + base::PadStr(to, 23);
 }
 
 const std::vector<FormCase>& FormCases() {
@@ -123,8 +123,8 @@ const std::vector<FormCase>& FormCases() {
          c.SiteAkas[9] = "2:250/900";
        },
        kSiteAkaForm, " Additional Site Addresses ", "SA",
-       {{3, 2, "Site Aka 1 : " + kit::PadStr("2:250/200", 23)},
-        {3, 10, "Site Aka 9 : " + kit::PadStr("2:250/900", 23)}}},
+       {{3, 2, "Site Aka 1 : " + base::PadStr("2:250/200", 23)},
+        {3, 10, "Site Aka 9 : " + base::PadStr("2:250/900", 23)}}},
       {"PostingLimits", editor::EditPostingLimits,
        [] {
          c.PostingLimitLevel = 10;
@@ -148,8 +148,8 @@ const std::vector<FormCase>& FormCases() {
        {{3, 2, "Userid selected flag : B3"},
         {3, 3, "Min userid length    : 4 "},
         {3, 4, "Max userid length    : 12"},
-        {3, 6, "Bad handle : " + kit::PadStr("POSTMASTER", 17) + "  Bad handle : MAIL-DAEMON"},
-        {3, 16, "Bad handle : " + kit::PadStr("ROOT", 17) + "  Bad handle : ABUSE"}}},
+        {3, 6, "Bad handle : " + base::PadStr("POSTMASTER", 17) + "  Bad handle : MAIL-DAEMON"},
+        {3, 16, "Bad handle : " + base::PadStr("ROOT", 17) + "  Bad handle : ABUSE"}}},
   };
   return cases;
 }
@@ -363,8 +363,8 @@ TEST_F(GridScreensTest, FlagShowsNoOrTheFlagAndIsStoredWhenTheFormCloses) {
     }
     Keys({key::Esc});
     editor::EditCustomUseridOptions();
-    EXPECT_EQ(Inside(recorder.screens.front(), kUseridForm, 26, 2, 2), kit::PadStr(f.shown, 2));
-    EXPECT_EQ(Inside(Shown(), kUseridForm, 26, 2, 2), kit::PadStr(f.shown_after, 2));
+    EXPECT_EQ(Inside(recorder.screens.front(), kUseridForm, 26, 2, 2), base::PadStr(f.shown, 2));
+    EXPECT_EQ(Inside(Shown(), kUseridForm, 26, 2, 2), base::PadStr(f.shown_after, 2));
     EXPECT_EQ(c.HandleFlagGroup, f.stored_group);
     EXPECT_EQ(c.HandleFlagMask, f.stored_mask);
   }
@@ -373,7 +373,7 @@ TEST_F(GridScreensTest, FlagShowsNoOrTheFlagAndIsStoredWhenTheFormCloses) {
 TEST_F(GridScreensTest, BadHandlesTwentyThreeToTwentyFiveStayByteForByte) {
   // Every byte of the table set, behind the lengths too, as a file may hold.
   std::memset(c.BadHandles, 0xA5, sizeof c.BadHandles);
-  for (int i = 0; i < 25; ++i) c.BadHandles[i] = "HANDLE" + kit::NumStr(i + 1, 2);
+  for (int i = 0; i < 25; ++i) c.BadHandles[i] = "HANDLE" + base::NumStr(i + 1, 2);
   c.BadHandleCount = 25;
   // Entries 23 to 25 and the count byte behind them.
   const auto last_three = [] {

@@ -20,7 +20,7 @@
 #include "editor/app.h"
 #include "editor/general_screens.h"
 #include "editor/help.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"
 
@@ -47,7 +47,7 @@ std::map<std::string, std::vector<std::string>> Sections() {
     std::string line = file.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     at = end + 1;
-    const std::string header = kit::UpperStr(kit::TrimStr(line));
+    const std::string header = base::UpperStr(base::TrimStr(line));
     if (header.rfind("[]", 0) == 0)
       section = &sections[header.substr(2)];
     else if (section != nullptr)
@@ -70,14 +70,14 @@ std::vector<std::string> QuotedTexts(const std::string& line) {
 
 std::string FirstWord(std::string_view text) {
   std::string first, rest;
-  kit::SplitWord(text, first, rest);
-  return kit::UpperStr(first);
+  base::SplitWord(text, first, rest);
+  return base::UpperStr(first);
 }
 
 // The menu items as the operator reads them: without their leading blanks.
 std::set<std::string> MenuItemNames() {
   std::set<std::string> names;
-  for (const editor::MenuText& item : editor::MenuTexts()) names.insert(kit::TrimStr(item.text));
+  for (const editor::MenuText& item : editor::MenuTexts()) names.insert(base::TrimStr(item.text));
   return names;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/app.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "tests/unit/editor/editor_fixture.h"
 
@@ -35,7 +35,7 @@ TEST_F(EditorTest, InformationShowsTheConfigurationPathCutInTheMiddleWhenLong) {
     editor::ShowInformation(false);
     const auto& box = ScreenWith("Configuration editor of the Norvane mail gateway");
     const std::string row = RowOf(box, kPathRow, kLeft, kRight);
-    EXPECT_EQ(kit::TrimStr(row), c.shown) << row;
+    EXPECT_EQ(base::TrimStr(row), c.shown) << row;
     EXPECT_EQ(box.CharAt(kLeft - 1, kPathRow), 0xBA);  // the double frame stays
     EXPECT_EQ(box.CharAt(kRight + 1, kPathRow), 0xBA);
     EXPECT_EQ(RowOf(box, 9, kLeft, kRight).find("Norvane 3.0"), 24u);  // the product line stays

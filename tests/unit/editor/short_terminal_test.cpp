@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/app.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "platform/title_fold.h"
 #include "tests/unit/editor/editor_fixture.h"

@@ -16,9 +16,9 @@
 
 #include "config/defaults.h"
 #include "config/store.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/clock.h"
-#include "tests/unit/files/file_fixture.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace editor {
 namespace {
@@ -217,7 +217,7 @@ TEST_F(TextCommands, ACheckIsSilentOnAGoodFileAndListsTheProblemsOfABadOne) {
 
 TEST_F(TextCommands, AFileHeldByAnotherProgramIsNeitherExportedNorReplaced) {
   Write("NORVANE.CFG", Record());
-  files_test::HoldingChild child(dir_ + "NORVANE.CFG", platform::OpenKind::Existing, kit::ShareReadWriteDenyAll);
+  files_test::HoldingChild child(dir_ + "NORVANE.CFG", platform::OpenKind::Existing, base::ShareReadWriteDenyAll);
   ASSERT_TRUE(child.holding());
   EXPECT_EQ(Run({"--export"}), kExitNotDone);
   EXPECT_EQ(output_.out, "") << "no defaults in place of the file";

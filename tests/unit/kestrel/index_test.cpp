@@ -78,7 +78,7 @@ TEST_P(NameCases, PreparedNameAndItsRecord) {
   EXPECT_EQ(PreparedOf(c.record).glyphs == 0, c.plain);
   EXPECT_EQ(PreparedOf(c.record).control, c.control);
   EXPECT_EQ(PreparedOf(c.record).long_length, c.long_length);
-  const std::uint32_t hash = kit::Crc32(c.prepared.data(), c.prepared.size(), 0xFFFFFFFF);
+  const std::uint32_t hash = base::Crc32(c.prepared.data(), c.prepared.size(), 0xFFFFFFFF);
   EXPECT_EQ(Encoded(c.record), OutputRecord(hash));
 }
 
@@ -107,8 +107,8 @@ ExpectedName Expected(const std::string& record) {
   const auto length_byte = static_cast<std::uint8_t>(record[0]);
   ExpectedName name;
   name.long_length = length_byte > kestrel::kMaxNameLength;
-  name.text = kit::UpperStr(
-      kit::TrimStr(record.substr(1, std::min<std::size_t>(length_byte, kestrel::kMaxNameLength))));
+  name.text = base::UpperStr(
+      base::TrimStr(record.substr(1, std::min<std::size_t>(length_byte, kestrel::kMaxNameLength))));
   for (std::size_t i = 0; i < name.text.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(name.text[i]);
     if (c < 0x20 || c >= 0x7F) name.glyphs |= std::uint64_t{1} << i;
@@ -206,7 +206,7 @@ TEST(FormatIndexedLine, GlyphsAnywhereStayWithinTheLongestLine) {
     std::string line(kestrel::kLongestIndexedLine + 16, kUntouched);
     const std::size_t size = kestrel::FormatIndexedLine(prepared, line.data());
     const std::string expected = std::string(kestrel::kIndexedPrefix) +
-                                 platform::Cp437ToUtf8(kit::UpperStr(kit::TrimStr(name))) + "\n";
+                                 platform::Cp437ToUtf8(base::UpperStr(base::TrimStr(name))) + "\n";
     ASSERT_EQ(line.substr(0, size), expected) << "round " << round;
     ASSERT_EQ(line.substr(kestrel::kLongestIndexedLine), std::string(16, kUntouched))
         << "round " << round << ": written past the longest line";

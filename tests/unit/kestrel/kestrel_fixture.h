@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "indexer/kestrel.h"
-#include "kit/crc32.h"
-#include "kit/text.h"
+#include "base/crc32.h"
+#include "base/text.h"
 #include "platform/dos_file.h"
-#include "tests/unit/files/file_fixture.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace kestrel_test {
 
@@ -36,8 +36,8 @@ inline std::string Record(const std::string& name, int length = -1, char fill = 
 
 // The name hash as the text helpers give it: CRC-32 of UpperStr(TrimStr(name)).
 inline std::uint32_t ReferenceHash(const std::string& name) {
-  const std::string prepared = kit::UpperStr(kit::TrimStr(name));
-  return kit::Crc32(prepared.data(), prepared.size(), 0xFFFFFFFF);
+  const std::string prepared = base::UpperStr(base::TrimStr(name));
+  return base::Crc32(prepared.data(), prepared.size(), 0xFFFFFFFF);
 }
 
 inline std::string OutputRecord(std::uint32_t hash) {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "kestrel_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 

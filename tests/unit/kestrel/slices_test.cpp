@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kestrel_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -124,9 +124,9 @@ TEST(Slices, ReadErrorInTheMiddleKeepsThePreviousIndex) {
   for (const unsigned workers : {1u, 4u}) {
     WriteFile(gate / "USERSIDX.BBS", old_index);
     const kestrel::Paths paths = kestrel::MakePaths(tg.path(), gate.path());
-    kit::SharedFile output;
-    ASSERT_TRUE(kit::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
-                                kit::ShareReadWriteDenyAll));
+    base::SharedFile output;
+    ASSERT_TRUE(base::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
+                                base::ShareReadWriteDenyAll));
     kestrel_test::MemoryReader reader(Users(200), 9);
     CapturedConsole out, err;
     const kestrel::IndexOptions options{
@@ -290,9 +290,9 @@ TEST(Slices, ExceptionInTheMiddleFailsTheRunAndKeepsThePreviousIndex) {
       TempDir tg, gate;
       WriteFile(gate / "USERSIDX.BBS", old_index);
       const kestrel::Paths paths = kestrel::MakePaths(tg.path(), gate.path());
-      kit::SharedFile output;
-      ASSERT_TRUE(kit::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
-                                  kit::ShareReadWriteDenyAll));
+      base::SharedFile output;
+      ASSERT_TRUE(base::OpenShared(output, paths.output, "W", kestrel::kOutputRecordSize,
+                                  base::ShareReadWriteDenyAll));
       ThrowingReader reader(Users(200), 9, c.fail);
       CapturedConsole out, err;
       const kestrel::IndexOptions options{

@@ -5,7 +5,7 @@
 
 #include "kit/forms.h"
 #include "kit/keyboard.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 
 namespace kit_test {
@@ -13,7 +13,7 @@ namespace kit_test {
 // Accepts the field, its text raised and an "!" added.
 inline void UpperCaseExit() {
   kit::FieldDone = true;
-  kit::StoreFieldText(kit::UpperStr(kit::FieldText()) + "!");
+  kit::StoreFieldText(base::UpperStr(kit::FieldText()) + "!");
 }
 
 // Accepts the field and goes on into the field to its right.

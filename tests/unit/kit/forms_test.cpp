@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/keyboard.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "platform/memory_backend.h"
 #include "tests/support/memory_console.h"
@@ -33,8 +33,8 @@ constexpr std::uint8_t kLabel = 3, kValue = 7, kCurrentLabel = 11, kEditing = 3;
 // The variables a test binds, one of each kind.
 struct Vars {
   std::uint8_t byte = 0;
-  kit::LeWord word{};
-  kit::ShortStr<40> text{};
+  base::LeWord word{};
+  base::ShortStr<40> text{};
 };
 
 class FormTest : public MemoryConsoleTest {
@@ -93,7 +93,7 @@ TEST_F(FormTest, ValueStartsAfterLabelAndSeparator) {
 TEST_F(FormTest, ControlBytesInAValueShowAsGlyphsAndLeaveTheLabelsAlone) {
   OpenForm();
   vars.text.Set("A\x07\x08\x08\x0A\x0D" "B");
-  kit::ShortStr<40> below{};
+  base::ShortStr<40> below{};
   below.Set("\x0D\x0A" "C");
   form.DefShort("Name ", 3, 2, Type::Text, 10, Bind(vars.text));
   form.DefShort("Next ", 3, 3, Type::Text, 10, Bind(below));
@@ -646,7 +646,7 @@ class FormExitTest : public FormTest {
 
 TEST_F(FormExitTest, ExitProcedureSeesTheFieldsVariable) {
   OpenForm();
-  kit::ShortStr<10> other{};
+  base::ShortStr<10> other{};
   form.Def("Other ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(other), 0, 0, nullptr);
   form.Def("Name ", 3, 3, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, RecordingExit);
   Keys({key::Down, key::Enter});
@@ -707,7 +707,7 @@ TEST_F(FormExitTest, ExitProcedureNormalisesTheValue) {
 
 TEST_F(FormExitTest, StuffedKeysCarryTheOperatorToTheNextField) {
   OpenForm();
-  kit::ShortStr<10> target{};
+  base::ShortStr<10> target{};
   form.Def("From ", 3, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(vars.text), 0, 0, JumpRightAndEdit);
   form.Def("To ", 30, 2, Type::Text, Align::Left, 10, 10, Kind::Text, Bind(target), 0, 0, JumpLeft);
   form.DefShort("Next ", 3, 3, Type::Text, 10, Bind(vars.text));
@@ -723,7 +723,7 @@ TEST_F(FormExitTest, StuffedKeysCarryTheOperatorToTheNextField) {
 
 TEST_F(FormExitTest, StoreFieldTextIsCutToTheCapacity) {
   struct {
-    kit::ShortStr<5> text;
+    base::ShortStr<5> text;
     std::uint8_t guard[4];
   } bound{};
   static_assert(sizeof(bound) == 10);
@@ -741,7 +741,7 @@ TEST_F(FormExitTest, StoreFieldTextIsCutToTheCapacity) {
 
 TEST_F(FormTest, EditFieldEditsOneFieldWithoutNavigation) {
   OpenForm();
-  kit::ShortStr<30> name{};
+  base::ShortStr<30> name{};
   name.Set("old");
   form.DefShort("Name ", 3, 2, Type::Text, 30, Bind(name));
   TypeText("new name\r");
@@ -760,7 +760,7 @@ TEST_F(FormTest, EditFieldEditsOneFieldWithoutNavigation) {
 // --- Bound texts never go past their capacity -----------------------------------
 
 struct GuardedText {
-  kit::ShortStr<5> text;
+  base::ShortStr<5> text;
   std::uint8_t guard[4];
 };
 static_assert(sizeof(GuardedText) == 10);

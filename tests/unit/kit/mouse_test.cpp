@@ -11,7 +11,7 @@
 #include "kit/messages.h"
 #include "kit/mouse.h"
 #include "kit/picklist.h"
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"
 #include "tests/unit/kit/exit_procedures.h"
@@ -207,7 +207,7 @@ class FormMouseTest : public MouseTest {
     form.Init();
     form.Open(1, 1, 80, 24, 15, 1);
   }
-  void DefText(int row, kit::ShortStr<20>& text, kit::ExitProc exit = nullptr,
+  void DefText(int row, base::ShortStr<20>& text, kit::ExitProc exit = nullptr,
                kit::FieldKind kind = kit::FieldKind::Text) {
     form.Def("Text ", 3, static_cast<std::uint8_t>(row), kit::FieldType::Text, kit::Align::Left,
              20, 20, kind, kit::Bind(text), 0, 0, exit);
@@ -221,7 +221,7 @@ class FormMouseTest : public MouseTest {
 TEST_F(FormMouseTest, AClickOnAFieldIsEnterThereAndTheFirstKeyReplacesItsText) {
   OpenForm();
   std::uint8_t flag = 0;
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   text.Set("old");
   std::uint8_t choice = 0;
   kit::Window::SetToggle(1, "One|Two|Three");
@@ -243,7 +243,7 @@ TEST_F(FormMouseTest, AClickOnAFieldIsEnterThereAndTheFirstKeyReplacesItsText) {
 
 TEST_F(FormMouseTest, AClickInsideTheTextBeingEditedPlacesTheCursorThere) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   text.Set("abcdef");
   DefText(2, text);
   keys.Click(kValueColumn, ScreenRow(2));
@@ -258,7 +258,7 @@ TEST_F(FormMouseTest, AClickInsideTheTextBeingEditedPlacesTheCursorThere) {
 
 TEST_F(FormMouseTest, AClickOnAnotherFieldLeavesTheEditedOneAsEnterDoesThenEditsTheClickedOne) {
   OpenForm();
-  kit::ShortStr<20> first{}, second{};
+  base::ShortStr<20> first{}, second{};
   second.Set("keep?");
   DefText(2, first, UpperCaseExit);
   DefText(3, second);
@@ -287,7 +287,7 @@ TEST_F(FormMouseTest, AClickOnAnotherFieldLeavesTheEditedOneAsEnterDoesThenEdits
 // keys: a click elsewhere still lands where it was made, after the keys.
 TEST_F(FormMouseTest, AClickLeavingAFieldWhoseExitStuffsKeysLandsAfterThem) {
   OpenForm();
-  kit::ShortStr<20> from{}, to{}, next{};
+  base::ShortStr<20> from{}, to{}, next{};
   form.Def("From ", 3, 2, kit::FieldType::Text, kit::Align::Left, 20, 20, kit::FieldKind::Text,
            kit::Bind(from), 0, 0, JumpRightAndEdit);
   form.Def("To ", 40, 2, kit::FieldType::Text, kit::Align::Left, 20, 20, kit::FieldKind::Text,
@@ -308,7 +308,7 @@ TEST_F(FormMouseTest, AClickLeavingAFieldWhoseExitStuffsKeysLandsAfterThem) {
 
 TEST_F(FormMouseTest, AClickOffAFieldThatEnterCannotLeaveIsSpent) {
   OpenForm();
-  kit::ShortStr<20> phone{}, other{};
+  base::ShortStr<20> phone{}, other{};
   std::uint8_t number = 5;
   DefText(2, phone, nullptr, kit::FieldKind::Phone);  // Enter wants 7 characters
   form.Def("Byte ", 3, 3, kit::FieldType::ByteNumber, kit::Align::Left, 3, 3,
@@ -332,7 +332,7 @@ TEST_F(FormMouseTest, AClickOffAFieldThatEnterCannotLeaveIsSpent) {
 
 TEST_F(FormMouseTest, AClickOutsideTheFormOrTheRightButtonClosesIt) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   DefText(2, text);
   keys.Click(40, 25);
   EXPECT_EQ(form.Edit(), kit::FormEnd::Escape);
@@ -342,7 +342,7 @@ TEST_F(FormMouseTest, AClickOutsideTheFormOrTheRightButtonClosesIt) {
 
 TEST_F(FormMouseTest, AClickOutsideWhileEditingKeepsWhatWasTypedAndClosesTheForm) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   text.Set("old");
   DefText(2, text, UpperCaseExit);
   Keys({key::Enter});
@@ -355,7 +355,7 @@ TEST_F(FormMouseTest, AClickOutsideWhileEditingKeepsWhatWasTypedAndClosesTheForm
 
 TEST_F(FormMouseTest, TheRightButtonWhileEditingIsEscThere) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   text.Set("old");
   DefText(2, text);
   Keys({key::Enter});
@@ -368,7 +368,7 @@ TEST_F(FormMouseTest, TheRightButtonWhileEditingIsEscThere) {
 
 TEST_F(FormMouseTest, TheHelpAreaIsF1WhereTheFormHasHelp) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   DefText(2, text);
   form.SetHelpKey(true);
   keys.Click(72, 25);
@@ -389,7 +389,7 @@ TEST_F(FormMouseTest, ADoubleClickFlipsAYesNoFieldOnceAndTheWheelDoesNothing) {
 
 TEST_F(FormMouseTest, AClickThatLeavesTheOneFieldOfEditFieldEndsItAndIsSpent) {
   OpenForm();
-  kit::ShortStr<20> text{};
+  base::ShortStr<20> text{};
   DefText(2, text);
   TypeText("name");
   keys.Click(40, 25);  // outside: the field is left, and the form with it

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"
 
@@ -307,9 +307,9 @@ TEST_F(PickListTest, DrawsFrameItemsBarAndClearedRows) {
   EXPECT_EQ(screen().CharAt(40, 12), 188);
   // Row 6 is the margin; the list area is rows 7 to 10; row 11 the margin.
   EXPECT_EQ(RowText(6, 11, 39), std::string(width, ' '));
-  EXPECT_EQ(RowText(7, 11, 39), kit::PadStr("Alpha", width));
-  EXPECT_EQ(RowText(8, 11, 39), kit::PadStr("Beta", width));
-  EXPECT_EQ(RowText(9, 11, 39), kit::PadStr("Gamma", width));
+  EXPECT_EQ(RowText(7, 11, 39), base::PadStr("Alpha", width));
+  EXPECT_EQ(RowText(8, 11, 39), base::PadStr("Beta", width));
+  EXPECT_EQ(RowText(9, 11, 39), base::PadStr("Gamma", width));
   EXPECT_EQ(RowText(10, 11, 39), std::string(width, ' '));
   EXPECT_EQ(RowAttrs(7, 11, 39), std::vector<std::uint8_t>(width, 7));
   EXPECT_EQ(RowAttrs(8, 11, 39), std::vector<std::uint8_t>(width, 11));

@@ -78,7 +78,7 @@ TEST(Export, BeginsWithItsHeadingAndKeepsTheOrderOfTheMenus) {
 
 TEST(Export, EveryByteOfATextComesBackAsItself) {
   ConfigRecord r = Zeroed();
-  kit::ShortStr<80>* texts[] = {&r.NetmailPath, &r.MessageBasePath, &r.LogFile, &r.UserBasePath};
+  base::ShortStr<80>* texts[] = {&r.NetmailPath, &r.MessageBasePath, &r.LogFile, &r.UserBasePath};
   for (int t = 0; t < 4; ++t) {
     std::string bytes;
     for (int c = t * 64; c < (t + 1) * 64; ++c) bytes.push_back(static_cast<char>(c));

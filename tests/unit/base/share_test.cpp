@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ class ShareTest : public ::testing::Test {
 TEST_F(ShareTest, DenyAllHolderMakesReadRetry31TimesWith26Pauses) {
   HoldingChild child(path, OpenKind::Existing, 0x12);
   ASSERT_TRUE(child.holding());
-  kit::SharedFile f;
-  EXPECT_FALSE(kit::OpenShared(f, path, "R", 39, 0x40));
-  EXPECT_EQ(kit::LastOpenAttempts, 31);
-  EXPECT_EQ(kit::LastOpenResult, platform::kIoSharingViolation);
+  base::SharedFile f;
+  EXPECT_FALSE(base::OpenShared(f, path, "R", 39, 0x40));
+  EXPECT_EQ(base::LastOpenAttempts, 31);
+  EXPECT_EQ(base::LastOpenResult, platform::kIoSharingViolation);
   EXPECT_EQ(clock.PauseCount(), 26);
   EXPECT_TRUE(clock.AllPausesAre(500));
 }
@@ -39,21 +39,21 @@ TEST_F(ShareTest, ReleaseDuringTheRetriesLetsTheNextAttemptSucceed) {
   clock.on_pause = [&](int pause) {
     if (pause == 3) child.Release();
   };
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "R", 1, 0x40));
-  EXPECT_EQ(kit::LastOpenAttempts, 8);  // five at once, then the pauses before 6, 7 and 8
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "R", 1, 0x40));
+  EXPECT_EQ(base::LastOpenAttempts, 8);  // five at once, then the pauses before 6, 7 and 8
   EXPECT_EQ(clock.PauseCount(), 3);
-  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_TRUE(base::CloseShared(f));
 }
 
 TEST_F(ShareTest, DenyNoneHolderDoesNotBlock) {
   HoldingChild child(path, OpenKind::Existing, 0x42);
   ASSERT_TRUE(child.holding());
   for (const char* mode : {"R", "A", "W"}) {
-    kit::SharedFile f;
-    EXPECT_TRUE(kit::OpenShared(f, path, mode, 1, 0x42)) << mode;
-    EXPECT_EQ(kit::LastOpenAttempts, 1) << mode;
-    EXPECT_TRUE(kit::CloseShared(f));
+    base::SharedFile f;
+    EXPECT_TRUE(base::OpenShared(f, path, mode, 1, 0x42)) << mode;
+    EXPECT_EQ(base::LastOpenAttempts, 1) << mode;
+    EXPECT_TRUE(base::CloseShared(f));
   }
   EXPECT_EQ(clock.PauseCount(), 0);
 }
@@ -63,7 +63,7 @@ TEST_F(ShareTest, DenyAllReplaceKeepsReadersOfTheOldFileOutUntilTheRename) {
   ASSERT_TRUE(writer.holding());
   platform::DosFile reader;
   EXPECT_EQ(reader.Open(path, OpenKind::Existing, 0x40), platform::kIoSharingViolation);
-  EXPECT_TRUE(kit::FileExists(path));  // a file someone holds still exists
+  EXPECT_TRUE(base::FileExists(path));  // a file someone holds still exists
   EXPECT_EQ(ReadFile(path), "shared data");
   writer.Release();  // closing commits the (empty) new content
   EXPECT_EQ(reader.Open(path, OpenKind::Existing, 0x40), platform::kIoOk);

@@ -18,14 +18,14 @@
 // in 128 bits is the product of the polynomials times x. Each constant c
 // of the words is passed as c(x) x^31, so that a product with a data word
 // comes out as the 96-bit value of the product in the low bits.
-#include "kit/crc32.h"
+#include "base/crc32.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define KIT_CRC32_CLMUL 1
 #endif
 
-namespace kit {
+namespace base {
 namespace {
 
 #if defined(KIT_CRC32_CLMUL)
@@ -186,4 +186,4 @@ std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count) {
   return Crc32(text, count, 0xFFFFFFFF);
 }
 
-}  // namespace kit
+}  // namespace base

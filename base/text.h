@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace base {
 
 // Decimal text of value. width > 0 pads with leading zeros (the minus sign
 // first), width < 0 right-aligns with blanks in |width|, 0 gives the digits.
@@ -57,4 +57,4 @@ inline std::string& AddSlash(std::string& path) { return AddSeparator(path, '/')
 // The path up to and including its last backslash; empty when it has none.
 std::string DirOf(std::string_view path);
 
-}  // namespace kit
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -41,24 +41,24 @@ TEST_F(NamesTest, FileExists) {
       {dir / "*.HLP", false},      {dir / "R*E", true},          {dir / "*.*", true},
       {dir / "SUB/*", false},      {dir / "GONE/*", false},      {dir / "README?", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(kit::FileExists(c.name), c.exists) << c.name;
-  EXPECT_EQ(kit::FileMode, kit::ShareReadDenyNone);
+  for (const Case& c : cases) EXPECT_EQ(base::FileExists(c.name), c.exists) << c.name;
+  EXPECT_EQ(base::FileMode, base::ShareReadDenyNone);
   EXPECT_EQ(clock.PauseCount(), 0);
 }
 
 TEST_F(NamesTest, FileExistsForAFileLockedByAnotherProgram) {
   HoldingChild child(dir / "README", platform::OpenKind::Existing, 0x10);
   ASSERT_TRUE(child.holding());
-  EXPECT_TRUE(kit::FileExists(dir / "README"));
+  EXPECT_TRUE(base::FileExists(dir / "README"));
   EXPECT_EQ(clock.PauseCount(), 0);
 }
 
 TEST_F(NamesTest, FileSizeOf) {
-  EXPECT_EQ(kit::FileSizeOf(dir / "norvane.cfg"), 24891);
-  EXPECT_EQ(kit::FileSizeOf(dir / "README"), 1);
-  EXPECT_EQ(kit::FileSizeOf(dir / "MISSING"), 0);
-  EXPECT_EQ(kit::FileSizeOf(dir / "SUB"), 0);
-  EXPECT_EQ(kit::FileSizeOf(dir / "PIPE"), 0);
+  EXPECT_EQ(base::FileSizeOf(dir / "norvane.cfg"), 24891);
+  EXPECT_EQ(base::FileSizeOf(dir / "README"), 1);
+  EXPECT_EQ(base::FileSizeOf(dir / "MISSING"), 0);
+  EXPECT_EQ(base::FileSizeOf(dir / "SUB"), 0);
+  EXPECT_EQ(base::FileSizeOf(dir / "PIPE"), 0);
   EXPECT_EQ(clock.PauseCount(), 0);
 }
 
@@ -134,7 +134,7 @@ TEST(IoResults, ErrnoCategories) {
 TEST(ProgramDir, IsTheDirectoryOfTheRunningProgram) {
   const std::string program = platform::ProgramPath();
   ASSERT_FALSE(program.empty());
-  const std::string dir = kit::ProgramDir();
+  const std::string dir = base::ProgramDir();
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
   EXPECT_EQ(program.substr(0, dir.size()), dir);

@@ -1,8 +1,8 @@
-#include "kit/crc32.h"
+#include "base/crc32.h"
 
 #include <array>
 
-namespace kit {
+namespace base {
 namespace {
 
 // Slicing-by-8 tables: table[0] is the classic byte table, table[k] advances
@@ -55,4 +55,4 @@ std::uint32_t Crc32(const void* data, std::size_t count, std::uint32_t initial) 
   return crc;
 }
 
-}  // namespace kit
+}  // namespace base

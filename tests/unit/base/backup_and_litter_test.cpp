@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 #include "platform/exit.h"
 
 namespace {
@@ -28,11 +28,11 @@ ino_t InodeOf(const std::string& path) {
 // Replaces path with kNew, keeping the old file as backup; the result of
 // the close.
 bool ReplaceKeeping(const std::string& path, const std::string& backup) {
-  kit::SharedFile f;
-  if (!kit::OpenShared(f, path, "W", 1, kit::ShareReadWriteDenyNone)) return false;
+  base::SharedFile f;
+  if (!base::OpenShared(f, path, "W", 1, base::ShareReadWriteDenyNone)) return false;
   f.file.KeepReplacedAs(backup);
-  kit::WriteRecords(f, kNew.data(), kNew.size());
-  return kit::CloseShared(f);
+  base::WriteRecords(f, kNew.data(), kNew.size());
+  return base::CloseShared(f);
 }
 
 // Every way of holding the new content and of keeping the old file: a
@@ -159,9 +159,9 @@ std::string KilledWriterLeftovers(const TempDir& dir, const std::string& name) {
   const pid_t pid = fork();
   if (pid == 0) {
     platform::UseAnonymousTempFiles(false);
-    kit::SharedFile f;
-    if (kit::OpenShared(f, dir / name, "W", 1, kit::ShareReadWriteDenyAll))
-      kit::WriteRecords(f, "half", 4);
+    base::SharedFile f;
+    if (base::OpenShared(f, dir / name, "W", 1, base::ShareReadWriteDenyAll))
+      base::WriteRecords(f, "half", 4);
     (void)!write(ready[1], "w", 1);
     pause();
     _exit(0);
@@ -184,11 +184,11 @@ TEST(StaleTempFiles, TheNextReplaceRemovesWhatAKilledWriterLeft) {
   ASSERT_FALSE(leftover.empty()) << "the killed writer left its temporary file";
   EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kOld);
 
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, base::ShareReadWriteDenyAll));
   EXPECT_EQ(dir.Entries().count(leftover), 0u) << "swept when the next replace opens";
-  ASSERT_TRUE(kit::WriteRecords(f, kNew.data(), kNew.size()));
-  ASSERT_TRUE(kit::CloseShared(f));
+  ASSERT_TRUE(base::WriteRecords(f, kNew.data(), kNew.size()));
+  ASSERT_TRUE(base::CloseShared(f));
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"USERSIDX.BBS"});
 }
 
@@ -211,9 +211,9 @@ TEST(StaleTempFiles, OnlyTheDeadProcessesFilesOfTheSameNameGo) {
   for (const std::string& name : kept) WriteFile(dir / name, "x");
 
   // The text replace sweeps as the record one does.
-  kit::SharedTextFile text;
-  ASSERT_TRUE(kit::OpenSharedText(text, dir / "NORVANE.CFG", 'W', kit::ShareReadWriteDenyNone));
-  ASSERT_TRUE(kit::CloseSharedText(text));
+  base::SharedTextFile text;
+  ASSERT_TRUE(base::OpenSharedText(text, dir / "NORVANE.CFG", 'W', base::ShareReadWriteDenyNone));
+  ASSERT_TRUE(base::CloseSharedText(text));
 
   std::set<std::string> expected(std::begin(kept), std::end(kept));
   expected.insert("NORVANE.CFG");
@@ -226,9 +226,9 @@ TEST(OwnTempFiles, AnEndThroughTheCleanupsRemovesTheProgramsOwn) {
   const pid_t pid = fork();
   if (pid == 0) {
     platform::UseAnonymousTempFiles(false);
-    kit::SharedFile f;
-    if (!kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll)) _exit(10);
-    kit::WriteRecords(f, "half", 4);
+    base::SharedFile f;
+    if (!base::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, base::ShareReadWriteDenyAll)) _exit(10);
+    base::WriteRecords(f, "half", 4);
     if (dir.Entries().size() != 2) _exit(11);
     platform::Terminate(3, {});  // a signal's or a fatal error's end
   }
@@ -243,13 +243,13 @@ TEST(OwnTempFiles, AnEndThroughTheCleanupsRemovesTheProgramsOwn) {
 TEST(OwnTempFiles, AChildThatExitsLeavesItsParentsAlone) {
   TempDir dir;
   const bool previous = platform::UseAnonymousTempFiles(false);
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, kit::ShareReadWriteDenyAll));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, base::ShareReadWriteDenyAll));
   const pid_t pid = fork();
   if (pid == 0) std::exit(0);  // runs the clean-ups it inherited
   waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(kit::WriteRecords(f, kNew.data(), kNew.size()));
-  EXPECT_TRUE(kit::CloseShared(f));
+  ASSERT_TRUE(base::WriteRecords(f, kNew.data(), kNew.size()));
+  EXPECT_TRUE(base::CloseShared(f));
   EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kNew);
   platform::UseAnonymousTempFiles(previous);
 }

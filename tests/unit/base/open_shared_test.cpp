@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -87,17 +87,17 @@ TEST_P(OpenSharedCases, AttemptsPausesAndResult) {
   Prepare(c.setup, path);
   CountingClock clock;
   platform::ScopedClock use(&clock);
-  kit::FileMode = 0x55;  // whatever an earlier open left
+  base::FileMode = 0x55;  // whatever an earlier open left
 
-  kit::SharedFile f;
-  EXPECT_EQ(kit::OpenShared(f, path, c.mode, 8, c.share), c.opens);
+  base::SharedFile f;
+  EXPECT_EQ(base::OpenShared(f, path, c.mode, 8, c.share), c.opens);
   EXPECT_EQ(f.file.IsOpen(), c.opens);
-  EXPECT_EQ(kit::LastOpenAttempts, c.attempts);
+  EXPECT_EQ(base::LastOpenAttempts, c.attempts);
   EXPECT_EQ(clock.PauseCount(), c.pauses);
   EXPECT_TRUE(clock.AllPausesAre(500));
-  EXPECT_EQ(kit::FileMode, c.file_mode_after);
+  EXPECT_EQ(base::FileMode, c.file_mode_after);
   if (c.opens) {
-    EXPECT_TRUE(kit::CloseShared(f));
+    EXPECT_TRUE(base::CloseShared(f));
   }
 }
 
@@ -113,9 +113,9 @@ class OpenSharedTest : public ::testing::Test {
 };
 
 TEST_F(OpenSharedTest, EmptyNameFailsWithoutAnAttempt) {
-  kit::SharedFile f;
-  EXPECT_FALSE(kit::OpenShared(f, "", "R", 1, 0x40));
-  EXPECT_EQ(kit::LastOpenAttempts, 0);
+  base::SharedFile f;
+  EXPECT_FALSE(base::OpenShared(f, "", "R", 1, 0x40));
+  EXPECT_EQ(base::LastOpenAttempts, 0);
   EXPECT_EQ(clock.PauseCount(), 0);
   EXPECT_FALSE(f.file.IsOpen());
 }
@@ -123,76 +123,76 @@ TEST_F(OpenSharedTest, EmptyNameFailsWithoutAnAttempt) {
 TEST_F(OpenSharedTest, NewOnExistingFileLeavesNoHandleOpen) {
   WriteFile(path, "old");
   const int before = files_test::OpenDescriptorCount();
-  kit::SharedFile f;
-  EXPECT_FALSE(kit::OpenShared(f, path, "N", 1, 0x42));
+  base::SharedFile f;
+  EXPECT_FALSE(base::OpenShared(f, path, "N", 1, 0x42));
   EXPECT_EQ(files_test::OpenDescriptorCount(), before);
   EXPECT_EQ(ReadFile(path), "old");
 }
 
 TEST_F(OpenSharedTest, NewOnMissingFileCreatesIt) {
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "N", 2, 0x42));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "N", 2, 0x42));
   EXPECT_EQ(ReadFile(path), "");
-  EXPECT_TRUE(kit::WriteRecords(f, "abcd", 2));
-  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_TRUE(base::WriteRecords(f, "abcd", 2));
+  EXPECT_TRUE(base::CloseShared(f));
   EXPECT_EQ(ReadFile(path), "abcd");
 }
 
 TEST_F(OpenSharedTest, ExtendOnMissingFileCreatesItEmptyAndOpensAtItsEnd) {
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "X", 1, 0x42));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "X", 1, 0x42));
   std::int64_t size = -1;
   EXPECT_EQ(f.file.Size(size), platform::kIoOk);
   EXPECT_EQ(size, 0);
-  EXPECT_TRUE(kit::WriteRecords(f, "AB", 2));
-  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_TRUE(base::WriteRecords(f, "AB", 2));
+  EXPECT_TRUE(base::CloseShared(f));
   EXPECT_EQ(ReadFile(path), "AB");
 }
 
 TEST_F(OpenSharedTest, ExtendAndAppendOnExistingFileWriteAtItsEnd) {
   for (const char* mode : {"X", "A"}) {
     WriteFile(path, "old");
-    kit::SharedFile f;
-    ASSERT_TRUE(kit::OpenShared(f, path, mode, 3, 0x42)) << mode;
-    EXPECT_TRUE(kit::WriteRecords(f, "new", 1));
-    EXPECT_TRUE(kit::CloseShared(f));
+    base::SharedFile f;
+    ASSERT_TRUE(base::OpenShared(f, path, mode, 3, 0x42)) << mode;
+    EXPECT_TRUE(base::WriteRecords(f, "new", 1));
+    EXPECT_TRUE(base::CloseShared(f));
     EXPECT_EQ(ReadFile(path), "oldnew") << mode;
   }
 }
 
 TEST_F(OpenSharedTest, ReadRecordsDeliversWholeRecordsOnly) {
   WriteFile(path, "0123456789abcdefghijKLMNO");  // two records of 10 and 5 bytes over
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "R", 10, 0x40));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "R", 10, 0x40));
   char buffer[40] = {};
   std::size_t got = 99, partial = 99;
-  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got, &partial));
+  ASSERT_TRUE(base::ReadRecords(f, buffer, 4, got, &partial));
   EXPECT_EQ(got, 2u);
   EXPECT_EQ(partial, 5u) << "the part of a record that ends the file";
   EXPECT_EQ(std::string(buffer, 20), "0123456789abcdefghij");
-  ASSERT_TRUE(kit::ReadRecords(f, buffer, 4, got, &partial));
+  ASSERT_TRUE(base::ReadRecords(f, buffer, 4, got, &partial));
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(partial, 0u);
-  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_TRUE(base::CloseShared(f));
 }
 
 TEST_F(OpenSharedTest, WriteReplacesOnlyWhenClosed) {
   WriteFile(path, "old content");
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "W", 4, 0x42));
-  ASSERT_TRUE(kit::WriteRecords(f, "new!", 1));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "W", 4, 0x42));
+  ASSERT_TRUE(base::WriteRecords(f, "new!", 1));
   EXPECT_EQ(ReadFile(path), "old content");
-  EXPECT_TRUE(kit::CloseShared(f));
+  EXPECT_TRUE(base::CloseShared(f));
   EXPECT_EQ(ReadFile(path), "new!");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"FILE.DAT"});
 }
 
 TEST_F(OpenSharedTest, ReadAccessHandleRefusesWrites) {
   WriteFile(path, "data");
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "R", 4, 0x40));
-  EXPECT_FALSE(kit::WriteRecords(f, "xxxx", 1));
-  kit::CloseShared(f);
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "R", 4, 0x40));
+  EXPECT_FALSE(base::WriteRecords(f, "xxxx", 1));
+  base::CloseShared(f);
   EXPECT_EQ(ReadFile(path), "data");
 }
 
@@ -216,10 +216,10 @@ TEST(ReadOnlyAttribute, AnotherUsersFileIsReadOnlyToUs) {
     CountingClock clock;
     platform::ScopedClock use(&clock);
     if (!platform::GetAttributes(path).read_only) _exit(11);
-    kit::SharedFile f;
-    if (!kit::OpenShared(f, path, "RE", 8, 0x42) || kit::LastOpenAttempts != 2) _exit(12);
-    kit::CloseShared(f);
-    if (kit::OpenShared(f, path, "WF", 8, 0x42) || kit::LastOpenAttempts != 2) _exit(13);
+    base::SharedFile f;
+    if (!base::OpenShared(f, path, "RE", 8, 0x42) || base::LastOpenAttempts != 2) _exit(12);
+    base::CloseShared(f);
+    if (base::OpenShared(f, path, "WF", 8, 0x42) || base::LastOpenAttempts != 2) _exit(13);
     _exit(clock.PauseCount() == 0 ? 0 : 14);
   }
   int status = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace base {
 
 // One length byte followed by N character bytes (code page 437). The length
 // byte read from disk may hold anything: it is never trusted above N.
@@ -62,4 +62,4 @@ struct LeWord {
 static_assert(sizeof(LeWord) == 2 && alignof(LeWord) == 1);
 static_assert(sizeof(ShortStr<23>) == 24 && alignof(ShortStr<23>) == 1);
 
-}  // namespace kit
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "kit/text.h"
+#include "base/text.h"
 
 #include <cstdlib>
 
-namespace kit {
+namespace base {
 
 std::string NumStr(std::int32_t value, std::int16_t width) {
   const bool negative = value < 0;
@@ -145,4 +145,4 @@ std::string DirOf(std::string_view path) {
   return std::string(path.substr(0, last + 1));
 }
 
-}  // namespace kit
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -73,16 +73,16 @@ TEST(LinkTrust, AReplaceWritesThroughTrustedLinksOnly) {
       EXPECT_EQ(refused->owner, c.link_owner) << c.label;
     }
 
-    kit::SharedFile f;
-    const bool opened = kit::OpenShared(f, link, "W", 1, kit::ShareReadWriteDenyAll);
+    base::SharedFile f;
+    const bool opened = base::OpenShared(f, link, "W", 1, base::ShareReadWriteDenyAll);
     EXPECT_EQ(opened, c.followed) << c.label;
     if (opened) {
-      ASSERT_TRUE(kit::WriteRecords(f, "index", 5));
-      ASSERT_TRUE(kit::CloseShared(f));
+      ASSERT_TRUE(base::WriteRecords(f, "index", 5));
+      ASSERT_TRUE(base::CloseShared(f));
       EXPECT_EQ(ReadFile(dir / "target"), "index") << c.label;
     } else {
-      EXPECT_EQ(kit::LastOpenResult, platform::kIoUntrustedLink) << c.label;
-      EXPECT_EQ(kit::LastOpenAttempts, 1) << c.label << ": refused at once, not retried";
+      EXPECT_EQ(base::LastOpenResult, platform::kIoUntrustedLink) << c.label;
+      EXPECT_EQ(base::LastOpenAttempts, 1) << c.label << ": refused at once, not retried";
       EXPECT_EQ(ReadFile(dir / "target"), "the gateway's own file") << c.label;
     }
     struct stat st {};

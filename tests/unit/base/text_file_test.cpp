@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -13,17 +13,17 @@ using files_test::TempDir;
 using files_test::WriteFile;
 
 std::vector<std::string> ReadAllLines(const std::string& path, std::size_t max_chars) {
-  kit::SharedTextFile f;
+  base::SharedTextFile f;
   std::vector<std::string> lines;
-  if (!kit::OpenSharedText(f, path, 'R', 0x42)) {
+  if (!base::OpenSharedText(f, path, 'R', 0x42)) {
     ADD_FAILURE() << "cannot open " << path;
     return lines;
   }
   std::string line;
-  while (kit::ReadLine(f, line, max_chars)) lines.push_back(line);
+  while (base::ReadLine(f, line, max_chars)) lines.push_back(line);
   EXPECT_FALSE(f.error);
   EXPECT_TRUE(line.empty());
-  EXPECT_TRUE(kit::CloseSharedText(f));
+  EXPECT_TRUE(base::CloseSharedText(f));
   return lines;
 }
 
@@ -98,22 +98,22 @@ TEST(TextFile, WriteLinesReplaceAndAppend) {
   TempDir dir;
   const std::string path = dir / "LOG.TXT";
   WriteFile(path, "old\r\n");
-  kit::SharedTextFile f;
-  ASSERT_TRUE(kit::OpenSharedText(f, path, 'w', 0x42));
-  EXPECT_TRUE(kit::WriteLine(f, "first"));
-  EXPECT_TRUE(kit::WriteLine(f, ""));
+  base::SharedTextFile f;
+  ASSERT_TRUE(base::OpenSharedText(f, path, 'w', 0x42));
+  EXPECT_TRUE(base::WriteLine(f, "first"));
+  EXPECT_TRUE(base::WriteLine(f, ""));
   EXPECT_EQ(ReadFile(path), "old\r\n");
-  EXPECT_TRUE(kit::CloseSharedText(f));
+  EXPECT_TRUE(base::CloseSharedText(f));
   EXPECT_EQ(ReadFile(path), "first\r\n\r\n");
 
-  ASSERT_TRUE(kit::OpenSharedText(f, path, 'A', 0x42));
-  EXPECT_TRUE(kit::WriteLine(f, "more"));
-  EXPECT_TRUE(kit::CloseSharedText(f));
+  ASSERT_TRUE(base::OpenSharedText(f, path, 'A', 0x42));
+  EXPECT_TRUE(base::WriteLine(f, "more"));
+  EXPECT_TRUE(base::CloseSharedText(f));
   EXPECT_EQ(ReadFile(path), "first\r\n\r\nmore\r\n");
 
-  ASSERT_TRUE(kit::OpenSharedText(f, dir / "NEW.TXT", 'X', 0x42));
-  EXPECT_TRUE(kit::WriteLine(f, "made"));
-  EXPECT_TRUE(kit::CloseSharedText(f));
+  ASSERT_TRUE(base::OpenSharedText(f, dir / "NEW.TXT", 'X', 0x42));
+  EXPECT_TRUE(base::WriteLine(f, "made"));
+  EXPECT_TRUE(base::CloseSharedText(f));
   EXPECT_EQ(ReadFile(dir / "NEW.TXT"), "made\r\n");
 }
 
@@ -121,14 +121,14 @@ TEST(TextFile, ReadingAWriterAndWritingAReaderFail) {
   TempDir dir;
   const std::string path = dir / "T";
   WriteFile(path, "x\n");
-  kit::SharedTextFile f;
+  base::SharedTextFile f;
   std::string line;
-  ASSERT_TRUE(kit::OpenSharedText(f, path, 'R', 0x42));
-  EXPECT_FALSE(kit::WriteLine(f, "no"));
-  EXPECT_TRUE(kit::CloseSharedText(f));
-  ASSERT_TRUE(kit::OpenSharedText(f, path, 'A', 0x42));
-  EXPECT_FALSE(kit::ReadLine(f, line, 10));
-  EXPECT_TRUE(kit::CloseSharedText(f));
+  ASSERT_TRUE(base::OpenSharedText(f, path, 'R', 0x42));
+  EXPECT_FALSE(base::WriteLine(f, "no"));
+  EXPECT_TRUE(base::CloseSharedText(f));
+  ASSERT_TRUE(base::OpenSharedText(f, path, 'A', 0x42));
+  EXPECT_FALSE(base::ReadLine(f, line, 10));
+  EXPECT_TRUE(base::CloseSharedText(f));
   EXPECT_EQ(ReadFile(path), "x\n");
 }
 
@@ -146,9 +146,9 @@ TEST(TextFile, OpenOfNonFilesFailsPromptlyAndAMissingFileAtOnce) {
   };
   for (const Case& c : {Case{"NORVCFG.HLP", 'R', 2}, Case{"FIFO", 'R', 2}, Case{"FIFO", 'W', 2},
                         Case{"MISSING", 'R', 1}, Case{"MISSING", 'A', 1}}) {
-    kit::SharedTextFile f;
-    EXPECT_FALSE(kit::OpenSharedText(f, dir / c.name, c.mode, 0x42)) << c.name;
-    EXPECT_EQ(kit::LastOpenAttempts, c.attempts) << c.name << " " << c.mode;
+    base::SharedTextFile f;
+    EXPECT_FALSE(base::OpenSharedText(f, dir / c.name, c.mode, 0x42)) << c.name;
+    EXPECT_EQ(base::LastOpenAttempts, c.attempts) << c.name << " " << c.mode;
   }
   alarm(0);
   EXPECT_EQ(clock.PauseCount(), 0);
@@ -159,12 +159,12 @@ TEST(TextFile, WriteErrorKeepsTheOldFile) {
   const std::string path = dir / "TEXT";
   WriteFile(path, "old\r\n");
   const int status = files_test::RunWithFileSizeLimit(1000, [&path] {
-    kit::SharedTextFile f;
-    if (!kit::OpenSharedText(f, path, 'W', 0x42)) return 10;
+    base::SharedTextFile f;
+    if (!base::OpenSharedText(f, path, 'W', 0x42)) return 10;
     bool all_written = true;
     for (int i = 0; i < 10000; ++i)
-      all_written = kit::WriteLine(f, "a line of text") && all_written;
-    return kit::CloseSharedText(f) || all_written ? 1 : 0;
+      all_written = base::WriteLine(f, "a line of text") && all_written;
+    return base::CloseSharedText(f) || all_written ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(path), "old\r\n");

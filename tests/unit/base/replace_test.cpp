@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 
 #include "file_fixture.h"
-#include "kit/files.h"
+#include "base/files.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ TEST_P(ReplaceTest, FailingWriteKeepsTheOldFileAndLeavesNothingBehind) {
   const std::string name = path;
   // Exit code: 0 when both the write and the close reported the failure.
   const int status = RunWithFileSizeLimit(4096, [&name] {
-    kit::SharedFile f;
-    if (!kit::OpenShared(f, name, "W", 8, 0x12)) return 10;
+    base::SharedFile f;
+    if (!base::OpenShared(f, name, "W", 8, 0x12)) return 10;
     const std::string block(64 * 1024, 'N');
-    const bool written = kit::WriteRecords(f, block.data(), block.size() / 8);
-    const bool closed = kit::CloseShared(f);
+    const bool written = base::WriteRecords(f, block.data(), block.size() / 8);
+    const bool closed = base::CloseShared(f);
     return (written ? 1 : 0) + (closed ? 2 : 0);
   });
   EXPECT_EQ(status, 0);
@@ -54,9 +54,9 @@ TEST_P(ReplaceTest, FailingWriteKeepsTheOldFileAndLeavesNothingBehind) {
 TEST_P(ReplaceTest, DroppedHandleKeepsTheOldFile) {
   WriteFile(path, kOld);
   {
-    kit::SharedFile f;
-    ASSERT_TRUE(kit::OpenShared(f, path, "W", 1, 0x12));
-    ASSERT_TRUE(kit::WriteRecords(f, "partial", 7));
+    base::SharedFile f;
+    ASSERT_TRUE(base::OpenShared(f, path, "W", 1, 0x12));
+    ASSERT_TRUE(base::WriteRecords(f, "partial", 7));
   }  // never closed: an error path that returns early
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"USERSIDX.BBS"});
@@ -70,10 +70,10 @@ TEST_P(ReplaceTest, KeepsThePermissionBitsAndTheOwner) {
     ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
   }
   const mode_t old_mask = umask(022);
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "W", 1, 0x42));
-  ASSERT_TRUE(kit::WriteRecords(f, "new", 3));
-  EXPECT_TRUE(kit::CloseShared(f));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "W", 1, 0x42));
+  ASSERT_TRUE(base::WriteRecords(f, "new", 3));
+  EXPECT_TRUE(base::CloseShared(f));
   umask(old_mask);
   EXPECT_EQ(ReadFile(path), "new");
   EXPECT_EQ(ModeBits(path), 0640u);
@@ -87,9 +87,9 @@ TEST_P(ReplaceTest, KeepsThePermissionBitsAndTheOwner) {
 
 TEST_P(ReplaceTest, NewFileGetsTheUsualCreationMode) {
   const mode_t old_mask = umask(027);
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "W", 1, 0x12));
-  EXPECT_TRUE(kit::CloseShared(f));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "W", 1, 0x12));
+  EXPECT_TRUE(base::CloseShared(f));
   umask(old_mask);
   EXPECT_EQ(ModeBits(path), 0640u);
   EXPECT_EQ(ReadFile(path), "");
@@ -100,10 +100,10 @@ TEST_P(ReplaceTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) {
   WriteFile(dir / "real/INDEX", kOld);
   ASSERT_EQ(symlink("real/INDEX", (dir / "hop").c_str()), 0);
   ASSERT_EQ(symlink((dir / "hop").c_str(), path.c_str()), 0);  // absolute, then relative
-  kit::SharedFile f;
-  ASSERT_TRUE(kit::OpenShared(f, path, "W", 1, 0x12));
-  ASSERT_TRUE(kit::WriteRecords(f, "fresh", 5));
-  EXPECT_TRUE(kit::CloseShared(f));
+  base::SharedFile f;
+  ASSERT_TRUE(base::OpenShared(f, path, "W", 1, 0x12));
+  ASSERT_TRUE(base::WriteRecords(f, "fresh", 5));
+  EXPECT_TRUE(base::CloseShared(f));
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -114,20 +114,20 @@ TEST_P(ReplaceTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) {
 }
 
 TEST_P(ReplaceTest, MissingDirectoryFailsAtOnceAndCreatesNothing) {
-  kit::SharedFile f;
-  EXPECT_FALSE(kit::OpenShared(f, dir / "gone/USERSIDX.BBS", "W", 8, 0x12));
-  EXPECT_EQ(kit::LastOpenAttempts, 1);
+  base::SharedFile f;
+  EXPECT_FALSE(base::OpenShared(f, dir / "gone/USERSIDX.BBS", "W", 8, 0x12));
+  EXPECT_EQ(base::LastOpenAttempts, 1);
   EXPECT_EQ(clock.PauseCount(), 0);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_P(ReplaceTest, CreateEmptyFileEmptiesAnExistingFile) {
   WriteFile(path, kOld);
-  EXPECT_TRUE(kit::CreateEmptyFile(path));
+  EXPECT_TRUE(base::CreateEmptyFile(path));
   EXPECT_EQ(ReadFile(path), "");
-  EXPECT_TRUE(kit::CreateEmptyFile(dir / "NEW"));
-  EXPECT_EQ(kit::FileSizeOf(dir / "NEW"), 0);
-  EXPECT_FALSE(kit::CreateEmptyFile(dir / "gone/NEW"));
+  EXPECT_TRUE(base::CreateEmptyFile(dir / "NEW"));
+  EXPECT_EQ(base::FileSizeOf(dir / "NEW"), 0);
+  EXPECT_FALSE(base::CreateEmptyFile(dir / "gone/NEW"));
 }
 
 INSTANTIATE_TEST_SUITE_P(TempFiles, ReplaceTest, ::testing::Bool(),
@@ -143,8 +143,8 @@ TEST(ReplaceKilled, KilledWriterLeavesTheOldFileAlone) {
   ASSERT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    kit::SharedFile f;
-    if (kit::OpenShared(f, path, "W", 1, 0x12)) kit::WriteRecords(f, "half", 4);
+    base::SharedFile f;
+    if (base::OpenShared(f, path, "W", 1, 0x12)) base::WriteRecords(f, "half", 4);
     (void)!write(ready[1], "w", 1);
     pause();
     _exit(0);

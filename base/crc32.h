@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kit {
+namespace base {
 
 std::uint32_t Crc32(const void* data, std::size_t count, std::uint32_t initial);
 
@@ -26,4 +26,4 @@ std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count);
 // the table.
 bool Crc32ShortMultiplies();
 
-}  // namespace kit
+}  // namespace base

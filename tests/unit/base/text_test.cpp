@@ -1,4 +1,4 @@
-#include "kit/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/crc32.h"
+#include "base/crc32.h"
 
-namespace kit {
+namespace base {
 namespace {
 
 TEST(NumStr, PadsTruncatesNeverAndPlacesTheSign) {
@@ -178,4 +178,4 @@ TEST(Crc32, ShortTextsGiveTheValueOfTheTable) {
 }
 
 }  // namespace
-}  // namespace kit
+}  // namespace base

@@ -11,7 +11,7 @@
 
 #include "platform/dos_file.h"
 
-namespace kit {
+namespace base {
 
 // Retries after the first attempt: an open makes at most 31 attempts.
 inline constexpr std::uint16_t RetryCount = 30;
@@ -110,4 +110,4 @@ std::int32_t FileSizeOf(std::string_view name);
 // directory when the program's path has none.
 std::string ProgramDir();
 
-}  // namespace kit
+}  // namespace base

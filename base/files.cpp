@@ -1,4 +1,4 @@
-#include "kit/files.h"
+#include "base/files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <limits>
 #include <utility>
 
-#include "kit/text.h"
+#include "base/text.h"
 #include "platform/clock.h"
 
-namespace kit {
+namespace base {
 
 std::uint8_t FileMode = ShareReadWriteDenyNone;
 int LastOpenAttempts = 0;
@@ -326,4 +326,4 @@ std::string ProgramDir() {
   return AddSlash(directory);
 }
 
-}  // namespace kit
+}  // namespace base
