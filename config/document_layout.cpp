@@ -202,15 +202,4 @@ std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field) {
   return std::string_view(reinterpret_cast<const char*>(bytes + 1), length);
 }
 
-std::vector<std::string_view> ChoiceWords(const RecordField& field) {
-  std::vector<std::string_view> words;
-  std::string_view rest = field.choices;
-  while (!rest.empty()) {
-    const std::size_t bar = rest.find('|');
-    words.push_back(rest.substr(0, bar));
-    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-  }
-  return words;
-}
-
 }  // namespace config

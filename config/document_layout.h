@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "config/record.h"
 #include "config/record_fields.h"
@@ -92,8 +91,5 @@ int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entr
 // capacity, whatever its length byte says).
 inline std::size_t TextCapacity(const RecordField& field) { return field.size - 1; }
 std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field);
-
-// The words of a choice field, split at "|".
-std::vector<std::string_view> ChoiceWords(const RecordField& field);
 
 }  // namespace config
