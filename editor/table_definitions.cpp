@@ -13,19 +13,6 @@ namespace {
 
 config::TableDef& TableAt(int index) { return config::TheConfig.Tables[index - 1]; }
 
-// Six characters each; 3 is never chosen here but may stand in a record.
-// (Not the infobot's words: there 3 is a delayed run.)
-std::string_view ActionWord(std::uint8_t action) {
-  switch (action) {
-    case 1: return "Reply ";
-    case 2: return "Run   ";
-    case 3: return "Off   ";
-    default: return "Return";
-  }
-}
-
-constexpr std::uint8_t kReturn = 0;
-
 }  // namespace
 
 void EditTables() {
@@ -41,8 +28,9 @@ void EditTables() {
 
 std::string TableRowText(int index) {
   const config::TableDef& table = TableAt(index);
-  return "  " + base::PadStr(table.Name.View(), 8) + "  " + std::string(ActionWord(table.Action)) +
-         "  " + base::PadStr(table.File.View(), 30);
+  return "  " + base::PadStr(table.Name.View(), 8) + "  " +
+         ActionRowWord(table.Action, config::kTableActionWords) + "  " +
+         base::PadStr(table.File.View(), 30);
 }
 
 // New and existing entries are edited alike.
@@ -61,7 +49,7 @@ bool EditTableDef(int index, bool /*is_new*/) {
 
   table.Name.Set(base::TrimStr(table.Name.View()));
   table.File.Set(base::TrimStr(table.File.View()));
-  if (table.Name.Empty() || table.File.Empty()) table.Action = kReturn;
+  if (table.Name.Empty() || table.File.Empty()) table.Action = config::kReturnAction;
   return !table.Name.Empty();
 }
 
