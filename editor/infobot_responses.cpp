@@ -40,12 +40,12 @@ std::string InfobotRowText(int index) {
 bool EditInfobotResponse(int index, bool /*is_new*/) {
   config::InfobotResponse& response = ResponseAt(index);
   const FormField fields[] = {
-      {.label = "Trigger ", .column = 3, .row = 2, .length = 35, .width = 35,
+      {.label = "Trigger ", .column = 3, .row = 2, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
       {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(response.Action),
        .choices = config::kInfobotActionWords},
-      {.label = "File    ", .column = 3, .row = 4, .length = 72, .width = 41,
+      {.label = "File    ", .column = 3, .row = 4, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
       {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),
        .short_form = true},
