@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "config/table.h"
+
 namespace config {
 namespace {
 
@@ -169,27 +171,6 @@ std::string EntryPath(std::string_view list, int entry) {
 
 std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& key) {
   return EntryPath(list, entry) + "." + std::string(key.key);
-}
-
-const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry) {
-  const std::size_t stride = field.table != nullptr ? field.table->stride : 0;
-  return reinterpret_cast<const std::uint8_t*>(&record) + field.offset + (entry - 1) * stride;
-}
-
-std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry) {
-  return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
-}
-
-TableView ViewOf(ConfigRecord& record, const RecordTable& table) {
-  return TableView{reinterpret_cast<std::uint8_t*>(&record) + table.offset, table.stride, table.capacity};
-}
-
-std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
-  return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
-}
-
-std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table) {
-  return reinterpret_cast<const std::uint8_t*>(&record)[table.count_offset];
 }
 
 int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entries entries) {

@@ -11,6 +11,7 @@
 
 #include "config/record_check.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "config/text/document.h"
 #include "editor/app.h"
 #include "editor/text_messages.h"

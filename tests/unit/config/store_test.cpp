@@ -8,6 +8,7 @@
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/table.h"
 #include "base/crc32.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
