@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_path.h"
 #include "config/record.h"
 #include "platform/dos_file.h"
 
@@ -15,11 +16,6 @@ namespace config {
 
 // The one record, for the whole run.
 extern ConfigRecord TheConfig;
-
-// Host directory of the configuration, ending in "/", and the file name
-// ("NORVANE.CFG" unless CONFIG= names another).
-extern std::string ConfigDirectory;
-extern std::string ConfigFileName;
 
 // What stood under the configuration path when the record was loaded.
 enum class LoadedFrom {
@@ -55,19 +51,6 @@ extern LoadState Loaded;
 bool LoadedAsRecord();
 
 inline constexpr std::uint16_t kCurrentRevision = 2510;
-
-void ResolveConfigPath(std::string_view first_argument);
-// The value after CONFIG= in the first argument, as typed; nothing when the
-// argument carries no CONFIG=.
-std::optional<std::string_view> ConfigValue(std::string_view first_argument);
-// Whether ConfigFileName names a file in ConfigDirectory: no "/" or "\" in
-// it (nor anywhere in the whole CONFIG= value, before it was cut to 80
-// characters), and not a directory there (as an empty CONFIG= value, "." and ".."
-// are). Any other name is loaded as a missing file and can never be saved.
-bool ConfigFileNameIsPlain();
-// The file the record is loaded from and saved to (found case-insensitively
-// in ConfigDirectory when the exact name is absent).
-std::string ConfigPath();
 
 // What the store tells and asks while it loads and saves, as values: each
 // caller words them for its own place (a message box, standard error).
