@@ -31,6 +31,9 @@ constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
 
 std::uint32_t RecordCrc() { return base::Crc32(&TheConfig, kRecordSize, kCrcStart); }
 
+// The one test of "changed?", against either snapshot.
+bool DiffersFrom(std::uint32_t snapshot) { return RecordCrc() != snapshot; }
+
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
 LoadedFrom NotOpened(int result) {
@@ -182,8 +185,7 @@ int ReplaceWithRecord(const std::string& path, bool& backup_made) {
 }
 
 void TakeRecordAsLoaded(const std::string& path) {
-  Loaded.LoadSnapshot = Loaded.file_crc = Loaded.start_crc = RecordCrc();
-  Loaded.forced_prompt = false;
+  Loaded.LoadSnapshot = Loaded.EditSnapshot = Loaded.file_crc = RecordCrc();
   Loaded.stamp = platform::StampOf(path);
   Loaded.from = LoadedFrom::Record;
   accepted_stamp = {};
@@ -240,7 +242,6 @@ void LoadConfiguration(const Notify& notify) {
   platform::RemoveStaleTempFiles(BackupPath());
   ClearRecord();
   accepted_stamp = {};
-  Loaded.forced_prompt = false;
   // Taken before the read: a file replaced meanwhile is asked about at the
   // save rather than overwritten unseen.
   Loaded.stamp = platform::StampOf(path);
@@ -273,7 +274,7 @@ void LoadConfiguration(const Notify& notify) {
       break;
   }
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
-  Loaded.start_crc = RecordCrc();
+  Loaded.EditSnapshot = RecordCrc();
 }
 
 int ImportLegacyText() {
@@ -290,7 +291,7 @@ int ImportLegacyText() {
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
-  if (RecordCrc() == Loaded.LoadSnapshot) return SaveOutcome::NothingToSave;
+  if (!DiffersFrom(Loaded.LoadSnapshot)) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
   if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path, 0, kSaveText}))
     return SaveOutcome::Declined;
@@ -309,7 +310,7 @@ bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
 
-bool HasChanges() { return Loaded.forced_prompt || RecordCrc() != Loaded.start_crc; }
+bool HasChanges() { return DiffersFrom(Loaded.EditSnapshot); }
 
 bool WriteRescueCopy(const Notify& notify) {
   RecountTables(TheConfig);
@@ -346,8 +347,7 @@ std::string BackupPath() {
 }
 
 void ForceSavePrompt() {
-  Loaded.LoadSnapshot = kAskAtSave;
-  Loaded.forced_prompt = true;
+  Loaded.LoadSnapshot = Loaded.EditSnapshot = kAskAtSave;
 }
 
 }  // namespace config

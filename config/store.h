@@ -27,24 +27,26 @@ enum class LoadedFrom {
   Unreadable,      // a file that cannot be opened: the defaults
 };
 
-// The snapshot that no record is taken to match: the save question comes.
+// A snapshot that no record is taken to match: the record counts as changed.
 inline constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
 
-// The file as the record was loaded from it, and what a save compares
-// against: set by LoadConfiguration, and again by each save that writes.
+// The file as the record was loaded from it, and the snapshots the record
+// is compared with: set by LoadConfiguration, and again by each save that
+// writes. A record differs from a snapshot when its CRC-32 is not the
+// snapshot; ForceSavePrompt sets both to kAskAtSave.
 struct LoadState {
-  // CRC-32 of the record as loaded; kAskAtSave for a new record or after
-  // ForceSavePrompt.
+  // What the save question compares: the CRC-32 of the record as loaded;
+  // kAskAtSave for a new record.
   std::uint32_t LoadSnapshot = kAskAtSave;
+  // What HasChanges compares: the CRC-32 of the record as the load left it,
+  // a new record built and an old revision raised. What the load itself
+  // changed is the save question's to ask about, not an edit to rescue.
+  std::uint32_t EditSnapshot = kAskAtSave;
   LoadedFrom from = LoadedFrom::NoFile;
   // How the file stood, taken before the read, and for a record the CRC-32
   // of its bytes (before its revision was raised).
   platform::FileStamp stamp;
   std::uint32_t file_crc = 0;
-  // CRC-32 of the record as the load (or the last save) left it, and
-  // whether ForceSavePrompt was called since: what HasChanges compares.
-  std::uint32_t start_crc = 0;
-  bool forced_prompt = false;
 };
 extern LoadState Loaded;
 // Whether the record was loaded from the file as a record, writable or not.
@@ -122,8 +124,8 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 // written is the new snapshot, and the file as loaded.
 bool WriteConfiguration(const Notify& notify = {});
 
-// Whether the record differs from the one the load (or the last save) left,
-// or an entry was deleted since.
+// Whether the record was edited since the load (or the last save) left it:
+// it differs from EditSnapshot, or an entry was deleted since.
 bool HasChanges();
 // Writes the record, recounted, whole and atomically as a rescue copy
 // "<file name>.save": beside the configuration when that directory takes
