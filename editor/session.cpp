@@ -50,8 +50,8 @@ void ShowInUseNotice() {
 
 // Only a file another program really holds is "in use": a refusal of any
 // other kind is not waited for with that notice.
-void ShowWaitingNotice(int /*attempt*/) {
-  if (base::LastOpenResult == platform::kIoSharingViolation) ShowInUseNotice();
+void ShowWaitingNotice(const base::OpenOutcome& so_far) {
+  if (so_far.result == platform::kIoSharingViolation) ShowInUseNotice();
 }
 
 // The waiting notice of the load stands on the bare main screen.
@@ -64,16 +64,10 @@ void ClearWaitingNotice() {
 // Tells the operator while the configuration file is waited for.
 class WaitingNotice {
  public:
-  WaitingNotice() : previous_(base::SetRetryPauseHook(ShowWaitingNotice)) {}
-  ~WaitingNotice() {
-    base::SetRetryPauseHook(previous_);
-    waiting_notice_shown = false;
-  }
-  WaitingNotice(const WaitingNotice&) = delete;
-  WaitingNotice& operator=(const WaitingNotice&) = delete;
+  ~WaitingNotice() { waiting_notice_shown = false; }
 
  private:
-  base::RetryPauseHook previous_;
+  base::ScopedRetryPauseHook hook_{ShowWaitingNotice};
 };
 
 void ShowNotice(const config::StoreEvent& event) {
@@ -141,7 +135,7 @@ std::string RescueText(const config::StoreEvent& rescue) {
 }
 
 void WriteRescue() {
-  base::SetRetryPauseHook(nullptr);  // nothing is drawn any more
+  const base::ScopedRetryPauseHook quiet(nullptr);  // nothing is drawn any more
   config::WriteRescueCopy(OnSaveEvent);
 }
 
