@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/app.h"
 #include "editor/screen_slots.h"
 #include "editor/text_messages.h"
 #include "editor/theme.h"
@@ -54,11 +53,12 @@ void ShowWaitingNotice(const base::OpenOutcome& so_far) {
   if (so_far.result == platform::kIoSharingViolation) ShowInUseNotice();
 }
 
-// The waiting notice of the load stands on the bare main screen.
-void ClearWaitingNotice() {
+// The waiting notice of the load stands on the bare main screen, which
+// draw_main_screen draws again.
+void ClearWaitingNotice(RedrawMainScreen draw_main_screen) {
   if (!waiting_notice_shown) return;
   waiting_notice_shown = false;
-  DrawMainScreen();
+  draw_main_screen();
 }
 
 // Tells the operator while the configuration file is waited for.
@@ -71,7 +71,6 @@ class WaitingNotice {
 };
 
 void ShowNotice(const config::StoreEvent& event) {
-  ClearWaitingNotice();
   kit::SaveScreen(slot::kNotice);
   kit::ShowMessage(ScreenText(event), true, theme::kMessage);
   kit::Pause(2);
@@ -150,10 +149,13 @@ void EndBySignal(int signal_number) {
 
 }  // namespace
 
-void LoadWithNotices() {
+void LoadWithNotices(RedrawMainScreen draw_main_screen) {
   WaitingNotice waiting;
-  config::LoadConfiguration(ShowNotice);
-  ClearWaitingNotice();
+  config::LoadConfiguration([draw_main_screen](const config::StoreEvent& event) {
+    ClearWaitingNotice(draw_main_screen);
+    ShowNotice(event);
+  });
+  ClearWaitingNotice(draw_main_screen);
 }
 
 bool SaveOnExit() {

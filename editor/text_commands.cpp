@@ -12,8 +12,8 @@
 #include "config/record_check.h"
 #include "config/store.h"
 #include "config/text/document.h"
-#include "editor/app.h"
 #include "editor/text_messages.h"
+#include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
 
