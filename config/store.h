@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -123,7 +122,7 @@ SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {})
 // Either save recounts every count byte and replaces the file with the
 // record. A file that was not loaded as the record, or that another program
 // changed since, is first kept as BackupPath(). When it cannot be written
-// or kept, the old file is unchanged. A record written is the new snapshot,
+// or kept, the old file is unchanged. A record written is both snapshots,
 // and the file as loaded.
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 
@@ -145,6 +144,8 @@ bool ChangedSinceLoad();
 // with the extension .BAK, beside it ("TEST.CFG": "TEST.BAK").
 std::string BackupPath();
 
+// An entry was deleted: the record counts as changed, both for the save
+// question and as an edit, whatever its bytes are later.
 void ForceSavePrompt();
 
 }  // namespace config
