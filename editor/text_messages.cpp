@@ -70,6 +70,10 @@ std::string NamingTheFile(std::string_view rest) {
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string Cause(int error) { return std::strerror(error); }
+// text, and the cause behind it when one is known.
+std::string WithCause(const std::string& text, int error) {
+  return error != 0 ? text + ": " + Cause(error) : text;
+}
 
 // "2 lines", "1 line": of the keyword text, that the import ignored.
 std::string LinesIgnored(int count) {
@@ -107,8 +111,7 @@ std::string BoxText(const StoreEvent& event) {
     case Event::ReadOnly:
       return NamingTheFile(kReadOnly);
     case Event::IgnoredLines:
-      return std::to_string(event.count) + (event.count == 1 ? " line was" : " lines were") +
-             std::string(kListedByCheck);
+      return LinesIgnored(event.count) + (event.count == 1 ? " was" : " were") + std::string(kListedByCheck);
     case Event::ChangedByAnother:
       return NamingTheFile(std::string(kChanged) + ". Overwrite? ");
     case Event::SaveFailed:
@@ -131,12 +134,12 @@ std::string LineText(const StoreEvent& event) {
     case Event::NewRecord:
       return "a new configuration is built for " + path;
     case Event::SaveChanges:
-      return "the changes to " + path + " are to be saved";
+      return "save the changes to " + path + "?";
     case Event::InUse:
     case Event::WaitingForSave:
       return path + std::string(kInUse);
     case Event::Unreadable:
-      return "cannot read " + path + (event.error != 0 ? ": " + Cause(event.error) : "");
+      return WithCause("cannot read " + path, event.error);
     case Event::ReadOnly:
       return path + std::string(kReadOnly);
     case Event::IgnoredLines:
@@ -144,7 +147,7 @@ std::string LineText(const StoreEvent& event) {
     case Event::ChangedByAnother:
       return path + std::string(kChanged);
     case Event::SaveFailed:
-      return "cannot write " + path + (event.error != 0 ? ": " + Cause(event.error) : "");
+      return WithCause("cannot write " + path, event.error);
     case Event::UntrustedLink:
       return path + " is a symbolic link owned by " + platform::UserName(event.owner) +
              "; a save follows a link only when this user or root owns it and no other user "
@@ -155,7 +158,7 @@ std::string LineText(const StoreEvent& event) {
       return "the edited configuration is in " + path + "; copy it over " + config::ConfigPath() +
              " to use it";
     case Event::RescueFailed:
-      return "no rescue copy could be written (" + path + ": " + Cause(event.error) + ")";
+      return "no rescue copy could be written (" + WithCause(path, event.error) + ")";
   }
   return {};
 }
