@@ -234,10 +234,8 @@ ConfigRecord TheConfig;
 LoadState Loaded;
 
 void LoadConfiguration(const Notify& notify) {
-  const std::string path = ConfigPath();
-  auto tell = [&notify, &path](Event what, int error = 0, int count = 0) {
-    if (notify) notify(StoreEvent{.what = what, .path = path, .error = error, .count = count});
-  };
+  const Teller tell(notify, ConfigPath());
+  const std::string& path = tell.path();
   // What killed runs of either program left beside the file and its backup.
   platform::RemoveStaleTempFiles(path);
   platform::RemoveStaleTempFiles(BackupPath());
@@ -258,7 +256,8 @@ void LoadConfiguration(const Notify& notify) {
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
       tell(Event::NewRecord);
-      if (const int ignored = ImportLegacyText(); ignored > 0) tell(Event::IgnoredLines, 0, ignored);
+      if (const int ignored = ImportLegacyText(); ignored > 0)
+        tell.Tell({.what = Event::IgnoredLines, .path = path, .count = ignored});
       Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
