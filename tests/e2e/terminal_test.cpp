@@ -100,7 +100,7 @@ void ExpectFrameDrawn(TmuxSession& tmux, int top = 0, int left = 0) {
 }
 
 std::string Numbered(int count) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%03d ", count);
   return number;
 }
@@ -176,8 +176,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"PPage", 0x49E0, "PgUp"},    {"NPage", 0x51E0, "PgDn"},
     {"Enter", 0x1C0D, "Enter"},   {"BSpace", 0x0E08, "Backspace"},
     {"Tab", 0x0F09, "Tab"},       {"BTab", 0x0F00, "Shift+Tab"},
-    {"M-x", 0x2D00, "Alt+X"},     {"C-a", 0x1E01, "Ctrl+A"},
-    {"F12", 0x8600, "F12"},
+    {"C-a", 0x1E01, "Ctrl+A"},    {"F12", 0x8600, "F12"},
 };
 
 // What other terminals send, whatever TERM says.
@@ -247,6 +246,45 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeysUnderTerm,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+// Esc and the next key in one write (a paste, a script, a slow link, or Alt
+// as tmux sends it): no program takes an Alt key, so both keys count.
+TEST_F(KeyEcho, EscInOneWriteWithAKeyThatStartsNoSequenceIsEscThenThatKey) {
+  struct Joined {
+    const char* hex;
+    std::uint16_t keystroke;
+    const char* echo;
+  };
+  constexpr Joined kJoined[] = {
+      {"1b 0d", 0x1C0D, "Enter"},
+      {"1b 09", 0x0F09, "Tab"},
+      {"1b 7f", 0x0E08, "Backspace"},
+      {"1b 20", 0x3920, "Char"},  // "Char " and the blank, trimmed at the line's end
+      {"1b 78", 0x2D78, "Char x"},
+      {"1b 31", 0x0231, "Char 1"},
+      {"1b 2e", 0x342E, "Char ."},
+  };
+  TmuxSession tmux({kProgram}, Options());
+  Start(tmux);
+  int count = 0;
+  // The two lines the next write must give: Esc, then the key.
+  const auto expect_esc_then = [&](std::uint16_t keystroke, const char* echo, const char* sent) {
+    count += 2;
+    EXPECT_EQ(EchoedLine(tmux, count - 1), EchoOf(count - 1, 0x011B, "Esc"))
+        << sent << "\n" << tmux.LastCapture();
+    EXPECT_EQ(EchoedLine(tmux, count), EchoOf(count, keystroke, echo))
+        << sent << "\n" << tmux.LastCapture();
+  };
+  for (const Joined& joined : kJoined) {
+    tmux.SendHex(joined.hex);
+    expect_esc_then(joined.keystroke, joined.echo, joined.hex);
+  }
+  // Alt with a letter, as tmux sends it: ESC and the letter.
+  tmux.SendKeys({"M-x"});
+  expect_esc_then(0x2D78, "Char x", "M-x");
+  ASSERT_TRUE(tmux.WaitQuiet());
+  EXPECT_EQ(tmux.Capture().find("║" + Numbered(count + 1)), std::string::npos) << tmux.LastCapture();
+}
 
 // ---- Characters ------------------------------------------------------------
 
