@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/tmux.h"
@@ -284,6 +287,41 @@ TEST_F(KeyEcho, EscInOneWriteWithAKeyThatStartsNoSequenceIsEscThenThatKey) {
   expect_esc_then(0x2D78, "Char x", "M-x");
   ASSERT_TRUE(tmux.WaitQuiet());
   EXPECT_EQ(tmux.Capture().find("║" + Numbered(count + 1)), std::string::npos) << tmux.LastCapture();
+}
+
+// A control string must end within the escape delay of its ESC (here
+// ESCDELAY=300, so that the test does not hang on the machine's speed).
+// One that arrives in parts inside that time is dropped whole; one whose
+// bytes keep coming but not its end (an ESC and a capital typed, and typing
+// going on) is no string, and every byte of it is a key.
+TEST_F(KeyEcho, AControlStringMustEndWithinTheEscapeDelayOfItsStart) {
+  TmuxOptions options;
+  options.environment = {"ESCDELAY=300"};
+  TmuxSession tmux({kProgram}, options);
+  Start(tmux);
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+
+  tmux.SendHex("1b 5d 30 3b 74 69");  // ESC ] 0;ti
+  pause();
+  tmux.SendHex("74 6c 65 07");  // tle BEL
+  tmux.SendText("k");
+  EXPECT_EQ(EchoedLine(tmux, 1), EchoOf(1, 0x256B, "Char k")) << tmux.LastCapture();
+
+  tmux.SendHex("1b 50");  // ESC P, then a key every 100 ms, then BEL
+  for (const char* typed : {"a", "b", "c", "d", "e"}) {
+    pause();
+    tmux.SendText(typed);
+  }
+  tmux.SendHex("07");
+  const std::pair<std::uint16_t, const char*> keys[] = {
+      {0x011B, "Esc"},    {0x1950, "Char P"}, {0x1E61, "Char a"}, {0x3062, "Char b"},
+      {0x2E63, "Char c"}, {0x2064, "Char d"}, {0x1265, "Char e"}, {0x2207, "Other"},
+  };
+  int count = 1;
+  for (const auto& [keystroke, echo] : keys) {
+    ++count;
+    EXPECT_EQ(EchoedLine(tmux, count), EchoOf(count, keystroke, echo)) << tmux.LastCapture();
+  }
 }
 
 // ---- Characters ------------------------------------------------------------
