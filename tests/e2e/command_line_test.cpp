@@ -126,7 +126,7 @@ TEST_F(NorvcfgOnATerminal, TermDumbIsRefusedOnStandardErrorWithExitCode2) {
 
 TEST_F(NorvcfgOnATerminal, InformationBoxShowsThePathOfTheFileBeingEdited) {
   TmuxSession tmux({"./norvcfg", "-config=test.cfg"}, Here());
-  WaitForMenu(tmux);
+  WaitForMenuUntouched(tmux);
   tmux.SendKeys({"Up", "Up", "Enter"});  // Information, above Quit
   const std::string path = (dir_ / "TEST.CFG").string();
   ASSERT_TRUE(tmux.WaitForText(path)) << tmux.LastCapture();
