@@ -20,7 +20,6 @@ config::InfobotResponse& ResponseAt(int index) {
 
 void EditInfobotResponses() {
   ListScreen({.table = config::ViewOf(config::TheConfig.InfobotResponses),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Infobot Response System ",
               .window = {8, 5, 73, 20},
               .row_text = InfobotRowText,

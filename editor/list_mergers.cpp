@@ -31,7 +31,6 @@ constexpr std::uint8_t kDisabled = 2;
 
 void EditListMergers() {
   ListScreen({.table = config::ViewOf(config::TheConfig.ListMergers),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Merge Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = MergerRowText,

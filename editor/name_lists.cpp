@@ -34,7 +34,6 @@ base::ShortStr<35>& NameAt(int index, NameListKind kind) {
 void EditNameList(NameListKind kind) {
   const NameList list = ListOf(kind);
   ListScreen({.table = list.table,
-              .clearing = config::EntryClearing::NameLengthOnly,
               .title = list.title,
               .window = {20, 5, 60, 20},
               .row_text = [kind](int index) { return "  " + NameAt(index, kind).Str(); },

@@ -18,7 +18,6 @@ config::RestrictedSite& SiteAt(int index) { return config::TheConfig.RestrictedS
 
 void EditRestrictedSites() {
   ListScreen({.table = config::ViewOf(config::TheConfig.RestrictedSites),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Restricted Sites ",
               .window = {18, 5, 62, 20},
               .row_text = RestrictedSiteRowText,

@@ -17,7 +17,6 @@ config::TableDef& TableAt(int index) { return config::TheConfig.Tables[index - 1
 
 void EditTables() {
   ListScreen({.table = config::ViewOf(config::TheConfig.Tables),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Table Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = TableRowText,
