@@ -170,7 +170,7 @@ int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
 
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
-  RecountTables(TheConfig);
+  PrepareToWrite(TheConfig);
   base::SharedFile file;
   const base::OpenOutcome opened =
       base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
@@ -278,20 +278,18 @@ void LoadConfiguration(const Notify& notify) {
 }
 
 int ImportLegacyText() {
-  ClearRecord();
   LegacyNotes notes;
-  if (!ReadLegacyText(ConfigPath(), TheConfig, &notes)) {
+  if (!BuildFromLegacyText(ConfigPath(), TheConfig, &notes)) {
     // A text that cannot be read to its end is taken as one that cannot be
     // opened: half a configuration would pass for the whole one.
     BuildDefaults();
     return 0;
   }
-  CorrectHandleLengths(TheConfig);
   return IgnoredLines(notes);
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
-  if (!DiffersFrom(Loaded.LoadSnapshot)) return SaveOutcome::NothingToSave;
+  if (!SaveIsDue()) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
   if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path}))
     return SaveOutcome::Declined;
@@ -302,9 +300,13 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
   return LockedSave(confirm ? &confirm : nullptr, notify);
 }
 
+void PrepareToWrite(ConfigRecord& record) { RecountTables(record); }
+
 bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
+
+bool SaveIsDue() { return DiffersFrom(Loaded.LoadSnapshot); }
 
 bool HasChanges() { return DiffersFrom(Loaded.EditSnapshot); }
 

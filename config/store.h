@@ -126,6 +126,14 @@ SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {})
 // and the file as loaded.
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 
+// What the writing step of a save does to the record before it writes it:
+// every count byte recounted.
+void PrepareToWrite(ConfigRecord& record);
+
+// Whether a save would write: the record differs from the file as loaded,
+// it is new, or an entry was deleted.
+bool SaveIsDue();
+
 // Whether the record was edited since the load (or the last save) left it:
 // it differs from EditSnapshot, or an entry was deleted since.
 bool HasChanges();

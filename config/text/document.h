@@ -11,22 +11,27 @@
 #include <vector>
 
 #include "config/record.h"
+#include "config/record_check.h"
 
 namespace config::text {
 
 // The document of record. heading: the comment lines it begins with.
 std::string ExportDocument(const ConfigRecord& record, std::span<const std::string> heading);
 
+struct Refused;
+
 // One place of the document as --get prints it: a text as its text,
-// another value or a list as the document writes it, a table as its lines.
-// Nothing for a key the document has not.
-std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key);
+// another value or a list as the document writes it, an entry of a list as
+// an inline table, a table as its lines. Nothing for a key the document has
+// not, or an entry past those of its list, and why in refused when given.
+std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key,
+                                     Refused* refused = nullptr);
 
 // Why a document, or an assignment, is refused.
 enum class Refusal {
   NotToml,         // detail: the parser's words
   NotAnAssignment, // a --set without "=": key is the argument
-  UnknownKey,
+  UnknownKey,      // detail: the nearest known key, or empty
   WrongType,       // wants: what the key takes
   NoCodePage437,   // detail: the character (U+20AC)
   TooLong,         // value: the length; limit: the capacity
@@ -34,6 +39,12 @@ enum class Refusal {
   NotAChoice,      // detail: the word; words: the choices
   NotAFlag,        // detail: the text
   TooManyEntries,  // value: the entries; limit: the capacity
+  NoSuchEntry,     // value: the entry asked for; limit: the entries; detail: the list
+  ListFull,        // limit: the capacity; detail: the list
+  EmptyFirstField, // detail: the list; words: its first key, empty for bare texts
+  NotAList,        // --add of a key that holds no list
+  NotAnEntry,      // --delete of a key that names no entry
+  OneValueOnly,    // --add of a list of bare texts, with more than one value
 };
 
 // What a key takes.
@@ -56,7 +67,39 @@ std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& rec
 
 // Applies "KEY=VALUE" assignments by the same rules. VALUE is written as in
 // the document ("true", "12", "['A', 'B']"); for a key that takes a text, a
-// VALUE that is not a quoted string is the text itself.
+// VALUE that is not a quoted string is the text itself. A KEY may name one
+// value of an entry the list holds ("restricted_site.3.site").
 std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record);
+
+// Adds an entry to list as Ins does on a list screen: the first free entry
+// is cleared and takes the values, "FIELD=VALUE" each (a field left out is
+// empty), or for a list of bare texts the one VALUE. Refused: a full list,
+// and an entry whose first field is empty, which the screen abandons.
+std::vector<Refused> AddEntry(std::string_view list, std::span<const std::string> values, ConfigRecord& record);
+
+// Deletes the entry key names ("restricted_site.3") as Del does on a list
+// screen: the later entries of the list move up one place each.
+std::vector<Refused> DeleteEntry(std::string_view key, ConfigRecord& record);
+
+// Whether text is a document rather than a keyword text: its first line
+// that is neither blank nor a comment is a table's header or "key = value".
+bool LooksLikeDocument(std::string_view text);
+
+// A document as --check reads it: applied to a copy of record as --import
+// applies it, every refusal; when there is none, every problem of the record
+// a save of it would write, with the line of the document where the place
+// of the problem stands (0 where the document leaves it out).
+struct DocumentProblem {
+  RecordProblem problem;
+  int line = 0;
+};
+struct DocumentCheck {
+  std::vector<Refused> refusals;
+  std::vector<DocumentProblem> problems;
+  ConfigRecord result;  // as a save of it would write it, when nothing is refused
+
+  bool Clean() const { return refusals.empty() && problems.empty(); }
+};
+DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record);
 
 }  // namespace config::text

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 
 #include "config/document_layout.h"
+#include "config/entry_rules.h"
 #include "config/table.h"
+#include "config/text/assignments.h"
 #include "config/text/document.h"
 #include "config/text/values.h"
 
@@ -25,9 +28,16 @@ class Importer {
         else
           ApplyForm(*section, node);
       } else {
-        Refuse({Refusal::UnknownKey}, std::string(name.str()), name.source());
+        RefuseUnknown(std::string(name.str()), name.source());
       }
     }
+  }
+
+  void ApplyEntryValue(const EntryValue& value) {
+    if (const toml::node* node = value.holder.get(kHeldValue))
+      ApplyValue(*value.field, value.entry, *node, value.where);
+    else
+      ClearScalar(*value.field, FieldBytes(r_, *value.field, value.entry));
   }
 
   std::vector<Refused> Refusals() {
@@ -43,6 +53,11 @@ class Importer {
     refused.line = static_cast<int>(at.begin.line);
     refused.column = static_cast<int>(at.begin.column);
     refusals_.push_back(std::move(refused));
+  }
+  void RefuseUnknown(std::string key, const toml::source_region& at) {
+    Refused refused{Refusal::UnknownKey};
+    refused.detail = NearestName(key);
+    Refuse(refused, std::move(key), at);
   }
   void RefuseType(Wants wants, std::string key, const toml::node& node) {
     Refused refused{Refusal::WrongType};
@@ -61,7 +76,7 @@ class Importer {
     for (const auto& [name, value] : *keys) {
       const DocumentKey* key = KeyNamed(form, name.str());
       if (key == nullptr) {
-        Refuse({Refusal::UnknownKey}, std::string(form.name) + "." + std::string(name.str()), name.source());
+        RefuseUnknown(std::string(form.name) + "." + std::string(name.str()), name.source());
       } else if (BareList(*key)) {
         ApplyBareTexts(*key, KeyPath(form, *key), value);
       } else {
@@ -113,7 +128,7 @@ class Importer {
       if (const DocumentKey* key = KeyNamed(section, name.str()))
         ApplyValue(FieldOf(*key), entry, value, EntryKeyPath(section.name, entry, *key));
       else
-        Refuse({Refusal::UnknownKey}, where + "." + std::string(name.str()), name.source());
+        RefuseUnknown(where + "." + std::string(name.str()), name.source());
     }
     for (const DocumentKey& key : section.keys)
       if (!keys->contains(key.key)) ClearScalar(FieldOf(key), FieldBytes(r_, FieldOf(key), entry));
@@ -158,86 +173,40 @@ class Importer {
   std::vector<Refused> refusals_;
 };
 
-std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& record) {
+}  // namespace
+
+std::vector<Refused> ApplyDocument(const toml::table& document, std::span<const EntryValue> entries,
+                                   ConfigRecord& record) {
   ConfigRecord changed = record;
   Importer importer(changed);
   importer.Apply(document);
+  for (const EntryValue& value : entries) importer.ApplyEntryValue(value);
+  std::set<std::pair<const RecordTable*, int>> closed;
+  for (const EntryValue& value : entries)
+    if (closed.insert({value.field->table, value.entry}).second)
+      CloseEntry(changed, *value.field->table, value.entry, value.new_entry);
   std::vector<Refused> refusals = importer.Refusals();
   if (refusals.empty()) record = changed;
   return refusals;
 }
 
-// VALUE of an assignment as a document value, into table under name.
-std::optional<Refused> AddValue(toml::table& table, std::string_view name, const std::string& value,
-                                const DocumentKey* key) {
-  std::optional<toml::table> parsed;
-  std::string error;
+std::optional<toml::table> ParseDocument(std::string_view document, std::vector<Refused>& refusals) {
   try {
-    parsed = toml::parse("value = " + value);
-  } catch (const toml::parse_error& e) {
-    error = std::string(e.description());
-  }
-  const toml::node* node = parsed && parsed->size() == 1 ? parsed->get("value") : nullptr;
-  const bool takes_text = key != nullptr && !BareList(*key) && TakesText(FieldOf(*key));
-  const bool takes_word = key != nullptr && !BareList(*key) && TakesWord(FieldOf(*key));
-  const bool bare_text = takes_text ? node == nullptr || !node->is_string()
-                                    : takes_word && (node == nullptr || !(node->is_string() || node->is_integer()));
-  if (bare_text) {
-    table.insert_or_assign(name, value);
-  } else if (node != nullptr) {
-    node->visit([&](const auto& held) { table.insert_or_assign(name, held); });
-  } else {
-    Refused refused{Refusal::NotToml};
-    refused.detail = error.empty() ? "more than one value" : error;
-    return refused;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record) {
-  toml::table parsed;
-  try {
-    parsed = toml::parse(document);
+    return toml::parse(document);
   } catch (const toml::parse_error& e) {
     Refused refused{Refusal::NotToml};
     refused.line = static_cast<int>(e.source().begin.line);
     refused.column = static_cast<int>(e.source().begin.column);
     refused.detail = std::string(e.description());
-    return {refused};
+    refusals.push_back(std::move(refused));
+    return std::nullopt;
   }
-  return ApplyDocument(parsed, record);
 }
 
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record) {
-  toml::table document;
+std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record) {
   std::vector<Refused> refusals;
-  for (const std::string& assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    const std::string key = assignment.substr(0, equals);
-    const std::optional<DocumentPlace> target = equals == std::string::npos ? std::nullopt : PlaceNamed(key);
-    std::optional<Refused> refused;
-    if (equals == std::string::npos) {
-      refused = Refused{Refusal::NotAnAssignment};
-    } else if (!target) {
-      refused = Refused{Refusal::UnknownKey};
-    } else if (target->section == nullptr || target->key == nullptr) {
-      refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
-    } else {
-      toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
-      refused = AddValue(*form, target->key->key, assignment.substr(equals + 1), target->key);
-    }
-    if (refused) {
-      refused->key = key;
-      refusals.push_back(*refused);
-    }
-  }
-  if (!refusals.empty()) return refusals;
-  refusals = ApplyDocument(document, record);
-  // Assignments have no lines; the parse of a value would give them line 1.
-  for (Refused& refused : refusals) refused.line = refused.column = 0;
-  return refusals;
+  const std::optional<toml::table> parsed = ParseDocument(document, refusals);
+  return parsed ? ApplyDocument(*parsed, {}, record) : refusals;
 }
 
 }  // namespace config::text

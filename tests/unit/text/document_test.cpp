@@ -292,15 +292,16 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   ConfigRecord r = Defaults();
   const ConfigRecord before = r;
   const std::vector<std::string> assignments = {"general.domain", "general.nope=1", "options.set_direct=maybe",
-                                                "restricted_site[1].site=X"};
+                                                "restricted_site.60.site=X", "restricted_site.1.site=X"};
   const std::vector<Refused> refused = SetValues(assignments, r);
   ASSERT_EQ(refused.size(), 4u) << Described(refused);
   EXPECT_EQ(refused[0].what, Refusal::NotAnAssignment);
   EXPECT_EQ(refused[1].what, Refusal::UnknownKey);
   EXPECT_EQ(refused[1].key, "general.nope");
   EXPECT_EQ(refused[2].what, Refusal::NotToml);
-  EXPECT_EQ(refused[3].what, Refusal::UnknownKey);
-  EXPECT_TRUE(SameRecord(r, before));
+  EXPECT_EQ(refused[3].what, Refusal::NoSuchEntry);
+  EXPECT_EQ(refused[3].key, "restricted_site.60.site");
+  EXPECT_TRUE(SameRecord(r, before)) << "the one good assignment is not made either";
 
   const std::vector<std::string> too_long = {"general.domain=" + std::string(44, 'a')};
   const std::vector<Refused> refused_text = SetValues(too_long, r);
@@ -324,7 +325,7 @@ TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
   };
   for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
   r.RestrictedSiteCount = 1;
-  EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
+  EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  {site = 'LISTSERV', flag_override = 'No'},\n]");
   EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));
   EXPECT_EQ(ExportKey(r, "general.nope"), std::nullopt);
   EXPECT_EQ(ExportKey(r, "restricted_site.site"), std::nullopt);
