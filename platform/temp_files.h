@@ -1,7 +1,8 @@
 // The temporary files a replace writes its new content under,
 // ".NAME.<pid>.<hex>.tmp" beside NAME: their names, the registry of this
 // process's own (removed by the exit clean-ups), and the sweep of those that
-// a process which no longer runs left behind. Used by dos_file.cpp only.
+// a process which no longer runs left behind. Used by dos_file.cpp, and
+// the registry by scratch_file.cpp.
 #pragma once
 
 #include <string>
