@@ -35,9 +35,23 @@ const Option kOptions[] = {
      "a key sets its value, a list replaces its table"},
     {"--check", "", Command::Check, Operands::Optional, "[FILE]",
      "list the problems of the configuration, or of FILE (a\n"
-     "record or a keyword text); nothing when there is none"},
+     "record, a document or a keyword text); nothing when there\n"
+     "is none"},
+    {"--diff", "", Command::Diff, Operands::One, "FILE",
+     "print what differs from the configuration to FILE (a\n"
+     "record, a document or a keyword text), a line each"},
     {"--get", "", Command::Get, Operands::One, "KEY", "print one value of the document"},
     {"--set", "", Command::Set, Operands::OneOrMore, "KEY=VALUE...", "set values by the rules of --import, and save"},
+    {"--add", "", Command::Add, Operands::OneOrMore, "LIST FIELD=VALUE...",
+     "add an entry to LIST as Ins does on its screen, and save"},
+    {"--delete", "", Command::Delete, Operands::One, "LIST.N",
+     "delete entry N of LIST as Del does on its screen (the\n"
+     "later entries move up), and save"},
+    {"--dry-run", "", Command::Edit, Operands::None, "",
+     "with --import, --set, --add or --delete: print the changes\n"
+     "a save would make, a line each, and write nothing", &Switches::dry_run},
+    {"--edit", "", Command::EditDocument, Operands::None, "",
+     "edit the document in $VISUAL or $EDITOR, and save it"},
     {"--help", "-h", Command::Help, Operands::None, "", "show this text"},
     {"--version", "", Command::Version, Operands::None, "", "show the version"},
     {"--no-mouse", "", Command::Edit, Operands::None, "",
@@ -82,6 +96,12 @@ bool TakesMore(const Option* option, std::size_t taken) {
   return false;
 }
 
+// The commands that save, which --dry-run previews.
+bool Saves(Command command) {
+  return command == Command::Import || command == Command::Set || command == Command::Add ||
+         command == Command::Delete;
+}
+
 void Refuse(CommandLine& line, std::string error, std::string hint = {}) {
   line.error = std::move(error);
   line.hint = std::move(hint);
@@ -123,6 +143,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
                                                     command->operands == Operands::OneOrMore);
   if (wants_operand && line.operands.empty())
     Refuse(line, std::string(command->name) + " needs " + std::string(command->operand));
+  else if (line.switches.dry_run && !Saves(line.command))
+    Refuse(line, "--dry-run goes with --import, --set, --add or --delete");
   return line;
 }
 
@@ -133,8 +155,12 @@ bool IsTextCommand(Command command) {
     case Command::Check:
     case Command::Get:
     case Command::Set:
+    case Command::Add:
+    case Command::Delete:
+    case Command::Diff:
       return true;
     case Command::Edit:
+    case Command::EditDocument:
     case Command::Help:
     case Command::Version:
       break;
@@ -151,19 +177,26 @@ std::string Usage(std::string_view config_directory) {
     if (!option.alias.empty()) name += std::string(option.alias) + ", ";
     name += std::string(option.name);
     if (!option.operand.empty()) name += " " + std::string(option.operand);
-    name.resize(std::max(name.size() + 1, kNameColumn), ' ');
+    // A name too long for its column stands on a line of its own.
+    if (name.size() >= kNameColumn) name += "\n";
+    name.resize(name.back() == '\n' ? name.size() + kNameColumn : kNameColumn, ' ');
     std::string_view description = option.description;
     for (std::size_t end; (end = description.find('\n')) != std::string_view::npos;) {
       name += std::string(description.substr(0, end)) + "\n" + std::string(kNameColumn, ' ');
       description.remove_prefix(end + 1);
     }
     options += name + std::string(description) + "\n";
-    if (option.flag != nullptr) switches += " [" + std::string(option.name) + "]";
+    // --dry-run stands on the lines of the commands it previews.
+    if (option.flag != nullptr && option.flag != &Switches::dry_run)
+      switches += " [" + std::string(option.name) + "]";
   }
   return "Usage: norvcfg [-config=NAME]" + switches +
          "\n"
-         "       norvcfg [-config=NAME] --export [FILE] | --import FILE | --check [FILE]\n"
-         "       norvcfg [-config=NAME] --get KEY | --set KEY=VALUE...\n"
+         "       norvcfg [-config=NAME] --export [FILE] | --check [FILE] | --diff FILE\n"
+         "       norvcfg [-config=NAME] --get KEY | --edit\n"
+         "       norvcfg [-config=NAME] [--dry-run] --import FILE | --set KEY=VALUE...\n"
+         "       norvcfg [-config=NAME] [--dry-run] --add LIST FIELD=VALUE...\n"
+         "       norvcfg [-config=NAME] [--dry-run] --delete LIST.N\n"
          "       norvcfg --help | --version\n"
          "\n"
          "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
@@ -177,10 +210,18 @@ std::string Usage(std::string_view config_directory) {
          options +
          "\n"
          "A KEY is a table and one of its keys (general.domain, options.set_direct,\n"
-         "userid.max_length), a table (posting_limits) or a list (restricted_site),\n"
-         "as --export writes them; messages count the entries of a list from 1.\n"
-         "A VALUE is written as in the document (true, 12, 'B3', ['A', 'B']); a text\n"
-         "may also stand bare: --set general.domain=example.org.\n"
+         "userid.max_length), a table (posting_limits), a list (restricted_site), an\n"
+         "entry of a list counted from 1 (restricted_site.3, userid.bad_handles.4) or\n"
+         "a value of an entry (restricted_site.3.site), as --export writes them; a\n"
+         "LIST is a list's KEY. A VALUE is written as in the document (true, 12, 'B3',\n"
+         "['A', 'B']); a text may also stand bare: --set general.domain=example.org.\n"
+         "--add fills the next free entry (a field left out is empty):\n"
+         "  norvcfg --add restricted_site site=FOO flag_override=B3\n"
+         "The changes --dry-run and --diff print read:\n"
+         "  general.domain: 'old.example' -> 'new.example'\n"
+         "  restricted_site.7: added {site = 'FOO', flag_override = 'B3'}\n"
+         "--edit runs $VISUAL, else $EDITOR, else sensible-editor, else vi, on a\n"
+         "private copy of the document, and saves it when it is taken whole.\n"
          "\n"
          "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
          "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
@@ -195,9 +236,11 @@ std::string Usage(std::string_view config_directory) {
          "the file was kept, or after a fatal error, 2 without a usable terminal, with\n"
          "a CONFIG= value that is not a file name or an argument that is not taken,\n"
          "128+n after signal n. --check: 0 without problems, 1 with problems, 2 when\n"
-         "the file cannot be read. The other commands: 0 done, 1 when the\n"
-         "configuration cannot be read or written, 2 when a document or a value is\n"
-         "refused; nothing is written then.\n";
+         "the file cannot be read. --diff: 0 without differences, 1 with, 2 when FILE\n"
+         "cannot be read. The other commands: 0 done, 1 when the configuration cannot\n"
+         "be read or written (for --edit: when nothing was saved), 2 when a document,\n"
+         "a key or a value is refused, or --edit has no terminal; nothing is written\n"
+         "then.\n";
 }
 
 }  // namespace editor

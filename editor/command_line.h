@@ -18,11 +18,16 @@ enum class Command {
   Check,
   Get,
   Set,
+  Add,
+  Delete,
+  Diff,
+  EditDocument,  // the document, in the user's text editor
 };
 
 // Switches of the editor's run, set by options that are no command.
 struct Switches {
   bool no_mouse = false;  // leave the mouse to the terminal
+  bool dry_run = false;   // print the changes a save would make, and save nothing
 };
 
 struct CommandLine {

@@ -16,6 +16,7 @@
 #include "config/store.h"
 #include "editor/app.h"
 #include "editor/command_line.h"
+#include "editor/edit_command.h"
 #include "editor/session.h"
 #include "editor/text_commands.h"
 #include "editor/version_and_exit_codes.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     return editor::kExitUsage;
   }
   if (editor::IsTextCommand(line.command)) return RunTextCommand(line);
+  if (line.command == editor::Command::EditDocument) return editor::RunEditCommandOnTerminal();
 
   if (!platform::TerminalSession::Available()) {
     std::fputs("norvcfg: the configuration editor needs a terminal on standard input and output\n",

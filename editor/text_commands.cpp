@@ -1,191 +1,52 @@
 #include "editor/text_commands.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "config/record_check.h"
 #include "config/store.h"
-#include "config/table.h"
+#include "config/text/changes.h"
 #include "config/text/document.h"
+#include "editor/text_files.h"
 #include "editor/text_messages.h"
+#include "editor/text_store.h"
 #include "editor/version_and_exit_codes.h"
-#include "base/files.h"
 #include "platform/dos_file.h"
 
 namespace editor {
 namespace {
 
-using config::Event;
-using config::StoreEvent;
+using config::text::Refused;
 
-constexpr std::string_view kStandardStream = "-";
-// Far more than the document of any record: the longest, every text full of
-// escaped control bytes, stays below 200 KB.
-constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
+// The exit codes of --diff, as diff(1) has them.
+constexpr int kExitSame = 0, kExitDiffers = 1, kExitTrouble = 2;
 
-void Say(std::string& stream, std::string_view line) {
-  stream += "norvcfg: ";
-  stream += line;
-  stream += '\n';
+// Whether there was any change to say.
+bool SayChanges(const config::ConfigRecord& from, const config::ConfigRecord& to, TextOutput& output) {
+  const std::vector<std::string> changes = config::text::ChangeLines(from, to);
+  for (const std::string& change : changes) output.out += change + "\n";
+  return !changes.empty();
 }
 
-// While the configuration file is waited for, the user learns why.
-void SayWaiting() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
-  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
-}
-void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
-
-// Loads the record as the editor does. A file that is there but cannot be
-// read is not replaced by the defaults here, as the editor does before the
-// operator's eyes: false, with the reason told.
-bool Load(TextOutput& output) {
-  bool readable = true;
-  const base::ScopedRetryPauseHook waiting(TellWaiting);
-  config::LoadConfiguration([&](const StoreEvent& event) {
-    switch (event.what) {
-      case Event::InUse:
-      case Event::Unreadable:
-        Say(output.err, LineText(event) + "; nothing done");
-        readable = false;
-        break;
-      case Event::IgnoredLines:
-        Say(output.err, LineText(event));
-        break;
-      default:  // the new record, a read-only one: the save tells what it can do
-        break;
-    }
-  });
-  // A new record as its save will write it: the defaults leave the counts
-  // to the save.
-  if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
-  return readable;
+// The end of a command that changed the configuration loaded as before:
+// the save, or with --dry-run the changes it would make.
+int Finish(const CommandLine& line, const config::ConfigRecord& before, TextOutput& output) {
+  if (!line.switches.dry_run) return SaveForText(output);
+  if (!config::SaveIsDue()) return kExitNormal;
+  config::ConfigRecord written = config::TheConfig;
+  config::PrepareToWrite(written);
+  SayChanges(before, written, output);
+  return kExitNormal;
 }
 
-std::vector<std::string> Heading() {
-  std::vector<std::string> heading = {"norvcfg " + std::string(ProgramVersion) + " (Norvane Setup): " +
-                                      config::ConfigPath()};
-  if (config::Loaded.from == config::LoadedFrom::NoFile)
-    heading.push_back("There is no such file: these are the built-in defaults.");
-  else if (config::Loaded.from == config::LoadedFrom::OtherFile)
-    heading.push_back("Imported from the keyword text in that file.");
-  heading.push_back("Read back with norvcfg --import; a key left out keeps its value.");
-  return heading;
-}
-
-bool ReadDocument(const std::string& name, std::string& document, TextOutput& output) {
-  auto too_long = [&] {
-    Say(output.err, name + " is longer than any document of the configuration");
-    return false;
-  };
-  if (name == kStandardStream) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got == 0) return true;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        Say(output.err, std::string("cannot read standard input: ") + std::strerror(errno));
-        return false;
-      }
-      document.append(buffer, static_cast<std::size_t>(got));
-      if (document.size() > kDocumentLimit) return too_long();
-    }
-  }
-  platform::DosFile file;
-  std::int64_t size = 0;
-  int result = file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
-  if (result == platform::kIoOk) result = file.Size(size);
-  if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
-  std::size_t got = 0;
-  document.resize(static_cast<std::size_t>(size));
-  if (result == platform::kIoOk) result = file.Read(document.data(), document.size(), got);
-  if (result != platform::kIoOk) {
-    Say(output.err, "cannot read " + name + ": " + platform::IoResultText(result));
-    return false;
-  }
-  document.resize(got);
-  return true;
-}
-
-// Replaces the file named whole, or leaves it as it was.
-bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
-  platform::DosFile file;
-  int result = file.Open(name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
-  if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
-  if (result == platform::kIoOk) result = file.Close();
-  if (result == platform::kIoOk) return true;
-  Say(output.err, "cannot write " + name + ": " + platform::IoResultText(result));
-  return false;
-}
-
-int Refuse(const std::vector<config::text::Refused>& refusals, std::string_view source, TextOutput& output) {
-  for (const config::text::Refused& refused : refusals) {
-    std::string place(source);
-    if (refused.line > 0) place += ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column);
-    Say(output.err, (place.empty() ? "" : place + ": ") + RefusalText(refused));
-  }
-  Say(output.err, "nothing written to " + config::ConfigPath());
-  return kExitUsage;
-}
-
-// Saves through the store, as the editor's save does; the command stands
-// for the operator's yes, and another program's version is never
-// overwritten unasked.
-int Save(TextOutput& output) {
-  const std::string path = config::ConfigPath();
-  std::optional<StoreEvent> failure;
-  std::string backup;
-  const auto told = [&](const StoreEvent& event) {
-    switch (event.what) {
-      case Event::WaitingForSave:
-        SayWaiting();
-        break;
-      case Event::SaveFailed:
-      case Event::InUse:
-      case Event::UntrustedLink:
-        failure = event;
-        break;
-      case Event::BackupMade:
-        backup = event.path;
-        break;
-      default:
-        break;
-    }
-  };
-  const base::ScopedRetryPauseHook waiting(TellWaiting);
-  const config::SaveOutcome outcome = config::SaveConfiguration(
-      [](const StoreEvent& question) { return question.what == Event::SaveChanges; }, told);
-  switch (outcome) {
-    case config::SaveOutcome::NothingToSave:
-      Say(output.out, path + " holds these values already; nothing written");
-      return kExitNormal;
-    case config::SaveOutcome::Written:
-      Say(output.out, SavedText(backup));
-      return kExitNormal;
-    case config::SaveOutcome::KeptOtherVersion:
-      Say(output.err, LineText({Event::ChangedByAnother, path}) + " since it was read; nothing written");
-      return kExitNotDone;
-    case config::SaveOutcome::Failed:
-    case config::SaveOutcome::Declined:
-      break;
-  }
-  Say(output.err, SaveFailureText(failure) + "; it is as it was");
-  return kExitNotDone;
-}
+// A change by name refused: nothing written.
+int Refuse(const std::vector<Refused>& refusals, TextOutput& output) { return RefuseChanges(refusals, {}, output); }
 
 int Export(const CommandLine& line, TextOutput& output) {
-  if (!Load(output)) return kExitNotDone;
-  const std::string document = config::text::ExportDocument(config::TheConfig, Heading());
+  if (!LoadForText(output)) return kExitNotDone;
+  const std::string document = config::text::ExportDocument(config::TheConfig, DocumentHeading());
   if (line.operands.empty() || line.operands[0] == kStandardStream) {
     output.out += document;
     return kExitNormal;
@@ -196,20 +57,23 @@ int Export(const CommandLine& line, TextOutput& output) {
 int Import(const CommandLine& line, TextOutput& output) {
   // Loaded first: a change another program makes while the document is
   // read is found by the save.
-  if (!Load(output)) return kExitNotDone;
+  if (!LoadForText(output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
   const auto refusals = config::text::ImportDocument(document, config::TheConfig);
-  if (!refusals.empty()) return Refuse(refusals, name == kStandardStream ? "(standard input)" : name, output);
-  return Save(output);
+  if (!refusals.empty())
+    return RefuseChanges(refusals, name == kStandardStream ? "(standard input)" : name, output);
+  return Finish(line, before, output);
 }
 
 int Get(const CommandLine& line, TextOutput& output) {
-  if (!Load(output)) return kExitNotDone;
-  const std::optional<std::string> value = config::text::ExportKey(config::TheConfig, line.operands[0]);
+  if (!LoadForText(output)) return kExitNotDone;
+  Refused refused{config::text::Refusal::UnknownKey};
+  const std::optional<std::string> value = config::text::ExportKey(config::TheConfig, line.operands[0], &refused);
   if (!value) {
-    Say(output.err, line.operands[0] + ": no such key in the configuration (norvcfg --export shows them)");
+    Say(output.err, RefusalText(refused));
     return kExitUsage;
   }
   output.out += *value + "\n";
@@ -217,14 +81,54 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!Load(output)) return kExitNotDone;
+  if (!LoadForText(output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
   const auto refusals = config::text::SetValues(line.operands, config::TheConfig);
-  if (!refusals.empty()) return Refuse(refusals, {}, output);
-  return Save(output);
+  if (!refusals.empty()) return Refuse(refusals, output);
+  return Finish(line, before, output);
+}
+
+int Add(const CommandLine& line, TextOutput& output) {
+  if (!LoadForText(output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
+  const std::span<const std::string> values = std::span(line.operands).subspan(1);
+  const auto refusals = config::text::AddEntry(line.operands[0], values, config::TheConfig);
+  if (!refusals.empty()) return Refuse(refusals, output);
+  return Finish(line, before, output);
+}
+
+int Delete(const CommandLine& line, TextOutput& output) {
+  if (!LoadForText(output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
+  const auto refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
+  if (!refusals.empty()) return Refuse(refusals, output);
+  config::ForceSavePrompt();  // as a deletion on a list screen does
+  return Finish(line, before, output);
+}
+
+int Diff(const CommandLine& line, TextOutput& output) {
+  if (!LoadForText(output)) return kExitTrouble;
+  const std::optional<config::ConfigRecord> other =
+      ReadConfigurationAt(line.operands[0], config::TheConfig, output);
+  if (!other) return kExitTrouble;
+  return SayChanges(config::TheConfig, *other, output) ? kExitDiffers : kExitSame;
+}
+
+// A document, checked against the configuration it would be imported to.
+int CheckDocumentAt(const std::string& path, TextOutput& output) {
+  std::string document;
+  if (!ReadDocument(path, document, output)) return kExitUnreadable;
+  if (!LoadForText(output)) return kExitUnreadable;
+  const config::text::DocumentCheck check = config::text::CheckDocument(document, config::TheConfig);
+  for (const Refused& refused : check.refusals) output.out += RefusalLine(refused, path) + "\n";
+  for (const config::text::DocumentProblem& p : check.problems)
+    output.out += ProblemLine(p.problem, p.line > 0 ? path + ":" + std::to_string(p.line) : path) + "\n";
+  return check.Clean() ? kExitNormal : kExitProblems;
 }
 
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
+  if (!line.operands.empty() && HoldsDocument(path)) return CheckDocumentAt(path, output);
   const config::FileCheck check = config::CheckFile(path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";
@@ -238,7 +142,7 @@ int Check(const CommandLine& line, TextOutput& output) {
                          "; the editor would read it as a keyword text");
       break;
     case config::FileCheck::Kind::Record:
-      for (const config::RecordProblem& problem : check.problems) report(problem.where, ProblemText(problem));
+      for (const config::RecordProblem& problem : check.problems) output.out += ProblemLine(problem, path) + "\n";
       break;
     case config::FileCheck::Kind::KeywordText:
       for (const config::LegacyNote& note : check.notes) report("line " + std::to_string(note.line), NoteText(note));
@@ -259,9 +163,16 @@ int RunTextCommand(const CommandLine& line, TextOutput& output) {
       return Get(line, output);
     case Command::Set:
       return Set(line, output);
+    case Command::Add:
+      return Add(line, output);
+    case Command::Delete:
+      return Delete(line, output);
+    case Command::Diff:
+      return Diff(line, output);
     case Command::Check:
       return Check(line, output);
     case Command::Edit:
+    case Command::EditDocument:
     case Command::Help:
     case Command::Version:
       break;

@@ -163,6 +163,10 @@ std::string LineText(const StoreEvent& event) {
   return {};
 }
 
+std::string OverwriteQuestionLine(const StoreEvent& event) {
+  return LineText(event) + " since it was read. Overwrite? (y/n) ";
+}
+
 std::string RetryQuestion(const std::optional<StoreEvent>& failure) {
   return FailureInTheBox(failure, ". Retry? ");
 }
@@ -177,7 +181,7 @@ std::string RefusalText(const config::text::Refused& r) {
       what = "not KEY=VALUE";
       break;
     case Refusal::UnknownKey:
-      what = "no such key in the configuration";
+      what = r.detail.empty() ? "no such key in the configuration" : "no such key; did you mean " + r.detail + "?";
       break;
     case Refusal::WrongType:
       what = "takes " + WantedText(r.wants);
@@ -199,6 +203,27 @@ std::string RefusalText(const config::text::Refused& r) {
       break;
     case Refusal::TooManyEntries:
       what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";
+      break;
+    case Refusal::NoSuchEntry:
+      what = "no such entry; " + r.detail + " has " +
+             (r.limit == 0 ? std::string("no entries") : Num(r.limit) + (r.limit == 1 ? " entry" : " entries"));
+      break;
+    case Refusal::ListFull:
+      what = "the list is full: it holds " + Num(r.limit) + " entries";
+      break;
+    case Refusal::EmptyFirstField:
+      what = r.words.empty() ? "an empty entry is not added"
+                             : "an entry without a " + std::string(r.words) +
+                                   " is not added (its screen's Ins adds none either)";
+      break;
+    case Refusal::NotAList:
+      what = "not a list; --add takes one such as restricted_site";
+      break;
+    case Refusal::NotAnEntry:
+      what = "not an entry of a list; --delete takes one such as restricted_site.3";
+      break;
+    case Refusal::OneValueOnly:
+      what = "takes one value, the new entry's";
       break;
   }
   return r.key.empty() ? what : r.key + ": " + what;
@@ -233,6 +258,10 @@ std::string ProblemText(const config::RecordProblem& p) {
       return "min_length " + Num(p.value) + " is above max_length " + Num(p.limit);
   }
   return {};
+}
+
+std::string ProblemLine(const config::RecordProblem& problem, std::string_view file) {
+  return std::string(file) + ": " + problem.where + ": " + ProblemText(problem);
 }
 
 std::string NoteText(const config::LegacyNote& n) {

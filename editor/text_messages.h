@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/legacy_import.h"
 #include "config/record_check.h"
@@ -40,11 +41,21 @@ std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
 // NORVANE.BAK)" when backup, the path the store told, is not empty.
 std::string SavedText(const std::string& backup);
 
+// After a document --edit cannot take as it stands.
+inline constexpr std::string_view kEditAgainQuestion = "What now? (e)dit again, (x) exit without saving: ";
+// The question ChangedByAnother on a terminal, as a line: "/srv/norvane/
+// NORVANE.CFG was changed by another program since it was read. Overwrite?
+// (y/n) ".
+std::string OverwriteQuestionLine(const config::StoreEvent& event);
+
 // "general.domain: 48 characters, longer than its 43"; the place in the
 // document is the caller's.
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"
 std::string ProblemText(const config::RecordProblem& problem);
+// The problem as --check lists it: "FILE: general.domain: length 60 ...",
+// file being where it is ("board.toml:7" for a line of a document).
+std::string ProblemLine(const config::RecordProblem& problem, std::string_view file);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
 

@@ -2,84 +2,18 @@
 // print on which stream, their exit codes, and the file they leave.
 #include "editor/text_commands.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "config/defaults.h"
 #include "config/store.h"
-#include "config/table.h"
 #include "base/files.h"
-#include "platform/clock.h"
 #include "tests/unit/base/file_fixture.h"
+#include "tests/unit/editor/text_commands_fixture.h"
 
 namespace editor {
 namespace {
-
-namespace fs = std::filesystem;
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-class TextCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "norvcfg-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    config::ConfigDirectory = dir_;
-    config::ConfigFileName = "NORVANE.CFG";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  // Runs a command line as norvcfg would, after -config= was resolved.
-  int Run(std::vector<std::string_view> arguments) {
-    output_ = {};
-    const CommandLine line = ParseCommandLine(arguments);
-    EXPECT_FALSE(line.Refused()) << line.error;
-    return RunTextCommand(line, output_);
-  }
-
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(dir_ + name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // A record the editor might have written.
-  std::string Record(std::string_view domain = "board.example") const {
-    config::ConfigRecord r{};
-    config::ApplyDefaults(r, dir_);
-    config::RecountTables(r);
-    r.Domain = domain;
-    r.MinHandleLength = 4, r.MaxHandleLength = 12;
-    r.RecordRevision = config::kCurrentRevision;
-    return std::string(reinterpret_cast<const char*>(&r), config::kRecordSize);
-  }
-
-  std::string dir_;
-  TextOutput output_;
-  platform::FakeClock clock_;
-  platform::ScopedClock scoped_clock_{&clock_};
-};
 
 TEST_F(TextCommands, AnExportImportedBackChangesNothingAndSaysSo) {
   Write("NORVANE.CFG", Record());

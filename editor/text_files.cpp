@@ -1,0 +1,112 @@
+#include "editor/text_files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/legacy_import.h"
+#include "config/store.h"
+#include "config/text/document.h"
+#include "base/files.h"
+#include "platform/dos_file.h"
+
+namespace editor {
+namespace {
+
+// Far more than the document of any record: the longest, every text full of
+// escaped control bytes, stays below 200 KB.
+constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
+
+// A record's bytes: its size, and a 0 byte, which no text holds (nearly
+// every record does, in its reserved bytes).
+bool IsRecord(const std::string& bytes) {
+  return bytes.size() == config::kRecordSize &&
+         (bytes.find('\0') != std::string::npos || !config::text::LooksLikeDocument(bytes));
+}
+
+}  // namespace
+
+bool ReadDocument(const std::string& name, std::string& document, TextOutput& output) {
+  auto too_long = [&] {
+    Say(output.err, name + " is longer than any document of the configuration");
+    return false;
+  };
+  if (name == kStandardStream) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got == 0) return true;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        Say(output.err, std::string("cannot read standard input: ") + std::strerror(errno));
+        return false;
+      }
+      document.append(buffer, static_cast<std::size_t>(got));
+      if (document.size() > kDocumentLimit) return too_long();
+    }
+  }
+  platform::DosFile file;
+  std::int64_t size = 0;
+  int result = file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
+  if (result == platform::kIoOk) result = file.Size(size);
+  if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
+  std::size_t got = 0;
+  document.resize(static_cast<std::size_t>(size));
+  if (result == platform::kIoOk) result = file.Read(document.data(), document.size(), got);
+  if (result != platform::kIoOk) {
+    Say(output.err, "cannot read " + name + ": " + platform::IoResultText(result));
+    return false;
+  }
+  document.resize(got);
+  return true;
+}
+
+bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
+  platform::DosFile file;
+  int result = file.Open(name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
+  if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
+  if (result == platform::kIoOk) result = file.Close();
+  if (result == platform::kIoOk) return true;
+  Say(output.err, "cannot write " + name + ": " + platform::IoResultText(result));
+  return false;
+}
+
+bool HoldsDocument(const std::string& path) {
+  TextOutput unsaid;
+  std::string bytes;
+  return ReadDocument(path, bytes, unsaid) && !IsRecord(bytes) && bytes.find('\0') == std::string::npos &&
+         config::text::LooksLikeDocument(bytes);
+}
+
+std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path, const config::ConfigRecord& base,
+                                                        TextOutput& output) {
+  std::string bytes;
+  if (!ReadDocument(path, bytes, output)) return std::nullopt;
+  config::ConfigRecord record = base;
+  if (IsRecord(bytes)) {
+    std::memcpy(&record, bytes.data(), config::kRecordSize);
+    return record;
+  }
+  if (bytes.find('\0') != std::string::npos) {
+    Say(output.err, path + ": " + std::to_string(bytes.size()) + " bytes, where a record has " +
+                        std::to_string(config::kRecordSize) + ", and no text");
+    return std::nullopt;
+  }
+  if (config::text::LooksLikeDocument(bytes)) {
+    const auto refusals = config::text::ImportDocument(bytes, record);
+    for (const config::text::Refused& refused : refusals) Say(output.err, RefusalLine(refused, path));
+    if (!refusals.empty()) return std::nullopt;
+    return record;
+  }
+  if (const config::LegacyTextRead read = config::BuildFromLegacyText(path, record); !read) {
+    Say(output.err, "cannot read " + path + ": " + platform::IoResultText(read.result));
+    return std::nullopt;
+  }
+  // As the editor's load and its save leave a record it builds.
+  if (record.RecordRevision.Get() < config::kCurrentRevision) record.RecordRevision = config::kCurrentRevision;
+  config::PrepareToWrite(record);
+  return record;
+}
+
+}  // namespace editor

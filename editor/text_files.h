@@ -1,0 +1,34 @@
+// The files the text commands read and write beside the configuration: a
+// document in and out, and a file that holds another configuration (a
+// backup, another board's), whatever its form.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/record.h"
+#include "editor/text_store.h"
+
+namespace editor {
+
+// The name that stands for standard input or output.
+inline constexpr std::string_view kStandardStream = "-";
+
+// The whole of the file named, or of standard input for "-"; false, with
+// the reason told, when it cannot be read or is longer than any document.
+bool ReadDocument(const std::string& name, std::string& document, TextOutput& output);
+// Replaces the file named whole, or leaves it as it was.
+bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output);
+
+// Whether the file at path holds a document: not a record, and a text that
+// LooksLikeDocument. A file that cannot be read holds none.
+bool HoldsDocument(const std::string& path);
+
+// The configuration the file at path holds: a record as it stands, a
+// document applied to base as --import applies it, or a keyword text as
+// the editor imports it, counted as its save would count it. Nothing, with
+// the reason told, when it cannot be read or the document is refused.
+std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path, const config::ConfigRecord& base,
+                                                        TextOutput& output);
+
+}  // namespace editor

@@ -1,0 +1,128 @@
+#include "editor/text_store.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "config/table.h"
+#include "editor/text_messages.h"
+#include "editor/version_and_exit_codes.h"
+#include "base/files.h"
+
+namespace editor {
+namespace {
+
+using config::Event;
+using config::StoreEvent;
+
+// While the configuration file is waited for, the user learns why.
+void SayWaiting() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
+  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
+}
+void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
+
+}  // namespace
+
+void Say(std::string& stream, std::string_view line) {
+  stream += "norvcfg: ";
+  stream += line;
+  stream += '\n';
+}
+
+bool LoadForText(TextOutput& output) {
+  bool readable = true;
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
+  config::LoadConfiguration([&](const StoreEvent& event) {
+    switch (event.what) {
+      case Event::InUse:
+      case Event::Unreadable:
+        Say(output.err, LineText(event) + "; nothing done");
+        readable = false;
+        break;
+      case Event::IgnoredLines:
+        Say(output.err, LineText(event));
+        break;
+      default:  // the new record, a read-only one: the save tells what it can do
+        break;
+    }
+  });
+  // A new record as its save will write it: the defaults leave the counts
+  // to the save.
+  if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  return readable;
+}
+
+std::vector<std::string> DocumentHeading() {
+  std::vector<std::string> heading = {"norvcfg " + std::string(ProgramVersion) + " (Norvane Setup): " +
+                                      config::ConfigPath()};
+  if (config::Loaded.from == config::LoadedFrom::NoFile)
+    heading.push_back("There is no such file: these are the built-in defaults.");
+  else if (config::Loaded.from == config::LoadedFrom::OtherFile)
+    heading.push_back("Imported from the keyword text in that file.");
+  heading.push_back("Read back with norvcfg --import; a key left out keeps its value.");
+  return heading;
+}
+
+int SaveForText(TextOutput& output, const OverwriteQuestion& overwrite) {
+  const std::string path = config::ConfigPath();
+  std::optional<StoreEvent> failure;
+  std::string backup;
+  const auto told = [&](const StoreEvent& event) {
+    switch (event.what) {
+      case Event::WaitingForSave:
+        SayWaiting();
+        break;
+      case Event::SaveFailed:
+      case Event::InUse:
+      case Event::UntrustedLink:
+        failure = event;
+        break;
+      case Event::BackupMade:
+        backup = event.path;
+        break;
+      default:
+        break;
+    }
+  };
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
+  const config::SaveOutcome outcome = config::SaveConfiguration(
+      [&](const StoreEvent& question) {
+        if (question.what == Event::SaveChanges) return true;
+        return overwrite && overwrite(question);
+      },
+      told);
+  switch (outcome) {
+    case config::SaveOutcome::NothingToSave:
+      Say(output.out, path + " holds these values already; nothing written");
+      return kExitNormal;
+    case config::SaveOutcome::Written:
+      Say(output.out, SavedText(backup));
+      return kExitNormal;
+    case config::SaveOutcome::KeptOtherVersion:
+      Say(output.err, LineText({Event::ChangedByAnother, path}) + " since it was read; nothing written");
+      return kExitNotDone;
+    case config::SaveOutcome::Failed:
+    case config::SaveOutcome::Declined:
+      break;
+  }
+  Say(output.err, SaveFailureText(failure) + "; it is as it was");
+  return kExitNotDone;
+}
+
+std::string RefusalLine(const config::text::Refused& refused, std::string_view source) {
+  std::string place(source);
+  if (refused.line > 0) place += ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column);
+  return (place.empty() ? "" : place + ": ") + RefusalText(refused);
+}
+
+int RefuseChanges(const std::vector<config::text::Refused>& refusals, std::string_view source,
+                  TextOutput& output) {
+  for (const config::text::Refused& refused : refusals) Say(output.err, RefusalLine(refused, source));
+  Say(output.err, "nothing written to " + config::ConfigPath());
+  return kExitUsage;
+}
+
+}  // namespace editor

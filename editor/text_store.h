@@ -1,0 +1,47 @@
+// How the commands without a terminal load and save the configuration:
+// through the store, as the editor does, with each event said in a line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/store.h"
+#include "config/text/document.h"
+
+namespace editor {
+
+// What a command says: its results, and its errors and warnings.
+struct TextOutput {
+  std::string out;
+  std::string err;
+};
+
+// Adds "norvcfg: line" to stream.
+void Say(std::string& stream, std::string_view line);
+
+// Loads the record as the editor does. A file that is there but cannot be
+// read is not replaced by the defaults here, as the editor does before the
+// operator's eyes: false, with the reason told.
+bool LoadForText(TextOutput& output);
+
+// The comment lines an export begins with.
+std::vector<std::string> DocumentHeading();
+
+// Saves through the store, as the editor's save does; the command stands
+// for the operator's yes. Whether to overwrite what another program wrote
+// since the load is asked of overwrite; without it, never. Returns the
+// exit code.
+using OverwriteQuestion = std::function<bool(const config::StoreEvent& question)>;
+int SaveForText(TextOutput& output, const OverwriteQuestion& overwrite = {});
+
+// "board.toml:15:1: general.site_adress: no such key ...", or without a
+// line "general.site_adress: ...": a refusal named in source.
+std::string RefusalLine(const config::text::Refused& refused, std::string_view source);
+// Each refusal in a line of standard error, and that nothing was written;
+// returns the exit code.
+int RefuseChanges(const std::vector<config::text::Refused>& refusals, std::string_view source,
+                  TextOutput& output);
+
+}  // namespace editor

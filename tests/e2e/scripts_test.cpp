@@ -1,0 +1,194 @@
+// The text commands as a provisioning script, a reviewer and a sysop with
+// an editor use them: a bash script that previews, adds, changes and
+// deletes entries and ends with a clean check; --edit with $EDITOR a script
+// that runs sed, saved at once or edited again; --diff between two boards.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/norvcfg_fixture.h"
+#include "tests/e2e/run_program.h"
+
+namespace norvcfg_e2e {
+namespace {
+
+class Scripts : public Norvcfg {
+ protected:
+  Finished Run(std::vector<std::string> arguments, const fs::path& program = {}) {
+    arguments.insert(arguments.begin(), (program.empty() ? dir_ / "norvcfg" : program).string());
+    return RunProgram(arguments, dir_);
+  }
+  void WriteScript(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    fs::permissions(dir_ / name, fs::perms::owner_all);
+  }
+  std::string Get(const std::string& key) {
+    const Finished got = Run({"--get", key});
+    EXPECT_EQ(got.status, 0) << Described(got);
+    return got.out;
+  }
+  // No file left by --edit in its temporary directory.
+  bool NoEditLeftovers() const {
+    return fs::is_empty(tmp_);
+  }
+  // A terminal wide enough for a message that names the temporary file.
+  TmuxOptions WithEditor(const std::string& editor) {
+    TmuxOptions options = Here();
+    options.columns = 200;
+    options.environment.push_back("EDITOR=" + editor);
+    options.environment.push_back("VISUAL=");
+    options.environment.push_back("TMPDIR=" + tmp_.string());
+    return options;
+  }
+  void SetUp() override {
+    Norvcfg::SetUp();
+    if (IsSkipped()) return;
+    tmp_ = dir_ / "tmp";
+    fs::create_directory(tmp_);
+  }
+
+  fs::path tmp_;
+};
+
+TEST_F(Scripts, AProvisioningScriptPreviewsThenAddsChangesAndDeletesEntries) {
+  WriteScript("provision.sh", R"SH(#!/bin/bash
+set -euo pipefail
+norvcfg=./norvcfg
+$norvcfg --set general.domain=board.example general.site_address=2:250/100 > /dev/null
+
+# What would the new site do? Nothing is written by the preview.
+cp NORVANE.CFG before.cfg
+preview=$($norvcfg --dry-run --add restricted_site site=FOO flag_override=B3)
+[ "$preview" = "restricted_site.7: added {site = 'FOO', flag_override = 'B3'}" ]
+cmp -s NORVANE.CFG before.cfg
+
+$norvcfg --add restricted_site site=FOO flag_override=B3
+$norvcfg --set restricted_site.7.flag_override=C1
+[ "$($norvcfg --get restricted_site.7)" = "{site = 'FOO', flag_override = 'C1'}" ]
+$norvcfg --add mailbox_remap from=ABUSE to=SYSOP
+$norvcfg --add ignored_account name=SPAMMER
+
+# GOPHER goes; the later sites move up, so FOO is the sixth now.
+[ "$($norvcfg --dry-run --delete restricted_site.2)" = "restricted_site.2: deleted {site = 'GOPHER', flag_override = 'No'}" ]
+$norvcfg --delete restricted_site.2
+[ "$($norvcfg --get restricted_site.6.site)" = FOO ]
+
+# A mistyped key is refused, with the key meant; nothing is written.
+if $norvcfg --set restricted_site.6.flag_overide=A1 2> error.txt; then exit 1; fi
+grep -q 'did you mean restricted_site.6.flag_override?' error.txt
+
+$norvcfg --check
+echo provisioned
+)SH");
+  const Finished run = RunProgram({"bash", "provision.sh"}, dir_);
+  ASSERT_EQ(run.status, 0) << Described(run);
+  EXPECT_TRUE(run.out.ends_with("provisioned\n")) << Described(run);
+  EXPECT_EQ(Get("restricted_site.6"), "{site = 'FOO', flag_override = 'C1'}\n");
+  EXPECT_EQ(Get("restricted_site.2.site"), "ARCHIE\n");
+  EXPECT_EQ(Get("mailbox_remap.3"), "{from = 'ABUSE', to = 'SYSOP'}\n");
+  EXPECT_EQ(Get("ignored_account.1.name"), "SPAMMER\n");
+  const Finished check = Run({"--check"});
+  EXPECT_EQ(check.status, 0) << Described(check);
+  EXPECT_EQ(check.out + check.err, "");
+}
+
+TEST_F(Scripts, EditWithASedScriptSavesTheEditedDocument) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  // An editor with an argument of its own: the shell runs it, the file
+  // being its last argument.
+  WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = '$1'/\" \"$2\"\n");
+  TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh edited.example"));
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_TRUE(Contains(tmux.CaptureWithHistory(), "norvcfg: saved " + Config().string())) << tmux.LastCapture();
+  EXPECT_EQ(Get("general.domain"), "edited.example\n");
+  EXPECT_TRUE(NoEditLeftovers());
+}
+
+TEST_F(Scripts, EditAgainReopensTheTextAsItWasLeft) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  // The first run mistypes the key; the second, on the text as it was left,
+  // puts it right.
+  WriteScript("sed-editor.sh", R"SH(#!/bin/sh
+if [ -e second-run ]; then
+  exec sed -i "s/^domian = /domain = /" "$1"
+fi
+touch second-run
+exec sed -i "s/^domain = .*/domian = 'edited.example'/" "$1"
+)SH");
+  TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh"));
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  ASSERT_TRUE(tmux.WaitForText("What now? (e)dit again, (x) exit without saving:", 15000)) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domian: no such key; did you mean general.domain?"))
+      << tmux.LastCapture();
+  EXPECT_EQ(Get("general.domain"), "first.example\n") << "nothing saved while it asks";
+  tmux.SendText("e");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(Get("general.domain"), "edited.example\n");
+  EXPECT_TRUE(NoEditLeftovers());
+}
+
+TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  const std::string before = ReadAll(Config());
+  WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = 42/\" \"$1\"\n");
+  TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh"));
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  ASSERT_TRUE(tmux.WaitForText("What now?", 15000)) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domain: takes a text in quotes")) << tmux.LastCapture();
+  tmux.SendText("x");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitForExit(15000), 1) << tmux.CaptureWithHistory();
+  EXPECT_EQ(ReadAll(Config()), before);
+  EXPECT_TRUE(NoEditLeftovers());
+
+  // Standard input from /dev/null: no terminal to edit on.
+  const Finished piped = Run({"--edit"});
+  EXPECT_EQ(piped.status, 2) << Described(piped);
+  EXPECT_EQ(piped.err, "norvcfg: --edit needs a terminal on standard input\n");
+  EXPECT_EQ(ReadAll(Config()), before);
+}
+
+TEST_F(Scripts, DiffBetweenTwoBoards) {
+  // A second board in a directory of its own, with its own editor.
+  const fs::path other = dir_ / "other-board";
+  fs::create_directory(other);
+  fs::copy_file(dir_ / "norvcfg", other / "norvcfg");
+  const fs::path other_program = other / "norvcfg";
+  // The gateway's log on both, not each editor's directory.
+  const std::string log = "paths.log_file=C:\\NORVANE\\NORVANE.LOG";
+  ASSERT_EQ(Run({"--set", "general.domain=one.example", log}).status, 0);
+  ASSERT_EQ(Run({"--set", "general.domain=two.example", "options.set_direct=true", log}, other_program).status, 0);
+  ASSERT_EQ(Run({"--add", "restricted_site", "site=FOO"}, other_program).status, 0);
+  ASSERT_EQ(Run({"--delete", "mailbox_remap.1"}, other_program).status, 0);
+
+  const Finished diff = Run({"--diff", (other / "NORVANE.CFG").string()});
+  EXPECT_EQ(diff.status, 1) << Described(diff);
+  EXPECT_EQ(diff.out,
+            "general.domain: 'one.example' -> 'two.example'\n"
+            "options.set_direct: false -> true\n"
+            "restricted_site.7: added {site = 'FOO', flag_override = 'No'}\n"
+            "mailbox_remap.1.from: 'ROOT' -> 'POSTMASTER'\n"
+            "mailbox_remap.2: deleted {from = 'POSTMASTER', to = 'SYSOP'}\n");
+  EXPECT_EQ(diff.err, "");
+  // And back: the same changes the other way round.
+  const Finished back = Run({"--diff", Config().string()}, other_program);
+  EXPECT_EQ(back.status, 1) << Described(back);
+  EXPECT_TRUE(Contains(back.out, "general.domain: 'two.example' -> 'one.example'\n")) << back.out;
+  EXPECT_TRUE(Contains(back.out, "restricted_site.7: deleted {site = 'FOO', flag_override = 'No'}\n")) << back.out;
+
+  const Finished same = Run({"--diff", Config().string()});
+  EXPECT_EQ(same.status, 0) << Described(same);
+  EXPECT_EQ(same.out + same.err, "");
+  const Finished none = Run({"--diff", (other / "NONE.CFG").string()});
+  EXPECT_EQ(none.status, 2) << Described(none);
+}
+
+}  // namespace
+}  // namespace norvcfg_e2e
