@@ -81,6 +81,9 @@ std::string RefusalText(const config::text::Refused& r) {
     case Refusal::TooManyEntries:
       what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";
       break;
+    case Refusal::WholeAndKeys:
+      what = r.detail + " is set whole and by its keys: set one or the other";
+      break;
   }
   return r.key.empty() ? what : r.key + ": " + what;
 }

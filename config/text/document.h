@@ -34,6 +34,7 @@ enum class Refusal {
   NotAChoice,      // detail: the word; words: the choices
   NotAFlag,        // detail: the text
   TooManyEntries,  // value: the entries; limit: the capacity
+  WholeAndKeys,    // a --set of a table whole and of its keys; detail: the table
 };
 
 // What a key takes.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -213,6 +214,13 @@ std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& rec
 std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record) {
   toml::table document;
   std::vector<Refused> refusals;
+  // A table is set whole or by its keys: the one would overwrite the other.
+  std::set<std::string_view> set_whole, set_by_keys;
+  const auto both = [](const DocumentSection& section) {
+    Refused refused{Refusal::WholeAndKeys};
+    refused.detail = std::string(section.name);
+    return refused;
+  };
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
@@ -223,8 +231,16 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
     } else if (!target) {
       refused = Refused{Refusal::UnknownKey};
     } else if (target->section == nullptr || target->key == nullptr) {
-      refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
+      if (target->section != nullptr && set_by_keys.contains(target->section->name)) {
+        refused = both(*target->section);
+      } else {
+        if (target->section != nullptr) set_whole.insert(target->section->name);
+        refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
+      }
+    } else if (set_whole.contains(target->section->name)) {
+      refused = both(*target->section);
     } else {
+      set_by_keys.insert(target->section->name);
       toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
       refused = AddValue(*form, target->key->key, assignment.substr(equals + 1), target->key);
     }

@@ -192,6 +192,16 @@ TEST_F(TextCommands, ARefusedSetNamesItsKey) {
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
 }
 
+TEST_F(TextCommands, ATableGivenAValueAndThenAKeyIsRefused) {
+  Write("NORVANE.CFG", Record());
+  EXPECT_EQ(Run({"--set", "general=1", "general.domain=x"}), kExitUsage);
+  EXPECT_EQ(output_.err, "norvcfg: general.domain: general is set whole and by its keys: set one or the other\n"
+                         "norvcfg: nothing written to " + dir_ + "NORVANE.CFG\n");
+  EXPECT_EQ(Run({"--set", "posting_limits=[]", "posting_limits.posts=2"}), kExitUsage);
+  EXPECT_TRUE(Contains(output_.err, "posting_limits.posts: posting_limits is set whole")) << output_.err;
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
 TEST_F(TextCommands, ACheckIsSilentOnAGoodFileAndListsTheProblemsOfABadOne) {
   Write("NORVANE.CFG", Record());
   EXPECT_EQ(Run({"--check"}), 0);

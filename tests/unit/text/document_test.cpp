@@ -311,6 +311,33 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   EXPECT_TRUE(SameRecord(r, before));
 }
 
+TEST(SetValues, ATableIsSetWholeOrByItsKeysNeverBoth) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"general=1", "general.domain=x"},
+      {"posting_limits=[]", "posting_limits.posts=2"},
+      {"posting_limits={security_level = 1}", "posting_limits.posts=2"},
+      {"general.domain=x", "general={domain = 'y'}"},
+  };
+  for (const std::vector<std::string>& assignments : cases) {
+    SCOPED_TRACE(assignments[0] + " " + assignments[1]);
+    ConfigRecord r = Defaults();
+    const ConfigRecord before = r;
+    const std::vector<Refused> refused = SetValues(assignments, r);
+    ASSERT_EQ(refused.size(), 1u) << Described(refused);
+    EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
+    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
+    EXPECT_EQ(refused[0].detail, assignments[0].substr(0, assignments[0].find_first_of(".=")));
+    EXPECT_TRUE(SameRecord(r, before));
+  }
+  // A key set twice, or a table set twice, keeps the last.
+  ConfigRecord r = Defaults();
+  const std::vector<std::string> twice = {"general.domain=x", "general.domain=y", "posting_limits={posts = 1}",
+                                          "posting_limits={posts = 2}"};
+  ASSERT_TRUE(SetValues(twice, r).empty());
+  EXPECT_EQ(r.Domain.View(), "y");
+  EXPECT_EQ(r.PostingLimitPosts.Get(), 2);
+}
+
 TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
   ConfigRecord r = Defaults();
   r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
