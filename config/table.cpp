@@ -75,6 +75,10 @@ std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int ent
   return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
 }
 
+bool InUse(const ConfigRecord& record, const RecordTable& table, int entry) {
+  return reinterpret_cast<const std::uint8_t*>(&record)[table.offset + (entry - 1) * table.stride] != 0;
+}
+
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
   return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
 }

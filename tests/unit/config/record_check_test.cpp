@@ -106,14 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {Problem::NotAnAddress, "general.site_address", 0, 0, "1:1/5"}}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
-TEST(CheckRecord, EntriesBehindTheCountAreNotChecked) {
+TEST(CheckRecord, EntriesBehindTheCountAreCheckedAsTheDocumentHoldsThem) {
   ConfigRecord r = Defaults();
   r.Tables[5].Name = "T";
   r.Tables[5].Action = 9;
   r.TableCount = 0;
-  // Only the count that leaves the entry out is told.
+  // The document carries the entry, and a save counts it.
   EXPECT_EQ(CheckRecord(r), (std::vector<RecordProblem>{{Problem::CountNotInUse, "table_definition", 0, 1},
-                                                        {Problem::HiddenEntries, "table_definition[1]", 1}}));
+                                                        {Problem::HiddenEntries, "table_definition[1]", 1},
+                                                        {Problem::NotAChoice, "table_definition[6].type", 9, 0,
+                                                         "Return|Reply and forward|Run"}}));
+  // Empty entries behind the last in use and the count are not.
+  r.Tables[5].Name.length = 0;
+  EXPECT_EQ(CheckRecord(r), std::vector<RecordProblem>{});
 }
 
 using CheckFileTest = testing::StoreTest;

@@ -98,6 +98,42 @@ TEST(Export, EveryByteOfATextComesBackAsItself) {
   EXPECT_EQ(back.UserBasePath.View(), r.UserBasePath.View());
 }
 
+TEST(Export, EntriesBehindAGapTravelToAnEmptyDirectory) {
+  // Restricted sites AAA, BBB, an empty entry, then HIDDEN: the count of a
+  // saved file is 3, and the list screen shows AAA and BBB until its next
+  // Ins fills the gap.
+  ConfigRecord r = Zeroed();
+  r.RestrictedSites[0].Site = "AAA";
+  r.RestrictedSites[1].Site = "BBB";
+  r.RestrictedSites[3].Site = "HIDDEN";
+  r.RestrictedSites[3].FlagGroup = 2, r.RestrictedSites[3].FlagMask = 4;
+  r.RestrictedSiteCount = 3;
+  const std::string document = Export(r);
+  EXPECT_TRUE(Contains(document, "site = ''\nflag_override = 'No'\n\n[[restricted_site]]\nsite = 'HIDDEN'\n"
+                                 "flag_override = 'B3'\n"))
+      << document;
+
+  ConfigRecord empty_directory = Defaults();
+  ASSERT_TRUE(ImportDocument(document, empty_directory).empty());
+  RecountTables(empty_directory);  // as the save writes it
+  EXPECT_EQ(empty_directory.RestrictedSiteCount, 3);
+  const char* sites[] = {"AAA", "BBB", "", "HIDDEN"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(empty_directory.RestrictedSites[i].Site.View(), sites[i]) << i;
+  EXPECT_EQ(empty_directory.RestrictedSites[3].FlagMask, 4);
+  EXPECT_EQ(empty_directory.RestrictedSites[4].Site.length, 0) << "the defaults behind it are free";
+
+  ConfigRecord onto_itself = r;
+  ASSERT_TRUE(ImportDocument(document, onto_itself).empty());
+  EXPECT_TRUE(SameRecord(onto_itself, r));
+
+  // A count beyond the last entry in use keeps its empty entries: the
+  // gateway reads them.
+  r.RestrictedSiteCount = 6;
+  EXPECT_EQ(EntriesInDocument(r, *SectionNamed("restricted_site")->list, Entries::UpToCount), 6);
+  r.RestrictedSiteCount = 0;
+  EXPECT_EQ(EntriesInDocument(r, *SectionNamed("restricted_site")->list, Entries::UpToCount), 4);
+}
+
 // ---- what an import changes -------------------------------------------------
 
 TEST(Import, AKeyThatIsPresentSetsItsFieldAndTheOthersStay) {
@@ -350,6 +386,7 @@ TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
       {"paths.update_semaphores", "[\n  'M:\\FD\\FDRESCAN.NOW',\n  'M:\\FD\\FMRESCAN.NOW',\n]"},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
+  for (int i = 1; i < 6; ++i) r.RestrictedSites[i].Site.length = 0;  // LISTSERV alone
   r.RestrictedSiteCount = 1;
   EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
   EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));
