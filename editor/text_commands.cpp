@@ -69,8 +69,11 @@ bool Load(TextOutput& output) {
     }
   });
   // A new record as its save will write it: the defaults leave the counts
-  // to the save.
+  // to the save. A record as it is stored: its revision is raised by a save
+  // that writes, not by the load, so that an export imported back changes
+  // no byte.
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  if (readable && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
   return readable;
 }
 

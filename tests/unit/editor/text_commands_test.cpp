@@ -97,6 +97,28 @@ TEST_F(TextCommands, AnExportImportedBackChangesNothingAndSaysSo) {
   EXPECT_EQ(fs::last_write_time(dir_ + "NORVANE.CFG"), before);
 }
 
+TEST_F(TextCommands, TheRevisionIsExportedAsStoredAndRaisedOnlyByASaveThatWrites) {
+  std::string record = Record();
+  const std::size_t revision = offsetof(config::ConfigRecord, RecordRevision);
+  record[revision] = static_cast<char>(2329 & 0xFF);
+  record[revision + 1] = static_cast<char>(2329 >> 8);
+  Write("NORVANE.CFG", record);
+  ASSERT_EQ(Run({"--get", "revision"}), 0);
+  EXPECT_EQ(output_.out, "2329\n");
+  ASSERT_EQ(Run({"--export"}), 0);
+  EXPECT_TRUE(Contains(output_.out, "\nrevision = 2329\n")) << output_.out;
+
+  Write("board.toml", output_.out);
+  ASSERT_EQ(Run({"--import", (dir_ + "board.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: " + dir_ + "NORVANE.CFG holds these values already; nothing written\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), record);
+
+  ASSERT_EQ(Run({"--set", "options.set_direct=true"}), 0) << output_.err;
+  const std::string saved = Read("NORVANE.CFG");
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[revision]) | static_cast<std::uint8_t>(saved[revision + 1]) << 8, 2510);
+  EXPECT_EQ(saved[offsetof(config::ConfigRecord, SetDirect)], 1);
+}
+
 TEST_F(TextCommands, ExportToAFileAndIntoAnEmptyDirectory) {
   ASSERT_EQ(Run({"--export", (dir_ + "out.toml").c_str()}), 0) << output_.err;
   EXPECT_EQ(output_.out, "");
