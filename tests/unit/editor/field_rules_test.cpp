@@ -67,47 +67,49 @@ class FieldRules : public testsupport::MemoryConsoleTest {
   }
 };
 
+// The document that gives a field a text (a TOML string), and the field's
+// text in a record (a flag as its field shows it).
+using Document = std::function<std::string(const std::string& toml)>;
+using TextOf = std::function<std::string(const ConfigRecord& r)>;
+
 // A field as both doors reach it.
 struct Place {
   const char* name;
-  // The document that gives the field the text (a TOML string).
-  std::function<std::string(const std::string& toml)> document;
+  Document document;
   // The keys that type given into the field on its screen, and the screen.
   std::function<void(FieldRules& test, const std::string& given)> type;
-  // The field's text in a record (a flag as its field shows it).
-  std::function<std::string(const ConfigRecord& r)> text;
+  TextOf text;
 };
 
-// A key of a form in the document.
-std::function<std::string(const std::string&)> Key(const std::string& path) {
+// A key of a form in the document; a list of bare texts whose first entry
+// the text is.
+Document Key(const std::string& path) {
   return [path](const std::string& toml) { return path + " = " + toml + "\n"; };
+}
+Document FirstOf(const std::string& path, const std::string& entries_before = "") {
+  return [=](const std::string& toml) { return path + " = [" + entries_before + toml + "]\n"; };
 }
 
 std::string Text(std::string_view text) { return std::string(text); }
 
-// General information: its fields from the top.
-Place GeneralField(const char* name, int field, std::function<std::string(const ConfigRecord&)> text) {
-  return {name, Key(name),
-          [field, text](FieldRules& t, const std::string& given) {
-            t.Down(field);
+// A field of a form, fields down from its first: its text erased, given
+// typed, and the form closed.
+Place FormPlace(const char* name, Document document, std::function<void()> screen, int down, TextOf text) {
+  return {name, std::move(document),
+          [=](FieldRules& t, const std::string& given) {
+            t.Down(down);
             t.TypeInto(given, text(c).size());
             t.Keys({key::Esc});
-            EditGeneralInformation();
+            screen();
           },
           text};
 }
-
-// File and path configuration: the four paths from the top, then the
-// update semaphores.
-Place PathField(const char* name, int field, std::function<std::string(const ConfigRecord&)> text) {
-  return {name, Key(name),
-          [field](FieldRules& t, const std::string& given) {
-            t.Down(field);
-            t.TypeInto(given, 0);
-            t.Keys({key::Esc});
-            EditFilePaths();
-          },
-          text};
+Place GeneralField(const char* name, int down, TextOf text) {
+  return FormPlace(name, Key(name), EditGeneralInformation, down, std::move(text));
+}
+// The four paths from the top, then the update semaphores.
+Place PathField(const char* name, int down, TextOf text) {
+  return FormPlace(name, Key(name), EditFilePaths, down, std::move(text));
 }
 
 // A field of a list entry's edit window, reached with Ins: the fields
@@ -122,8 +124,7 @@ struct Window {
   // merger's base name, which keeps its window from switching it off.
   Given after = {};
 };
-Place WindowField(const char* name, const char* key_name, Window w,
-                  std::function<std::string(const ConfigRecord&)> text, bool opens_at_once = false) {
+Place WindowField(const char* name, const char* key_name, Window w, TextOf text, bool opens_at_once = false) {
   return {name,
           [w, key_name](const std::string& toml) {
             std::string doc = std::string("[[") + w.list + "]]\n";
@@ -155,8 +156,9 @@ Place WindowField(const char* name, const char* key_name, Window w,
 }
 
 // A remapping row's source or target, row 1.
-Place RemapField(const char* name, const char* list, bool target, std::function<void()> screen,
-                 std::function<std::string(const ConfigRecord&)> text) {
+enum class Side { Source, Target };
+Place RemapField(const char* name, const char* list, Side side, std::function<void()> screen, TextOf text) {
+  const bool target = side == Side::Target;
   return {name,
           [list, target](const std::string& toml) {
             return std::string(list) + " = [{from = " + (target ? "''" : toml) + ", to = " + (target ? toml : "''") +
@@ -186,50 +188,24 @@ const Place kNetmailPath =
     PathField("paths.netmail_path", 0, [](const ConfigRecord& r) { return Text(r.NetmailPath.View()); });
 const Place kUserBase = PathField("paths.user_base", 1, [](const ConfigRecord& r) { return Text(r.UserBasePath.View()); });
 const Place kLogFile = PathField("paths.log_file", 3, [](const ConfigRecord& r) { return Text(r.LogFile.View()); });
-const Place kSemaphore = {
-    "paths.update_semaphores[1]",
-    [](const std::string& toml) { return "paths.update_semaphores = [" + toml + "]\n"; },
-    [](FieldRules& t, const std::string& given) {
-      t.Down(4);
-      t.TypeInto(given, 0);
-      t.Keys({key::Esc});
-      EditFilePaths();
-    },
-    [](const ConfigRecord& r) { return Text(r.UpdateSemaphores[0].View()); }};
-const Place kSiteAka = {
-    "general.site_akas[2]",
-    [](const std::string& toml) { return "general.site_akas = ['2:250/100', " + toml + "]\n"; },
-    [](FieldRules& t, const std::string& given) {
-      t.TypeInto(given, 0);
-      t.Keys({key::Esc});
-      EditSiteAkas();
-    },
-    [](const ConfigRecord& r) { return Text(r.SiteAkas[1].View()); }};
-const Place kAddressFrom = RemapField("address_remap[1].from", "address_remap", false, EditAddressRemaps,
+const Place kSemaphore = FormPlace("paths.update_semaphores[1]", FirstOf("paths.update_semaphores"), EditFilePaths, 4,
+                                   [](const ConfigRecord& r) { return Text(r.UpdateSemaphores[0].View()); });
+// The form's first field is the second site address.
+const Place kSiteAka = FormPlace("general.site_akas[2]", FirstOf("general.site_akas", "'2:250/100', "), EditSiteAkas, 0,
+                                 [](const ConfigRecord& r) { return Text(r.SiteAkas[1].View()); });
+const Place kAddressFrom = RemapField("address_remap[1].from", "address_remap", Side::Source, EditAddressRemaps,
                                       [](const ConfigRecord& r) { return Text(r.AddressRemaps[0].From.View()); });
-const Place kAddressTo = RemapField("address_remap[1].to", "address_remap", true, EditAddressRemaps,
+const Place kAddressTo = RemapField("address_remap[1].to", "address_remap", Side::Target, EditAddressRemaps,
                                     [](const ConfigRecord& r) { return Text(r.AddressRemaps[0].To.View()); });
-const Place kMailboxFrom = RemapField("mailbox_remap[1].from", "mailbox_remap", false, EditMailboxRemaps,
+const Place kMailboxFrom = RemapField("mailbox_remap[1].from", "mailbox_remap", Side::Source, EditMailboxRemaps,
                                       [](const ConfigRecord& r) { return Text(r.MailboxRemaps[0].From.View()); });
-const Place kMailboxTo = RemapField("mailbox_remap[1].to", "mailbox_remap", true, EditMailboxRemaps,
+const Place kMailboxTo = RemapField("mailbox_remap[1].to", "mailbox_remap", Side::Target, EditMailboxRemaps,
                                     [](const ConfigRecord& r) { return Text(r.MailboxRemaps[0].To.View()); });
-const Place kSelectedFlag = {
-    "userid.selected_flag", Key("userid.selected_flag"),
-    [](FieldRules& t, const std::string& given) {
-      t.TypeInto(given, 2);  // "No"
-      t.Keys({key::Esc});
-      EditCustomUseridOptions();
-    },
-    [](const ConfigRecord& r) { return config::FlagFieldText(r.HandleFlagGroup, r.HandleFlagMask); }};
-const Place kBadHandle = {
-    "userid.bad_handles[1]", [](const std::string& toml) { return "userid.bad_handles = [" + toml + "]\n"; },
-    [](FieldRules& t, const std::string& given) {
-      t.Down(3);
-      t.TypeInto(given, 0);
-      t.Keys({key::Esc});
-      EditCustomUseridOptions();
-    },
-    [](const ConfigRecord& r) { return Text(r.BadHandles[0].View()); }};
+const Place kSelectedFlag =
+    FormPlace("userid.selected_flag", Key("userid.selected_flag"), EditCustomUseridOptions, 0,
+              [](const ConfigRecord& r) { return config::FlagFieldText(r.HandleFlagGroup, r.HandleFlagMask); });
+const Place kBadHandle = FormPlace("userid.bad_handles[1]", FirstOf("userid.bad_handles"), EditCustomUseridOptions, 3,
+                                   [](const ConfigRecord& r) { return Text(r.BadHandles[0].View()); });
 
 const Window kRestrictedSite{"restricted_site", EditRestrictedSites};
 const Window kRestrictedSiteNamed{"restricted_site", EditRestrictedSites, {{"site", "SITE"}}};
