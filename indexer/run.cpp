@@ -214,6 +214,10 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
   if (out.terminal()) out.ClearScreen();
   WriteBanner(out);
 
+  // Root runs it from cron on directories that other users may share: no
+  // link on either path leads anywhere unless it is trusted, neither to a
+  // file that is read and printed nor to a place that is written.
+  const platform::ScopedLinkRule every_link(platform::LinkRule::EveryLink);
   const Paths paths = MakePaths(arguments[0], arguments[1]);
   // What killed runs left beside the index goes at every start.
   platform::RemoveStaleTempFiles(paths.output);

@@ -162,8 +162,29 @@ void RemoveStaleTempFiles(const std::string& path);
 // holds it (owned by self or root, no group or other write bit).
 bool LinkIsTrusted(uid_t link_owner, uid_t directory_owner, mode_t directory_mode, uid_t self);
 
+// Which symbolic links are judged by LinkIsTrusted before they are followed.
+// ReplacedName, the default: those at the end of the name a replace writes.
+// EveryLink: every link on every path that is opened, read or written, in
+// its directories too, and on the directories whose entries are looked up
+// (GetAttributes, ResolveFixedName, RemoveStaleTempFiles): for a program
+// that root runs on paths other users may have laid.
+enum class LinkRule { ReplacedName, EveryLink };
+// Returns the rule set before.
+LinkRule SetLinkRule(LinkRule rule);
+// A rule for the life of the object, the one before set again at its end.
+class ScopedLinkRule {
+ public:
+  explicit ScopedLinkRule(LinkRule rule) : before_(SetLinkRule(rule)) {}
+  ~ScopedLinkRule() { SetLinkRule(before_); }
+  ScopedLinkRule(const ScopedLinkRule&) = delete;
+  ScopedLinkRule& operator=(const ScopedLinkRule&) = delete;
+
+ private:
+  LinkRule before_;
+};
+
 // The first symbolic link on the way from path to its file that a replace
-// may not follow.
+// may not follow (under LinkRule::EveryLink, that any open may not follow).
 struct UntrustedLink {
   std::string link;
   uid_t owner = 0;
@@ -179,7 +200,8 @@ std::optional<UntrustedLink> FindUntrustedLink(const std::string& path);
 // backup.
 int CheckReplace(const std::string& path);
 
-// The file a replace of path writes: path with its trusted links followed.
+// The file a replace of path writes: path with its trusted links followed
+// (under LinkRule::EveryLink, a path without links).
 std::string ReplaceTarget(const std::string& path);
 
 // A user's login name, or "uid N" when there is none.
