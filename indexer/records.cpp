@@ -244,19 +244,31 @@ std::size_t FormatIndexedLine(const PreparedName& name, char* out) {
   return Format(name, Glyphs(), out);
 }
 
-std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
-                         char* lines, RecordTally& long_lengths, RecordTally& control_names) {
+namespace {
+
+template <bool kWithLines>
+std::size_t IndexAll(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                     char* lines, InputTallies& tallies) {
   const GlyphTable& glyphs = Glyphs();
   PreparedName name;
   char* line = lines;
   for (std::size_t i = 0; i < count; ++i) {
     Prepare(&input[i * kInputRecordSize], name);
     Encode(name, &index[i * kOutputRecordSize]);
-    line += Format(name, glyphs, line);
-    if (name.long_length) long_lengths.Add(i + 1);
-    if (name.control) control_names.Add(i + 1);
+    if constexpr (kWithLines) line += Format(name, glyphs, line);
+    if (name.long_length) tallies.long_lengths.Add(i + 1);
+    if (name.control) tallies.control_names.Add(i + 1);
+    if (name.length == 0) tallies.empty_names.Add(i + 1);
   }
   return static_cast<std::size_t>(line - lines);
+}
+
+}  // namespace
+
+std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                         char* lines, InputTallies& tallies) {
+  if (lines == nullptr) return IndexAll<false>(input, count, index, lines, tallies);
+  return IndexAll<true>(input, count, index, lines, tallies);
 }
 
 }  // namespace kestrel
