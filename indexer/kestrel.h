@@ -51,6 +51,9 @@ struct PreparedName {
   bool long_length;      // a length byte above 36, which counts as 36
 };
 void PrepareName(const std::uint8_t* record, PreparedName& name);
+// Tests: false prepares names as a processor without 512-bit vectors does;
+// true does it with them where there are. Returns the previous setting.
+bool UseWideVectors(bool use);
 // The same one byte after the other, as on a machine without vectors: the
 // way of the longest names, and the reference of the tests.
 void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name);
