@@ -11,9 +11,10 @@
 
 #include "config/record_check.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "config/text/document.h"
-#include "editor/app.h"
 #include "editor/text_messages.h"
+#include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
 
@@ -35,38 +36,35 @@ void Say(std::string& stream, std::string_view line) {
 }
 
 // While the configuration file is waited for, the user learns why.
-void SayWaiting(int /*attempt*/) {
+void SayWaiting() {
   static bool said = false;
   if (said) return;
   said = true;
-  std::fprintf(stderr, "norvcfg: %s is in use by another program; waiting\n", config::ConfigPath().c_str());
+  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
+  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
 }
+void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
 
 // Loads the record as the editor does. A file that is there but cannot be
 // read is not replaced by the defaults here, as the editor does before the
 // operator's eyes: false, with the reason told.
 bool Load(TextOutput& output) {
   bool readable = true;
-  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
   config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
-        Say(output.err, event.path + " is in use by another program; nothing done");
-        readable = false;
-        break;
       case Event::Unreadable:
-        Say(output.err, "cannot read " + event.path + ": " + std::strerror(event.error) + "; nothing done");
+        Say(output.err, LineText(event) + "; nothing done");
         readable = false;
         break;
       case Event::IgnoredLines:
-        Say(output.err, std::to_string(event.count) + (event.count == 1 ? " line" : " lines") +
-                            " of the keyword text in " + event.path + " ignored: norvcfg --check lists them");
+        Say(output.err, LineText(event));
         break;
       default:  // the new record, a read-only one: the save tells what it can do
         break;
     }
   });
-  base::SetRetryPauseHook(previous);
   // A new record as its save will write it: the defaults leave the counts
   // to the save.
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
@@ -150,7 +148,7 @@ int Save(TextOutput& output) {
   const auto told = [&](const StoreEvent& event) {
     switch (event.what) {
       case Event::WaitingForSave:
-        SayWaiting(0);
+        SayWaiting();
         break;
       case Event::SaveFailed:
       case Event::InUse:
@@ -164,10 +162,9 @@ int Save(TextOutput& output) {
         break;
     }
   };
-  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
   const config::SaveOutcome outcome = config::SaveConfiguration(
       [](const StoreEvent& question) { return question.what == Event::SaveChanges; }, told);
-  base::SetRetryPauseHook(previous);
   switch (outcome) {
     case config::SaveOutcome::NothingToSave:
       Say(output.out, path + " holds these values already; nothing written");
@@ -176,7 +173,7 @@ int Save(TextOutput& output) {
       Say(output.out, SavedText(backup));
       return kExitNormal;
     case config::SaveOutcome::KeptOtherVersion:
-      Say(output.err, path + " was changed by another program since it was read; nothing written");
+      Say(output.err, LineText({Event::ChangedByAnother, path}) + " since it was read; nothing written");
       return kExitNotDone;
     case config::SaveOutcome::Failed:
     case config::SaveOutcome::Declined:

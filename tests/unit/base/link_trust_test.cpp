@@ -78,15 +78,15 @@ TEST(LinkTrust, AReplaceWritesThroughTrustedLinksOnly) {
     }
 
     base::SharedFile f;
-    const bool opened = base::OpenShared(f, link, "W", 1, base::ShareReadWriteDenyAll);
-    EXPECT_EQ(opened, c.followed) << c.label;
+    const base::OpenOutcome opened = base::OpenShared(f, link, "W", 1, base::ShareReadWriteDenyAll);
+    EXPECT_EQ(static_cast<bool>(opened), c.followed) << c.label;
     if (opened) {
       ASSERT_TRUE(base::WriteRecords(f, "index", 5));
       ASSERT_TRUE(base::CloseShared(f));
       EXPECT_EQ(ReadFile(dir / "target"), "index") << c.label;
     } else {
-      EXPECT_EQ(base::LastOpenResult, platform::kIoUntrustedLink) << c.label;
-      EXPECT_EQ(base::LastOpenAttempts, 1) << c.label << ": refused at once, not retried";
+      EXPECT_EQ(opened.result, platform::kIoUntrustedLink) << c.label;
+      EXPECT_EQ(opened.attempts, 1) << c.label << ": refused at once, not retried";
       EXPECT_EQ(ReadFile(dir / "target"), "the gateway's own file") << c.label;
     }
     struct stat st {};
@@ -159,7 +159,8 @@ TEST(LinkTrust, UnderTheRuleOfEveryLinkEachLinkOnThePathIsJudged) {
 
     // Reads are not judged by default.
     base::SharedFile by_default;
-    EXPECT_TRUE(base::OpenShared(by_default, opened, "R", 1, base::ShareReadDenyNone)) << c.label;
+    EXPECT_TRUE(base::OpenShared(by_default, opened, base::kModeRead, 1, base::ShareReadDenyNone))
+        << c.label;
     base::CloseShared(by_default);
 
     const platform::ScopedLinkRule every_link(platform::LinkRule::EveryLink);
@@ -184,8 +185,9 @@ TEST(LinkTrust, UnderTheRuleOfEveryLinkEachLinkOnThePathIsJudged) {
         << c.label;
 
     base::SharedFile input;
-    const bool read = base::OpenShared(input, opened, "R", 1, base::ShareReadDenyNone);
-    EXPECT_EQ(read, !refused) << c.label;
+    const base::OpenOutcome read =
+        base::OpenShared(input, opened, base::kModeRead, 1, base::ShareReadDenyNone);
+    EXPECT_EQ(static_cast<bool>(read), !refused) << c.label;
     if (read) {
       char bytes[17];
       std::size_t got = 0;
@@ -193,19 +195,20 @@ TEST(LinkTrust, UnderTheRuleOfEveryLinkEachLinkOnThePathIsJudged) {
       EXPECT_EQ(std::string(bytes, got), "the board's users") << c.label;
       base::CloseShared(input);
     } else {
-      EXPECT_EQ(base::LastOpenResult, platform::kIoUntrustedLink) << c.label;
-      EXPECT_EQ(base::LastOpenAttempts, 1) << c.label << ": refused at once, not retried";
+      EXPECT_EQ(read.result, platform::kIoUntrustedLink) << c.label;
+      EXPECT_EQ(read.attempts, 1) << c.label << ": refused at once, not retried";
     }
 
     base::SharedFile output;
-    const bool written = base::OpenShared(output, opened, "W", 1, base::ShareReadWriteDenyAll);
-    EXPECT_EQ(written, !refused) << c.label;
+    const base::OpenOutcome written =
+        base::OpenShared(output, opened, base::kModeReplace, 1, base::ShareReadWriteDenyAll);
+    EXPECT_EQ(static_cast<bool>(written), !refused) << c.label;
     if (written) {
       ASSERT_TRUE(base::WriteRecords(output, "index", 5));
       ASSERT_TRUE(base::CloseShared(output));
       EXPECT_EQ(ReadFile(dir / "real/USERS.IDX"), "index") << c.label;
     } else {
-      EXPECT_EQ(base::LastOpenResult, platform::kIoUntrustedLink) << c.label;
+      EXPECT_EQ(written.result, platform::kIoUntrustedLink) << c.label;
       EXPECT_EQ(ReadFile(dir / "real/USERS.IDX"), "the board's users") << c.label;
     }
     EXPECT_EQ(TempDir::EntriesOf(dir / "real"), std::set<std::string>{"USERS.IDX"}) << c.label;

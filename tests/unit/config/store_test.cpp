@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/table.h"
 #include "base/crc32.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
@@ -21,6 +24,7 @@ using testing::BytesOf;
 using testing::RecordBytes;
 using testing::SameRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 
 std::uint32_t CrcOf(const ConfigRecord& r) { return base::Crc32(&r, kRecordSize, 0xFFFFFFFF); }
@@ -377,8 +381,9 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   ConfigFileName = "MEM";
   ASSERT_EQ(ConfigPath(), "/proc/self/mem");
   Load();
-  // The text open, the last file operation of the load, succeeded.
-  EXPECT_EQ(base::LastOpenResult, platform::kIoOk);
+  // The text opens; the read after the open is what fails.
+  ConfigRecord text_read{};
+  EXPECT_EQ(ReadLegacyText(ConfigPath(), text_read).result, platform::kIoErrnoBase + EIO);
   EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
   EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
 }
