@@ -105,8 +105,10 @@ int Open(const std::string& target, int flags, mode_t mode) {
   how.mode = mode;
   how.resolve = RESOLVE_NO_SYMLINKS;
   const long fd = syscall(SYS_openat2, AT_FDCWD, target.c_str(), &how, sizeof how);
-  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-  // A kernel without openat2: the last component at least is not followed.
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+  // A kernel without openat2, or a sandbox that refuses it: the last
+  // component at least is not followed. (A refusal of the file itself
+  // comes again from open.)
   return open(target.c_str(), flags | O_NOFOLLOW, mode);
 }
 
