@@ -11,10 +11,6 @@
 
 namespace base {
 
-std::uint8_t FileMode = ShareReadWriteDenyNone;
-int LastOpenAttempts = 0;
-int LastOpenResult = platform::kIoOk;
-
 namespace {
 
 RetryPauseHook retry_pause_hook = nullptr;
@@ -70,14 +66,9 @@ int Attempt(DosFile& file, const std::string& name, Kind kind, std::uint8_t shar
   return platform::kIoInvalidAccess;
 }
 
-// The attempt loop shared by record and text opens, with share_mode the mode
-// each attempt opens with (rule E may change it). Text opens make the
-// attribute read of attempt 2 too, but only for what can never turn into a
-// file (a directory, FIFO or device), so that they do not spend thirteen
-// seconds retrying one; the read-only rules are the record opens' alone.
-void PauseBefore(int attempt) {
-  if (attempt <= kAttemptsWithoutPause) return;
-  if (retry_pause_hook) retry_pause_hook(attempt);
+void PauseBefore(const OpenOutcome& so_far) {
+  if (so_far.attempts < kAttemptsWithoutPause) return;  // the next is one of the first
+  if (retry_pause_hook) retry_pause_hook(so_far);
   platform::TheClock().PauseMs(kRetryPauseMs);
 }
 
@@ -87,35 +78,38 @@ bool Final(int result) {
          result == platform::kIoUntrustedLink;
 }
 
-bool RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t& share_mode,
-               AttributeRule rule, bool check_read_only) {
-  for (int attempt = 1;; ++attempt) {
-    PauseBefore(attempt);
-    LastOpenAttempts = attempt;
-    if (attempt == 2) {
+// The attempt loop shared by record and text opens, with share_mode the mode
+// each attempt opens with (rule E may change it). Text opens make the
+// attribute read of attempt 2 too, but only for what can never turn into a
+// file (a directory, FIFO or device), so that they do not spend thirteen
+// seconds retrying one; the read-only rules are the record opens' alone.
+OpenOutcome RetryLoop(DosFile& file, const std::string& name, Kind kind, std::uint8_t share_mode,
+                      AttributeRule rule, bool check_read_only) {
+  OpenOutcome outcome;
+  for (;;) {
+    PauseBefore(outcome);
+    ++outcome.attempts;
+    if (outcome.attempts == 2) {
       const platform::FileAttributes a = platform::GetAttributes(name);
       if (a.directory || (a.exists && !a.regular)) {
-        LastOpenResult = platform::kIoAccessDenied;
-        return false;
+        outcome.result = platform::kIoAccessDenied;
+        return outcome;
       }
       if (check_read_only && a.read_only) {
         if (rule == AttributeRule::Fail) {
-          LastOpenResult = platform::kIoAccessDenied;
-          return false;
+          outcome.result = platform::kIoAccessDenied;
+          return outcome;
         }
-        if (rule == AttributeRule::FallBackToDenyWrite) share_mode = ShareReadDenyWrite;
+        if (rule == AttributeRule::FallBackToDenyWrite) {
+          share_mode = ShareReadDenyWrite;
+          outcome.fell_back_to_read_only = true;
+        }
       }
     }
-    const int result = Attempt(file, name, kind, share_mode);
-    LastOpenResult = result;
-    if (result == platform::kIoOk) return true;
-    if (Final(result) || attempt > RetryCount) return false;
+    outcome.result = Attempt(file, name, kind, share_mode);
+    if (outcome.result == platform::kIoOk || Final(outcome.result) || outcome.attempts > RetryCount)
+      return outcome;
   }
-}
-
-void StartOpen() {
-  LastOpenAttempts = 0;
-  LastOpenResult = platform::kIoFileNotFound;
 }
 
 void SweepBeforeReplace(const KindLetter& kind, std::string_view name) {
@@ -124,34 +118,35 @@ void SweepBeforeReplace(const KindLetter& kind, std::string_view name) {
 
 }  // namespace
 
-RetryPauseHook SetRetryPauseHook(RetryPauseHook hook) { return std::exchange(retry_pause_hook, hook); }
+ScopedRetryPauseHook::ScopedRetryPauseHook(RetryPauseHook hook)
+    : previous_(std::exchange(retry_pause_hook, hook)) {}
 
-int RetryWhileInUse(const std::function<int()>& attempt) {
-  StartOpen();
-  for (int number = 1;; ++number) {
-    PauseBefore(number);
-    LastOpenAttempts = number;
-    LastOpenResult = attempt();
-    if (LastOpenResult != platform::kIoSharingViolation || number > RetryCount) return LastOpenResult;
+ScopedRetryPauseHook::~ScopedRetryPauseHook() { retry_pause_hook = previous_; }
+
+OpenOutcome RetryWhileInUse(const std::function<int()>& attempt) {
+  OpenOutcome outcome;
+  for (;;) {
+    PauseBefore(outcome);
+    ++outcome.attempts;
+    outcome.result = attempt();
+    if (outcome.result != platform::kIoSharingViolation || outcome.attempts > RetryCount)
+      return outcome;
   }
 }
 
-bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
-                std::uint16_t record_size, std::uint8_t share_mode) {
-  StartOpen();
+OpenOutcome OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
+                       std::uint16_t record_size, std::uint8_t share_mode) {
   f.file.Discard();
-  if (name.empty() || mode.empty()) return false;
+  if (name.empty() || mode.empty()) return {};
   const std::string letters = UpperStr(mode.substr(0, 2));
   const KindLetter* kind = FindKind(kRecordKinds, letters[0], name);
-  StartOpen();
-  if (!kind) return false;
+  if (!kind) return {};
   AttributeRule rule = AttributeRule::None;
   if (letters.size() > 1 && letters[1] == 'E') rule = AttributeRule::FallBackToDenyWrite;
   if (letters.size() > 1 && letters[1] == 'F') rule = AttributeRule::Fail;
   SweepBeforeReplace(*kind, name);
-  FileMode = share_mode;
   f.record_size = record_size;
-  return RetryLoop(f.file, std::string(name), kind->kind, FileMode, rule, true);
+  return RetryLoop(f.file, std::string(name), kind->kind, share_mode, rule, true);
 }
 
 bool CloseShared(SharedFile& f) { return f.file.Close() == platform::kIoOk; }
@@ -177,8 +172,8 @@ bool WriteRecords(SharedFile& f, const void* buffer, std::size_t count) {
   return f.file.Write(buffer, count * f.record_size) == platform::kIoOk;
 }
 
-bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::uint8_t share_mode) {
-  StartOpen();
+OpenOutcome OpenSharedText(SharedTextFile& f, std::string_view name, char mode,
+                           std::uint8_t share_mode) {
   f.file.Discard();
   f.kind = 0;
   f.buffer.clear();
@@ -187,19 +182,17 @@ bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::ui
   f.error = false;
   f.at_start = true;
   f.after_cr = false;
-  if (name.empty()) return false;
+  if (name.empty()) return {};
   const char letter = static_cast<char>(UpperChar(static_cast<std::uint8_t>(mode)));
   const KindLetter* kind = FindKind(kTextKinds, letter, name);
-  StartOpen();
-  if (!kind) return false;
+  if (!kind) return {};
   SweepBeforeReplace(*kind, name);
-  FileMode = share_mode;
   // The text open has a fixed access per kind; the share mode gives the sharing.
-  std::uint8_t text_mode = (share_mode & 0x70) | kind->text_access;
-  const bool opened =
+  const std::uint8_t text_mode = (share_mode & 0x70) | kind->text_access;
+  const OpenOutcome outcome =
       RetryLoop(f.file, std::string(name), kind->kind, text_mode, AttributeRule::None, false);
-  if (opened) f.kind = kind->letter;
-  return opened;
+  if (outcome) f.kind = kind->letter;
+  return outcome;
 }
 
 namespace {
@@ -293,9 +286,8 @@ bool FileExists(std::string_view name) {
   if (name.empty()) return false;
   const std::string path(name);
   if (path.find_first_of("?*") != std::string::npos) return platform::AnyEntryMatches(path);
-  FileMode = ShareReadDenyNone;
   DosFile file;
-  const int result = file.Open(path, OpenKind::Existing, FileMode);
+  const int result = file.Open(path, OpenKind::Existing, ShareReadDenyNone);
   file.Discard();
   return result == platform::kIoOk || result == platform::kIoAccessDenied ||
          result == platform::kIoSharingViolation;
@@ -303,13 +295,13 @@ bool FileExists(std::string_view name) {
 
 bool CreateEmptyFile(std::string_view name) {
   SharedFile f;
-  if (!OpenShared(f, name, "W", 1, ShareReadWriteDenyAll)) return false;
+  if (!OpenShared(f, name, kModeReplace, 1, ShareReadWriteDenyAll)) return false;
   return CloseShared(f);
 }
 
 std::int32_t FileSizeOf(std::string_view name) {
   SharedFile f;
-  if (!OpenShared(f, name, "R", 1, ShareReadDenyNone)) return 0;
+  if (!OpenShared(f, name, kModeRead, 1, ShareReadDenyNone)) return 0;
   std::int64_t size = 0;
   const bool known = f.file.Size(size) == platform::kIoOk;
   CloseShared(f);

@@ -25,26 +25,43 @@ inline constexpr std::uint8_t ShareReadWriteDenyNone = 0x42;
 inline constexpr std::uint8_t ShareReadWriteDenyAll = 0x12;
 inline constexpr std::uint8_t ShareReadDenyWrite = 0x20;
 
-// The process-wide current file mode, set by every open.
-extern std::uint8_t FileMode;
+// What an open did, for the caller to decide on; true when the file is open.
+struct OpenOutcome {
+  // The I/O result of the last attempt.
+  int result = platform::kIoFileNotFound;
+  // The attempts made: 0 when the open was refused before the first (an
+  // empty name or mode, an unknown kind), with kIoFileNotFound.
+  int attempts = 0;
+  // Rule E found the file read-only: from the second attempt on it was
+  // opened for reading alone (ShareReadDenyWrite).
+  bool fell_back_to_read_only = false;
 
-// What the last OpenShared or OpenSharedText did: the attempts it made (0
-// when it failed before the first) and the I/O result of the last one, for
-// tests and for messages that give a reason.
-extern int LastOpenAttempts;
-extern int LastOpenResult;
+  explicit operator bool() const { return result == platform::kIoOk; }
+};
 
-// Told before each pause of an open's retries, with the number of the
-// attempt about to be made, so that a program can say what it waits for.
-using RetryPauseHook = void (*)(int attempt);
-// nullptr tells nobody. Returns the hook that was set before.
-RetryPauseHook SetRetryPauseHook(RetryPauseHook hook);
+// Told before each pause of an open's retries with the outcome so far (the
+// attempts made and the result of the last), so that a program can say
+// what it waits for.
+using RetryPauseHook = void (*)(const OpenOutcome& so_far);
+
+// Sets the hook for its lifetime, then the one before it again; nullptr
+// tells nobody.
+class ScopedRetryPauseHook {
+ public:
+  explicit ScopedRetryPauseHook(RetryPauseHook hook);
+  ~ScopedRetryPauseHook();
+  ScopedRetryPauseHook(const ScopedRetryPauseHook&) = delete;
+  ScopedRetryPauseHook& operator=(const ScopedRetryPauseHook&) = delete;
+
+ private:
+  RetryPauseHook previous_;
+};
 
 // Makes attempt, an I/O result, again as an open retries a file in use: with
 // the same pauses, the hook told before each, while it gives
-// kIoSharingViolation and at most RetryCount times more. Returns its last
-// result; LastOpenAttempts and LastOpenResult tell as for an open.
-int RetryWhileInUse(const std::function<int()>& attempt);
+// kIoSharingViolation and at most RetryCount times more. The outcome tells
+// as for an open.
+OpenOutcome RetryWhileInUse(const std::function<int()>& attempt);
 
 // A record file: the record size is fixed when it is opened.
 struct SharedFile {
@@ -52,12 +69,21 @@ struct SharedFile {
   std::uint16_t record_size = 1;
 };
 
+// The open modes in use, by their letters: the open kind and, for a record
+// file, the read-only rule.
+inline constexpr std::string_view kModeRead = "R";
+// A read-only file is opened for reading alone.
+inline constexpr std::string_view kModeReadAllowReadOnly = "RE";
+// Creates the file, or replaces it whole when it is closed.
+inline constexpr std::string_view kModeReplace = "W";
+inline constexpr char kTextModeRead = 'R';
+
 // mode: first letter R, W, A, N or X (the open kind), optional second
 // letter E or F (the read-only rule); case is ignored. "W" first removes
 // what replaces of the same name left behind when their process was killed
 // (platform::RemoveStaleTempFiles).
-bool OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
-                std::uint16_t record_size, std::uint8_t share_mode);
+OpenOutcome OpenShared(SharedFile& f, std::string_view name, std::string_view mode,
+                       std::uint16_t record_size, std::uint8_t share_mode);
 // True when the close reported no error. For a file opened with "W" this is
 // where the new content replaces the old file; false leaves the old file.
 bool CloseShared(SharedFile& f);
@@ -86,7 +112,8 @@ struct SharedTextFile {
 
 // mode: R (read), W (create or truncate), A (append), X (make sure it
 // exists, then append).
-bool OpenSharedText(SharedTextFile& f, std::string_view name, char mode, std::uint8_t share_mode);
+OpenOutcome OpenSharedText(SharedTextFile& f, std::string_view name, char mode,
+                           std::uint8_t share_mode);
 bool CloseSharedText(SharedTextFile& f);
 
 // The next line, without its line end: CR LF, LF or a lone CR, so that texts

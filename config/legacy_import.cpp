@@ -318,9 +318,12 @@ void ApplyLegacyLine(ConfigRecord& record, std::string_view text, LegacyNotes* n
   notes->insert(notes->end(), found.begin(), found.end());
 }
 
-bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes) {
+LegacyTextRead ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes) {
   base::SharedTextFile text;
-  if (!base::OpenSharedText(text, path, 'R', base::ShareReadWriteDenyNone)) return false;
+  if (const base::OpenOutcome opened =
+          base::OpenSharedText(text, path, base::kTextModeRead, base::ShareReadWriteDenyNone);
+      !opened)
+    return {opened.result};
   std::string line;
   int number = 0;
   // One character more than a line takes, so that a longer line is noticed.
@@ -331,9 +334,9 @@ bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* 
     if (notes != nullptr)
       for (std::size_t i = before; i < notes->size(); ++i) (*notes)[i].line = number;
   }
-  const bool complete = !text.error;
+  const int result = text.error ? text.file.LastError() : platform::kIoOk;
   base::CloseSharedText(text);
-  return complete;
+  return {result};
 }
 
 int IgnoredLines(const LegacyNotes& notes) {

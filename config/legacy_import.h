@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/record.h"
+#include "platform/file_types.h"
 
 namespace config {
 
@@ -54,10 +55,17 @@ using LegacyNotes = std::vector<LegacyNote>;
 // ignored, or else each value it cuts.
 void ApplyLegacyLine(ConfigRecord& record, std::string_view line, LegacyNotes* notes = nullptr);
 
+// What became of reading a keyword text; true when it was read to its end.
+struct LegacyTextRead {
+  // kIoOk, or the I/O result of the open or of the read that failed part-way.
+  int result = platform::kIoOk;
+
+  explicit operator bool() const { return result == platform::kIoOk; }
+};
+
 // Applies the keyword text at path line by line to record, with line
-// numbers on the notes. False when it cannot be opened or a read fails
-// part-way.
-bool ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes = nullptr);
+// numbers on the notes.
+LegacyTextRead ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes = nullptr);
 
 // How many lines the notes say were ignored.
 int IgnoredLines(const LegacyNotes& notes);

@@ -159,8 +159,9 @@ std::vector<RecordProblem> CheckRecord(const ConfigRecord& record) { return Chec
 FileCheck CheckFile(const std::string& path) {
   FileCheck check;
   base::SharedFile file;
-  if (!base::OpenShared(file, path, "R", 1, base::ShareReadDenyNone)) {
-    check.open_result = base::LastOpenResult;
+  if (const base::OpenOutcome opened = base::OpenShared(file, path, base::kModeRead, 1, base::ShareReadDenyNone);
+      !opened) {
+    check.open_result = opened.result;
     return check;
   }
   std::string bytes(kBinaryProbe, '\0');
@@ -182,8 +183,8 @@ FileCheck CheckFile(const std::string& path) {
     check.kind = FileCheck::Kind::WrongSize;
   } else {
     ConfigRecord scratch{};
-    if (!ReadLegacyText(path, scratch, &check.notes)) {
-      check.open_result = base::LastOpenResult;
+    if (const LegacyTextRead read = ReadLegacyText(path, scratch, &check.notes); !read) {
+      check.open_result = read.result;
       return check;
     }
     check.kind = FileCheck::Kind::KeywordText;

@@ -64,11 +64,12 @@ LoadedFrom ReadBinaryRecord(const std::string& path, int& result) {
     return LoadedFrom::Unreadable;
   }
   base::SharedFile file;
-  if (!base::OpenShared(file, path, "RE", kRecordSize, base::ShareReadWriteDenyNone)) {
-    result = base::LastOpenResult;
+  const base::OpenOutcome opened =
+      base::OpenShared(file, path, base::kModeReadAllowReadOnly, kRecordSize, base::ShareReadWriteDenyNone);
+  if (!opened) {
+    result = opened.result;
     return NotOpened(result);
   }
-  const bool read_only = base::FileMode == base::ShareReadDenyWrite;
   std::int64_t size = 0;
   std::size_t records = 0;
   const bool read = file.file.Size(size) == platform::kIoOk && size == kRecordSize &&
@@ -78,14 +79,14 @@ LoadedFrom ReadBinaryRecord(const std::string& path, int& result) {
     ClearRecord();
     return LoadedFrom::OtherFile;
   }
-  return read_only ? LoadedFrom::ReadOnlyRecord : LoadedFrom::Record;
+  return opened.fell_back_to_read_only ? LoadedFrom::ReadOnlyRecord : LoadedFrom::Record;
 }
 
 // The CRC-32 of the record-sized file at path; nothing when it cannot be read.
 std::optional<std::uint32_t> FileCrc(const std::string& path) {
   ConfigRecord bytes;
   base::SharedFile file;
-  if (!base::OpenShared(file, path, "R", kRecordSize, base::ShareReadDenyNone)) return std::nullopt;
+  if (!base::OpenShared(file, path, base::kModeRead, kRecordSize, base::ShareReadDenyNone)) return std::nullopt;
   std::size_t records = 0;
   const bool read = base::ReadRecords(file, &bytes, 1, records) && records == 1;
   base::CloseShared(file);
@@ -166,7 +167,7 @@ SaveOutcome Failed(const Teller& tell, int result) {
 
 int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
   bool told = false;
-  return base::RetryWhileInUse([&] {
+  const base::OpenOutcome taken = base::RetryWhileInUse([&] {
     const int result = lock.TryTake(tell.path());
     if (result == platform::kIoSharingViolation && !told) {
       told = true;
@@ -174,14 +175,16 @@ int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
     }
     return result;
   });
+  return taken.result;
 }
 
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
   RecountTables(TheConfig);
   base::SharedFile file;
-  if (!base::OpenShared(file, path, "W", kRecordSize, base::ShareReadWriteDenyNone))
-    return base::LastOpenResult;
+  const base::OpenOutcome opened =
+      base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
+  if (!opened) return opened.result;
   backup_made = BackupNeeded(path);
   if (backup_made) file.file.KeepReplacedAs(LastComponent(BackupPath()));
   base::WriteRecords(file, &TheConfig, 1);
@@ -228,8 +231,9 @@ SaveOutcome LockedSave(const Confirm* confirm, const Notify& notify) {
 int WriteRecordAt(const std::string& path) {
   if (const int refused = platform::CheckReplace(path); refused != platform::kIoOk) return refused;
   base::SharedFile file;
-  if (!base::OpenShared(file, path, "W", kRecordSize, base::ShareReadWriteDenyNone))
-    return base::LastOpenResult;
+  const base::OpenOutcome opened =
+      base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
+  if (!opened) return opened.result;
   base::WriteRecords(file, &TheConfig, 1);
   base::CloseShared(file);
   return file.file.LastError();

@@ -228,7 +228,7 @@ int RunSession() {
   DrawMainScreen();
   // On the terminal before the load, which may wait for the file.
   platform::TheConsole().Present();
-  LoadWithNotices();
+  LoadWithNotices(DrawMainScreen);
   MainMenu();
   const bool saved = SaveOnExit();
   ExitProcedure();

@@ -5,15 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/version_and_exit_codes.h"
+
 namespace editor {
-
-inline constexpr std::string_view ProgramVersion = "3.0";
-
-// Exit codes of the editor.
-inline constexpr int kExitNormal = 0;         // saved, declined or nothing to save
-inline constexpr int kExitNotSaved = 1;       // the save failed and the operator gave up, or
-                                              // another program's version was kept
-inline constexpr int kExitNoTerminal = 2;
 
 // The whole run on the console, once the configuration path is resolved:
 // main screen, load, the menus, the save question. Returns the exit code.

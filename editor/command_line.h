@@ -9,10 +9,6 @@
 
 namespace editor {
 
-// The exit code of a command line that is refused, as of a document or a
-// value that is.
-inline constexpr int kExitUsage = 2;
-
 enum class Command {
   Edit,  // the screens
   Help,

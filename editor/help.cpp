@@ -76,7 +76,7 @@ void ShowHelp(std::string_view topic) {
   base::SharedTextFile file;
   const std::string path =
       platform::ResolveFixedName(config::ConfigDirectory, std::string(kHelpFileName));
-  if (!base::OpenSharedText(file, path, 'R', base::ShareReadWriteDenyNone)) {
+  if (!base::OpenSharedText(file, path, base::kTextModeRead, base::ShareReadWriteDenyNone)) {
     viewer.AddItem(NoticeLine(kCannotOpen));
   } else {
     const Lookup lookup = AddSection(file, "[]" + base::UpperStr(topic), viewer);

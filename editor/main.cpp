@@ -18,6 +18,7 @@
 #include "editor/command_line.h"
 #include "editor/session.h"
 #include "editor/text_commands.h"
+#include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/exit.h"
 #include "platform/fd_io.h"

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/app.h"
 #include "editor/screen_slots.h"
 #include "editor/text_messages.h"
 #include "editor/theme.h"
@@ -50,34 +49,28 @@ void ShowInUseNotice() {
 
 // Only a file another program really holds is "in use": a refusal of any
 // other kind is not waited for with that notice.
-void ShowWaitingNotice(int /*attempt*/) {
-  if (base::LastOpenResult == platform::kIoSharingViolation) ShowInUseNotice();
+void ShowWaitingNotice(const base::OpenOutcome& so_far) {
+  if (so_far.result == platform::kIoSharingViolation) ShowInUseNotice();
 }
 
-// The waiting notice of the load stands on the bare main screen.
-void ClearWaitingNotice() {
+// The waiting notice of the load stands on the bare main screen, which
+// draw_main_screen draws again.
+void ClearWaitingNotice(RedrawMainScreen draw_main_screen) {
   if (!waiting_notice_shown) return;
   waiting_notice_shown = false;
-  DrawMainScreen();
+  draw_main_screen();
 }
 
 // Tells the operator while the configuration file is waited for.
 class WaitingNotice {
  public:
-  WaitingNotice() : previous_(base::SetRetryPauseHook(ShowWaitingNotice)) {}
-  ~WaitingNotice() {
-    base::SetRetryPauseHook(previous_);
-    waiting_notice_shown = false;
-  }
-  WaitingNotice(const WaitingNotice&) = delete;
-  WaitingNotice& operator=(const WaitingNotice&) = delete;
+  ~WaitingNotice() { waiting_notice_shown = false; }
 
  private:
-  base::RetryPauseHook previous_;
+  base::ScopedRetryPauseHook hook_{ShowWaitingNotice};
 };
 
 void ShowNotice(const config::StoreEvent& event) {
-  ClearWaitingNotice();
   kit::SaveScreen(slot::kNotice);
   kit::ShowMessage(ScreenText(event), true, theme::kMessage);
   kit::Pause(2);
@@ -141,7 +134,7 @@ std::string RescueText(const config::StoreEvent& rescue) {
 }
 
 void WriteRescue() {
-  base::SetRetryPauseHook(nullptr);  // nothing is drawn any more
+  const base::ScopedRetryPauseHook quiet(nullptr);  // nothing is drawn any more
   config::WriteRescueCopy(OnSaveEvent);
 }
 
@@ -156,10 +149,13 @@ void EndBySignal(int signal_number) {
 
 }  // namespace
 
-void LoadWithNotices() {
+void LoadWithNotices(RedrawMainScreen draw_main_screen) {
   WaitingNotice waiting;
-  config::LoadConfiguration(ShowNotice);
-  ClearWaitingNotice();
+  config::LoadConfiguration([draw_main_screen](const config::StoreEvent& event) {
+    ClearWaitingNotice(draw_main_screen);
+    ShowNotice(event);
+  });
+  ClearWaitingNotice(draw_main_screen);
 }
 
 bool SaveOnExit() {

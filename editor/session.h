@@ -10,8 +10,11 @@
 
 namespace editor {
 
-// Loads the record, showing each notice of the load in the message box.
-void LoadWithNotices();
+// Draws the bare main screen again: what the notices of the load stand on.
+using RedrawMainScreen = void (*)();
+// Loads the record, showing each notice of the load in the message box
+// over the main screen.
+void LoadWithNotices(RedrawMainScreen draw_main_screen);
 // Saves when the record changed and the operator agrees; a write that
 // fails is shown and may be retried, and the old file stays until one
 // succeeds. False when nothing was saved after all: the operator gave up on

@@ -12,8 +12,8 @@
 #include "config/record_check.h"
 #include "config/store.h"
 #include "config/text/document.h"
-#include "editor/app.h"
 #include "editor/text_messages.h"
+#include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
 
@@ -35,19 +35,20 @@ void Say(std::string& stream, std::string_view line) {
 }
 
 // While the configuration file is waited for, the user learns why.
-void SayWaiting(int /*attempt*/) {
+void SayWaiting() {
   static bool said = false;
   if (said) return;
   said = true;
   std::fprintf(stderr, "norvcfg: %s is in use by another program; waiting\n", config::ConfigPath().c_str());
 }
+void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
 
 // Loads the record as the editor does. A file that is there but cannot be
 // read is not replaced by the defaults here, as the editor does before the
 // operator's eyes: false, with the reason told.
 bool Load(TextOutput& output) {
   bool readable = true;
-  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
   config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
@@ -66,7 +67,6 @@ bool Load(TextOutput& output) {
         break;
     }
   });
-  base::SetRetryPauseHook(previous);
   // A new record as its save will write it: the defaults leave the counts
   // to the save.
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
@@ -150,7 +150,7 @@ int Save(TextOutput& output) {
   const auto told = [&](const StoreEvent& event) {
     switch (event.what) {
       case Event::WaitingForSave:
-        SayWaiting(0);
+        SayWaiting();
         break;
       case Event::SaveFailed:
       case Event::InUse:
@@ -164,10 +164,9 @@ int Save(TextOutput& output) {
         break;
     }
   };
-  const base::RetryPauseHook previous = base::SetRetryPauseHook(SayWaiting);
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
   const config::SaveOutcome outcome = config::SaveConfiguration(
       [](const StoreEvent& question) { return question.what == Event::SaveChanges; }, told);
-  base::SetRetryPauseHook(previous);
   switch (outcome) {
     case config::SaveOutcome::NothingToSave:
       Say(output.out, path + " holds these values already; nothing written");

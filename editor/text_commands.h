@@ -7,13 +7,9 @@
 #include <string>
 
 #include "editor/command_line.h"
+#include "editor/version_and_exit_codes.h"
 
 namespace editor {
-
-// Exit codes besides 0 and kExitUsage.
-inline constexpr int kExitProblems = 1;    // --check found problems
-inline constexpr int kExitNotDone = 1;     // the configuration could not be read or written
-inline constexpr int kExitUnreadable = 2;  // --check: the file cannot be read
 
 // What a command says: its results, and its errors and warnings.
 struct TextOutput {

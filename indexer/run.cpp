@@ -218,12 +218,16 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
   // What killed runs left beside the index goes at every start.
   platform::RemoveStaleTempFiles(paths.output);
   base::SharedFile input, output;
-  if (!base::OpenShared(input, paths.input, "R", kInputRecordSize, kInputShare)) {
-    Fail(out, err, " \xFE Cannot open ", paths.input, base::LastOpenResult);
+  if (const base::OpenOutcome opened =
+          base::OpenShared(input, paths.input, base::kModeRead, kInputRecordSize, kInputShare);
+      !opened) {
+    Fail(out, err, " \xFE Cannot open ", paths.input, opened.result);
     return kExitFailure;
   }
-  if (!base::OpenShared(output, paths.output, "W", kOutputRecordSize, kOutputShare)) {
-    Fail(out, err, " \xFE Cannot create ", paths.output, base::LastOpenResult);
+  if (const base::OpenOutcome opened =
+          base::OpenShared(output, paths.output, base::kModeReplace, kOutputRecordSize, kOutputShare);
+      !opened) {
+    Fail(out, err, " \xFE Cannot create ", paths.output, opened.result);
     base::CloseShared(input);
     return kExitFailure;
   }

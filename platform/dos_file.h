@@ -1,7 +1,8 @@
 // The DOS file services on a POSIX system: opens with a DOS share-mode byte
 // honoured between processes, the DOS I/O result categories, file attributes,
 // atomic replacement, case-insensitive lookup of fixed file names, wildcard
-// search and the program's own path.
+// search and the program's own path. The rules of which symbolic links a
+// replace follows (links.h) come with them.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,43 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_types.h"
+#include "platform/links.h"
+
 namespace platform {
-
-// I/O results. Every other failure is kIoErrnoBase + errno, so it can never
-// be taken for one of the categories the retry loops decide on.
-inline constexpr int kIoOk = 0;
-inline constexpr int kIoFileNotFound = 2;
-inline constexpr int kIoPathNotFound = 3;
-inline constexpr int kIoAccessDenied = 5;
-inline constexpr int kIoInvalidAccess = 12;  // share-mode access bits other than 0, 1, 2
-inline constexpr int kIoSharingViolation = 163;
-// A replace refused at a symbolic link that another user may have planted
-// (see LinkIsTrusted); no retry changes it.
-inline constexpr int kIoUntrustedLink = 900;
-inline constexpr int kIoErrnoBase = 1000;
-
-int IoResultFromErrno(int error);
-// The other way: the errno a result stands for (EACCES for every refusal);
-// 0 for kIoOk and for the categories no errno stands for.
-int ErrnoFromIoResult(int result);
-// Words for a result, for messages ("access denied", strerror for the rest).
-std::string IoResultText(int result);
-
-// Share-mode byte in the DOS layout: bits 0-2 access (0 read, 1 write,
-// 2 read/write), bits 4-6 sharing (1 deny all, 2 deny write, 3 deny read,
-// 4 deny none; 0, compatibility mode, is taken as deny none).
-struct ShareMode {
-  bool read = false;
-  bool write = false;
-  bool deny_read = false;
-  bool deny_write = false;
-};
-// False when the access bits are not 0, 1 or 2.
-bool DecodeShareMode(std::uint8_t mode, ShareMode& out);
 
 enum class OpenKind {
   Existing,  // open an existing file
@@ -155,20 +126,7 @@ bool UseBackupLinks(bool use);
 // through trusted links.
 void RemoveStaleTempFiles(const std::string& path);
 
-// --- what a replace may write ---
-
-// Whether a replace may follow a symbolic link: it is owned by the running
-// user (self) or by root, and no other user can write the directory that
-// holds it (owned by self or root, no group or other write bit).
-bool LinkIsTrusted(uid_t link_owner, uid_t directory_owner, mode_t directory_mode, uid_t self);
-
-// The first symbolic link on the way from path to its file that a replace
-// may not follow.
-struct UntrustedLink {
-  std::string link;
-  uid_t owner = 0;
-};
-std::optional<UntrustedLink> FindUntrustedLink(const std::string& path);
+// --- what a replace may write (and links.h) ---
 
 // Whether a replace of path can go ahead, checked without writing: kIoOk,
 // kIoUntrustedLink, or the result of what the running user may not do. A
@@ -178,12 +136,6 @@ std::optional<UntrustedLink> FindUntrustedLink(const std::string& path);
 // user may neither read nor write (mode 000), which a save keeps as its
 // backup.
 int CheckReplace(const std::string& path);
-
-// The file a replace of path writes: path with its trusted links followed.
-std::string ReplaceTarget(const std::string& path);
-
-// A user's login name, or "uid N" when there is none.
-std::string UserName(uid_t uid);
 
 // What tells whether a file was replaced or written since it was last
 // looked at, without reading it: the file itself, its size and its

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_modifiers.h"
 #include "platform/mouse.h"
 
 namespace platform {
@@ -41,9 +42,6 @@ enum class NamedKey : std::uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   BackTab,
 };
-
-// Modifier bits as xterm numbers them (its parameter is 1 + these bits).
-inline constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
 
 // The BIOS keystroke of a key with modifiers: the BIOS has one code per key
 // and shift state, so Ctrl wins over Alt and Alt over Shift.

@@ -1,7 +1,5 @@
 #include "platform/mouse.h"
 
-#include "platform/key_decoder.h"
-
 namespace platform {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/key_modifiers.h"
 #include "platform/screen_placement.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ struct MouseReport {
   enum class Action : std::uint8_t { Press, Release, Motion, WheelUp, WheelDown };
   Action action = Action::Press;
   MouseButton button = MouseButton::None;  // None: a release that does not say which
-  unsigned modifiers = 0;                  // kShift, kAlt and kCtrl of key_decoder.h
+  unsigned modifiers = 0;                  // kShift, kAlt and kCtrl
   int column = 1, row = 1;                 // the cell, from 1
   bool operator==(const MouseReport&) const = default;
 };

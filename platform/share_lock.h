@@ -2,7 +2,7 @@
 // on marker bytes far beyond any data. Used by dos_file.cpp only.
 #pragma once
 
-#include "platform/dos_file.h"
+#include "platform/file_types.h"
 
 namespace platform::share_lock {
 

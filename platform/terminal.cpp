@@ -46,7 +46,7 @@ constexpr std::string_view kMouseReportsOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1000l";
 
 // The session a clean-up restores: the clean-up list takes plain functions.
-TerminalSession::State* active_state = nullptr;
+TerminalState* active_state = nullptr;
 
 void RestoreActiveSession() {
   if (active_state != nullptr) active_state->Restore();
@@ -102,7 +102,7 @@ void PassUnknownKeysAsBytes(const KeyDecoder& decoder) {
 bool TerminalSession::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 TerminalSession::TerminalSession(const TerminalOptions& options)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_unique<TerminalState>()) {
   if (active_state != nullptr) throw std::logic_error("a terminal session is already open");
   InstallJobControlHandlers();
   state_->Start(options);
@@ -129,7 +129,7 @@ std::optional<std::uint16_t> TerminalSession::NextKey(int timeout_ms) {
 
 MouseEvent TerminalSession::LastMouseEvent() const { return state_->mouse_event; }
 
-void TerminalSession::State::Start(const TerminalOptions& options) {
+void TerminalState::Start(const TerminalOptions& options) {
   // Only the character type: number formatting stays as the program has it.
   std::setlocale(LC_CTYPE, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -184,7 +184,7 @@ void TerminalSession::State::Start(const TerminalOptions& options) {
 }
 
 // Clears the screen, resets the cursor shape and leaves curses, once.
-void TerminalSession::State::Restore() {
+void TerminalState::Restore() {
   if (restored || screen == nullptr) return;
   restored = true;
   wattrset(stdscr, A_NORMAL);
@@ -201,13 +201,13 @@ void TerminalSession::State::Restore() {
 
 // Written past curses, which knows nothing of these modes: the terminal
 // takes them whenever they come.
-void TerminalSession::State::EnableMouseReports() {
+void TerminalState::EnableMouseReports() {
   if (!mouse_wanted || mouse_reporting) return;
   mouse_reporting = true;
   WriteAll(STDOUT_FILENO, kMouseReportsOn);
 }
 
-void TerminalSession::State::DisableMouseReports() {
+void TerminalState::DisableMouseReports() {
   if (!mouse_reporting) return;
   mouse_reporting = false;
   WriteAll(STDOUT_FILENO, kMouseReportsOff);

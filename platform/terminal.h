@@ -18,13 +18,12 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/terminal_options.h"
 
 namespace platform {
 
-struct TerminalOptions {
-  // Ask the terminal for mouse reports, where it gives them.
-  bool mouse = true;
-};
+// The session's state, in terminal_state.h for the backend's own files.
+struct TerminalState;
 
 class TerminalSession final : public ScreenSink, public KeySource {
  public:
@@ -57,10 +56,8 @@ class TerminalSession final : public ScreenSink, public KeySource {
   std::optional<std::uint16_t> NextKey(int timeout_ms) override;
   MouseEvent LastMouseEvent() const override;
 
-  struct State;
-
  private:
-  std::unique_ptr<State> state_;
+  std::unique_ptr<TerminalState> state_;
 };
 
 }  // namespace platform

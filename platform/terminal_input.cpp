@@ -52,8 +52,8 @@ class WakeSignalsBlocked {
 
 // A suspend request or a continue the job-control handlers recorded; Quiet
 // when there is none.
-TerminalSession::State::Read JobEventRead() {
-  using Read = TerminalSession::State::Read;
+TerminalState::Read JobEventRead() {
+  using Read = TerminalState::Read;
   switch (TakeJobEvent()) {
     case JobEvent::Suspend: return {Read::Kind::Suspend};
     case JobEvent::Continued: return {Read::Kind::Continued};
@@ -71,7 +71,7 @@ bool TerminalSizeDiffers() {
 
 }  // namespace
 
-std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
+std::optional<std::uint16_t> TerminalState::NextKey(int timeout_ms) {
   if (restored) Terminate(1, "The terminal was read after it was restored.");
   const std::int64_t deadline = timeout_ms < 0 ? -1 : SteadyNowMs() + timeout_ms;
   for (;;) {
@@ -124,7 +124,7 @@ std::optional<std::uint16_t> TerminalSession::State::NextKey(int timeout_ms) {
   }
 }
 
-std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
+std::optional<std::uint16_t> TerminalState::TakeDecodedKey() {
   while (!input.empty()) {
     const Decoded decoded = decoder.Decode(input, !settled);
     if (decoded.status == Decoded::Status::NeedMore) return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<std::uint16_t> TerminalSession::State::TakeDecodedKey() {
 // stands on the terminal now, and the click or the notch it makes. Reports
 // that were not asked for (left on by another program, or with the mouse
 // refused) are read, so that they type nothing, and dropped.
-std::optional<MouseEvent> TerminalSession::State::EventOf(const MouseReport& report) {
+std::optional<MouseEvent> TerminalState::EventOf(const MouseReport& report) {
   if (!mouse_reporting) return std::nullopt;
   const std::optional<ScreenCell> cell =
       ScreenCellAt(placement, report.row - 1, report.column - 1);
@@ -154,13 +154,13 @@ std::optional<MouseEvent> TerminalSession::State::EventOf(const MouseReport& rep
 // Curses hands over a bare ESC only after it waited the ESC delay for more
 // (or with the rest already read and queued), so an ESC settles at once; any
 // other unfinished sequence gets the ESC delay for its next byte.
-void TerminalSession::State::Append(int code) {
+void TerminalState::Append(int code) {
   input.push_back(code);
   settled = false;
   settle_at_ms = SteadyNowMs() + (code == kEsc ? 0 : escape_delay_ms);
 }
 
-void TerminalSession::State::HandleResize() {
+void TerminalState::HandleResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS))
@@ -168,7 +168,7 @@ void TerminalSession::State::HandleResize() {
   Redraw();
 }
 
-TerminalSession::State::Read TerminalSession::State::ReadInput(int wait_ms) {
+TerminalState::Read TerminalState::ReadInput(int wait_ms) {
   const WakeSignalsBlocked blocked;
   const std::int64_t deadline = wait_ms < 0 ? -1 : SteadyNowMs() + wait_ms;
   int empty_wakeups = 0;

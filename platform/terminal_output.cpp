@@ -27,7 +27,7 @@ attr_t AttributesOf(const CellStyle& style) {
 
 }  // namespace
 
-void TerminalSession::State::Present(const ScreenModel& screen, CursorShape shape) {
+void TerminalState::Present(const ScreenModel& screen, CursorShape shape) {
   if (restored) return;
   cursor = shape;
   cursor_row = std::clamp(screen.CursorRow(), 1, kRows) - 1;
@@ -48,7 +48,7 @@ void TerminalSession::State::Present(const ScreenModel& screen, CursorShape shap
 // when it is left out. Cells equal to the drawn copy are skipped; each run
 // of changed cells in a row goes to curses in one call, which neither wraps
 // nor scrolls.
-void TerminalSession::State::DrawCells(const std::uint8_t* model) {
+void TerminalState::DrawCells(const std::uint8_t* model) {
   const int rows_left_out = placement.first_row - 1;
   std::array<std::uint8_t, kScreenBytes> cells;
   std::memcpy(cells.data(), model, kScreenBytes);
@@ -83,7 +83,7 @@ void TerminalSession::State::DrawCells(const std::uint8_t* model) {
 }
 
 // The cursor at its cell in its shape, and the one refresh.
-void TerminalSession::State::Refresh() {
+void TerminalState::Refresh() {
   if (too_small) {
     curs_set(0);
     wrefresh(stdscr);
@@ -115,7 +115,7 @@ void TerminalSession::State::Refresh() {
 }
 
 // Everything again from the copy of the model (after a resize).
-void TerminalSession::State::Redraw() {
+void TerminalState::Redraw() {
   PlaceOnTerminal();
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -130,14 +130,14 @@ void TerminalSession::State::Redraw() {
   EnableMouseReports();
 }
 
-void TerminalSession::State::PlaceOnTerminal() {
+void TerminalState::PlaceOnTerminal() {
   placement = PlaceScreen(LINES, COLS);
   too_small = !placement.fits;
 }
 
 // Nothing on the notice answers the mouse, and the terminal's own selection
 // works on it.
-void TerminalSession::State::ShowTooSmallNotice() {
+void TerminalState::ShowTooSmallNotice() {
   DisableMouseReports();
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
@@ -145,7 +145,7 @@ void TerminalSession::State::ShowTooSmallNotice() {
   Refresh();
 }
 
-void TerminalSession::State::SetCell(cchar_t& cell, std::uint8_t character, std::uint8_t attr) {
+void TerminalState::SetCell(cchar_t& cell, std::uint8_t character, std::uint8_t attr) {
   const CellStyle style = terminal_style::StyleOf(attr, colour_mode);
   const short pair = static_cast<short>(PairFor(style));
   attr_t attributes = AttributesOf(style);
@@ -170,7 +170,7 @@ void TerminalSession::State::SetCell(cchar_t& cell, std::uint8_t character, std:
 }
 
 // Colour pairs are made on first use, each once.
-int TerminalSession::State::PairFor(const CellStyle& style) {
+int TerminalState::PairFor(const CellStyle& style) {
   if (colour_mode == ColourMode::Mono || style.pair == 0) return 0;
   if (!pairs_ready.test(static_cast<std::size_t>(style.pair))) {
     init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),

@@ -13,16 +13,17 @@
 #include <optional>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/mouse.h"
 #include "platform/screen_model.h"
 #include "platform/screen_placement.h"
-#include "platform/terminal.h"
+#include "platform/terminal_options.h"
 #include "platform/terminal_style.h"
 
 namespace platform {
 
-struct TerminalSession::State {
+struct TerminalState {
   SCREEN* screen = nullptr;
   bool restored = false;
 

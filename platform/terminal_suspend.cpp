@@ -8,7 +8,7 @@ namespace platform {
 // The terminal is restored as at every end of the program, so the shell gets
 // it back as it was; without job control nobody could continue the program,
 // so the request does nothing.
-void TerminalSession::State::Suspend() {
+void TerminalState::Suspend() {
   if (!JobControlAvailable()) return;
   Restore();
   StopForJobControl();
@@ -20,7 +20,7 @@ void TerminalSession::State::Suspend() {
 // shell may have changed the terminal's modes and screen, and its size may
 // have changed meanwhile: the modes are set again and everything is drawn
 // anew from the model.
-void TerminalSession::State::Resume() {
+void TerminalState::Resume() {
   if (restored) return;
   reset_prog_mode();
   HandleResize();

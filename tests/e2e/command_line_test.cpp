@@ -124,7 +124,7 @@ TEST_F(NorvcfgOnATerminal, TermDumbIsRefusedOnStandardErrorWithExitCode2) {
 
 TEST_F(NorvcfgOnATerminal, InformationBoxShowsThePathOfTheFileBeingEdited) {
   TmuxSession tmux({"./norvcfg", "-config=test.cfg"}, Here());
-  WaitForMenu(tmux);
+  WaitForMenuUntouched(tmux);
   tmux.SendKeys({"Up", "Up", "Enter"});  // Information, above Quit
   const std::string path = (dir_ / "TEST.CFG").string();
   ASSERT_TRUE(tmux.WaitForText(path)) << tmux.LastCapture();
@@ -181,6 +181,39 @@ TEST_F(Scratch, ManPagesRenderWithoutAWarning) {
     for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
                                 ".SH FILES", ".SH EXIT STATUS", ".SH EXAMPLES"})
       EXPECT_TRUE(Contains(text, section)) << section;
+  }
+}
+
+// The last word of a --version line: "norvcfg (Norvane Setup) 3.0" gives 3.0.
+std::string VersionIn(const std::string& out) {
+  const std::string line = out.substr(0, out.find('\n'));
+  return line.substr(line.rfind(' ') + 1);
+}
+
+// The last line of a rendered page that is not blank: its footer.
+std::string FooterOf(const std::string& rendered) {
+  const std::size_t end = rendered.find_last_not_of(" \n");
+  if (end == std::string::npos) return {};
+  const std::size_t newline = rendered.rfind('\n', end);
+  const std::size_t first = newline == std::string::npos ? 0 : newline + 1;
+  return rendered.substr(first, end + 1 - first);
+}
+
+TEST_F(Scratch, ManPageFooterNamesTheVersionTheProgramPrints) {
+  const fs::path source = NORVANE_SOURCE_DIR;
+  for (const std::string program : {"norvcfg", "kestrel"}) {
+    SCOPED_TRACE(program);
+    const Finished version = RunProgram({(bin_ / program).string(), "--version"}, dir_);
+    ASSERT_EQ(version.status, 0) << Described(version);
+    const std::string number = VersionIn(version.out);
+    ASSERT_FALSE(number.empty()) << Described(version);
+
+    // Plain text, without the terminal's bold and underline.
+    const Finished page = RunProgram(
+        {"groff", "-man", "-Tutf8", "-P-cbou", (source / "man" / (program + ".1")).string()}, dir_);
+    ASSERT_EQ(page.status, 0) << Described(page);
+    const std::string footer = FooterOf(page.out);
+    EXPECT_TRUE(footer.starts_with(program + " " + number + " ")) << "footer: " << footer;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,19 @@
 extern char** environ;
 
 namespace norvcfg_e2e {
+
+// Whether process pid waits in a system call within timeout_ms. Linux's
+// view of the call a process sleeps in (or is stopped at by a tracer) is its
+// number, then its arguments: call is how that line starts ("0 0x0 " is a
+// read of standard input).
+inline bool WaitUntilInSystemCall(pid_t pid, const std::string& call, int timeout_ms = 8000) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int waited = 0; waited < timeout_ms; waited += 20) {
+    if (ReadAll(path).starts_with(call)) return true;
+    usleep(20 * 1000);
+  }
+  return false;
+}
 
 struct Finished {
   int status = -1;  // the exit code; -1 when it did not run or was killed
@@ -96,15 +110,9 @@ class Program {
     input_ = -1;
   }
 
-  // Whether the program waits in a read of its standard input (Linux's
-  // view of the system call it sleeps in), within timeout_ms.
+  // Whether the program waits in a read of its standard input, within timeout_ms.
   bool WaitUntilReadingInput(int timeout_ms = 8000) const {
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
-      const std::string call = ReadAll("/proc/" + std::to_string(pid_) + "/syscall");
-      if (call.rfind("0 0x0 ", 0) == 0) return true;  // read(0, ...)
-      usleep(20 * 1000);
-    }
-    return false;
+    return WaitUntilInSystemCall(pid_, std::to_string(SYS_read) + " 0x0 ", timeout_ms);
   }
 
   Finished Wait() {

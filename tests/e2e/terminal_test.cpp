@@ -111,20 +111,26 @@ std::string EchoOf(int count, std::uint16_t keystroke, std::string_view name) {
   return Numbered(count) + code + std::string(name);
 }
 
-// The echo line with the given number, once it is on the screen: the text
-// between the frame's sides, without the padding. Empty when it never came.
+// The echo line with the given number, once it is on the screen drawn out
+// to the frame's right side: the text between the sides, without the
+// padding. Empty when it never came.
 std::string EchoedLine(TmuxSession& tmux, int count, std::string_view side = "║") {
   const std::string marker = std::string(side) + Numbered(count);
-  if (!tmux.WaitForText(marker)) return {};
-  for (const std::string& line : Lines(tmux.LastCapture())) {
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) continue;
-    std::string text = line.substr(at + side.size());
-    if (EndsWith(text, side)) text.resize(text.size() - side.size());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  return {};
+  // The row from the frame's left side on, as far as it is drawn.
+  const auto row_of = [&](const std::string& screen) -> std::string {
+    for (const std::string& line : Lines(screen)) {
+      const std::size_t at = line.find(marker);
+      if (at != std::string::npos) return line.substr(at);
+    }
+    return {};
+  };
+  tmux.WaitUntil([&](const std::string& screen) { return CodePoints(row_of(screen)) == 80; });
+  std::string row = row_of(tmux.LastCapture());
+  if (row.empty()) return {};
+  std::string text = row.substr(side.size());
+  if (EndsWith(text, side)) text.resize(text.size() - side.size());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 TmuxOptions Options(const char* term = "xterm-256color", bool record_output = false) {
@@ -283,11 +289,11 @@ TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenCentr
 
   tmux.Resize(80, 23);
   ASSERT_TRUE(tmux.WaitForText(kTooSmall)) << tmux.LastCapture();
+  EXPECT_TRUE(tmux.WaitForText("80x24 needed")) << tmux.LastCapture();  // the notice's end
   EXPECT_EQ(tmux.LastCapture().find("║"), std::string::npos) << tmux.LastCapture();
   int lines_with_text = 0;
   for (const std::string& line : Lines(tmux.LastCapture())) lines_with_text += !line.empty();
   EXPECT_EQ(lines_with_text, 1) << tmux.LastCapture();  // a one-line notice
-  EXPECT_NE(tmux.LastCapture().find("80x24 needed"), std::string::npos) << tmux.LastCapture();
 
   // 24 rows show rows 2 to 25. This screen's row 2 is no frame line, so
   // nothing of row 1 is folded into it.

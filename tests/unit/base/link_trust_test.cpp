@@ -74,15 +74,15 @@ TEST(LinkTrust, AReplaceWritesThroughTrustedLinksOnly) {
     }
 
     base::SharedFile f;
-    const bool opened = base::OpenShared(f, link, "W", 1, base::ShareReadWriteDenyAll);
-    EXPECT_EQ(opened, c.followed) << c.label;
+    const base::OpenOutcome opened = base::OpenShared(f, link, "W", 1, base::ShareReadWriteDenyAll);
+    EXPECT_EQ(static_cast<bool>(opened), c.followed) << c.label;
     if (opened) {
       ASSERT_TRUE(base::WriteRecords(f, "index", 5));
       ASSERT_TRUE(base::CloseShared(f));
       EXPECT_EQ(ReadFile(dir / "target"), "index") << c.label;
     } else {
-      EXPECT_EQ(base::LastOpenResult, platform::kIoUntrustedLink) << c.label;
-      EXPECT_EQ(base::LastOpenAttempts, 1) << c.label << ": refused at once, not retried";
+      EXPECT_EQ(opened.result, platform::kIoUntrustedLink) << c.label;
+      EXPECT_EQ(opened.attempts, 1) << c.label << ": refused at once, not retried";
       EXPECT_EQ(ReadFile(dir / "target"), "the gateway's own file") << c.label;
     }
     struct stat st {};

@@ -42,7 +42,6 @@ TEST_F(NamesTest, FileExists) {
       {dir / "SUB/*", false},      {dir / "GONE/*", false},      {dir / "README?", false},
   };
   for (const Case& c : cases) EXPECT_EQ(base::FileExists(c.name), c.exists) << c.name;
-  EXPECT_EQ(base::FileMode, base::ShareReadDenyNone);
   EXPECT_EQ(clock.PauseCount(), 0);
 }
 

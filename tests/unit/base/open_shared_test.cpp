@@ -46,36 +46,36 @@ struct OpenCase {
   bool opens;
   int attempts;
   int pauses;
-  std::uint8_t file_mode_after;
+  bool falls_back_to_read_only;
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.label; }
 
 const OpenCase kOpenCases[] = {
-    {"missing_R", Setup::Nothing, "R", 0x40, false, 1, 0, 0x40},
-    {"missing_A", Setup::Nothing, "A", 0x42, false, 1, 0, 0x42},
-    {"missing_RE", Setup::Nothing, "RE", 0x42, false, 1, 0, 0x42},
-    {"file_R", Setup::File, "R", 0x42, true, 1, 0, 0x42},
-    {"file_W", Setup::File, "W", 0x12, true, 1, 0, 0x12},
-    {"missing_W", Setup::Nothing, "W", 0x12, true, 1, 0, 0x12},
-    {"directory_R", Setup::Directory, "R", 0x40, false, 2, 0, 0x40},
-    {"directory_W", Setup::Directory, "W", 0x12, false, 2, 0, 0x12},
-    {"directory_A", Setup::Directory, "A", 0x42, false, 2, 0, 0x42},
-    {"fifo_R", Setup::Fifo, "R", 0x40, false, 2, 0, 0x40},
-    {"fifo_W", Setup::Fifo, "W", 0x12, false, 2, 0, 0x12},
-    {"device_R", Setup::DeviceLink, "R", 0x42, false, 2, 0, 0x42},
-    {"read_only_RE", Setup::ReadOnlyFile, "RE", 0x42, true, 2, 0, 0x20},
-    {"read_only_re_lower_case", Setup::ReadOnlyFile, "re", 0x42, true, 2, 0, 0x20},
-    {"read_only_RF", Setup::ReadOnlyFile, "RF", 0x42, false, 2, 0, 0x42},
-    {"read_only_R", Setup::ReadOnlyFile, "R", 0x42, false, 31, 26, 0x42},
-    {"read_only_R_read_access", Setup::ReadOnlyFile, "R", 0x40, true, 1, 0, 0x40},
-    {"read_only_W", Setup::ReadOnlyFile, "W", 0x12, false, 31, 26, 0x12},
-    {"N_existing", Setup::File, "N", 0x42, false, 1, 0, 0x42},
-    {"N_missing", Setup::Nothing, "N", 0x42, true, 1, 0, 0x42},
-    {"X_missing", Setup::Nothing, "X", 0x42, true, 1, 0, 0x42},
-    {"X_existing", Setup::File, "X", 0x42, true, 1, 0, 0x42},
-    {"unknown_kind", Setup::File, "Q", 0x42, false, 0, 0, 0x55},
-    {"empty_mode", Setup::File, "", 0x42, false, 0, 0, 0x55},
+    {"missing_R", Setup::Nothing, "R", 0x40, false, 1, 0, false},
+    {"missing_A", Setup::Nothing, "A", 0x42, false, 1, 0, false},
+    {"missing_RE", Setup::Nothing, "RE", 0x42, false, 1, 0, false},
+    {"file_R", Setup::File, "R", 0x42, true, 1, 0, false},
+    {"file_W", Setup::File, "W", 0x12, true, 1, 0, false},
+    {"missing_W", Setup::Nothing, "W", 0x12, true, 1, 0, false},
+    {"directory_R", Setup::Directory, "R", 0x40, false, 2, 0, false},
+    {"directory_W", Setup::Directory, "W", 0x12, false, 2, 0, false},
+    {"directory_A", Setup::Directory, "A", 0x42, false, 2, 0, false},
+    {"fifo_R", Setup::Fifo, "R", 0x40, false, 2, 0, false},
+    {"fifo_W", Setup::Fifo, "W", 0x12, false, 2, 0, false},
+    {"device_R", Setup::DeviceLink, "R", 0x42, false, 2, 0, false},
+    {"read_only_RE", Setup::ReadOnlyFile, "RE", 0x42, true, 2, 0, true},
+    {"read_only_re_lower_case", Setup::ReadOnlyFile, "re", 0x42, true, 2, 0, true},
+    {"read_only_RF", Setup::ReadOnlyFile, "RF", 0x42, false, 2, 0, false},
+    {"read_only_R", Setup::ReadOnlyFile, "R", 0x42, false, 31, 26, false},
+    {"read_only_R_read_access", Setup::ReadOnlyFile, "R", 0x40, true, 1, 0, false},
+    {"read_only_W", Setup::ReadOnlyFile, "W", 0x12, false, 31, 26, false},
+    {"N_existing", Setup::File, "N", 0x42, false, 1, 0, false},
+    {"N_missing", Setup::Nothing, "N", 0x42, true, 1, 0, false},
+    {"X_missing", Setup::Nothing, "X", 0x42, true, 1, 0, false},
+    {"X_existing", Setup::File, "X", 0x42, true, 1, 0, false},
+    {"unknown_kind", Setup::File, "Q", 0x42, false, 0, 0, false},
+    {"empty_mode", Setup::File, "", 0x42, false, 0, 0, false},
 };
 
 class OpenSharedCases : public ::testing::TestWithParam<OpenCase> {};
@@ -87,15 +87,15 @@ TEST_P(OpenSharedCases, AttemptsPausesAndResult) {
   Prepare(c.setup, path);
   CountingClock clock;
   platform::ScopedClock use(&clock);
-  base::FileMode = 0x55;  // whatever an earlier open left
 
   base::SharedFile f;
-  EXPECT_EQ(base::OpenShared(f, path, c.mode, 8, c.share), c.opens);
+  const base::OpenOutcome outcome = base::OpenShared(f, path, c.mode, 8, c.share);
+  EXPECT_EQ(static_cast<bool>(outcome), c.opens);
   EXPECT_EQ(f.file.IsOpen(), c.opens);
-  EXPECT_EQ(base::LastOpenAttempts, c.attempts);
+  EXPECT_EQ(outcome.attempts, c.attempts);
   EXPECT_EQ(clock.PauseCount(), c.pauses);
   EXPECT_TRUE(clock.AllPausesAre(500));
-  EXPECT_EQ(base::FileMode, c.file_mode_after);
+  EXPECT_EQ(outcome.fell_back_to_read_only, c.falls_back_to_read_only);
   if (c.opens) {
     EXPECT_TRUE(base::CloseShared(f));
   }
@@ -114,8 +114,9 @@ class OpenSharedTest : public ::testing::Test {
 
 TEST_F(OpenSharedTest, EmptyNameFailsWithoutAnAttempt) {
   base::SharedFile f;
-  EXPECT_FALSE(base::OpenShared(f, "", "R", 1, 0x40));
-  EXPECT_EQ(base::LastOpenAttempts, 0);
+  const base::OpenOutcome outcome = base::OpenShared(f, "", "R", 1, 0x40);
+  EXPECT_FALSE(outcome);
+  EXPECT_EQ(outcome.attempts, 0);
   EXPECT_EQ(clock.PauseCount(), 0);
   EXPECT_FALSE(f.file.IsOpen());
 }
@@ -217,9 +218,11 @@ TEST(ReadOnlyAttribute, AnotherUsersFileIsReadOnlyToUs) {
     platform::ScopedClock use(&clock);
     if (!platform::GetAttributes(path).read_only) _exit(11);
     base::SharedFile f;
-    if (!base::OpenShared(f, path, "RE", 8, 0x42) || base::LastOpenAttempts != 2) _exit(12);
+    const base::OpenOutcome read = base::OpenShared(f, path, "RE", 8, 0x42);
+    if (!read || read.attempts != 2 || !read.fell_back_to_read_only) _exit(12);
     base::CloseShared(f);
-    if (base::OpenShared(f, path, "WF", 8, 0x42) || base::LastOpenAttempts != 2) _exit(13);
+    const base::OpenOutcome write = base::OpenShared(f, path, "WF", 8, 0x42);
+    if (write || write.attempts != 2) _exit(13);
     _exit(clock.PauseCount() == 0 ? 0 : 14);
   }
   int status = 0;

@@ -115,8 +115,9 @@ TEST_P(ReplaceTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) {
 
 TEST_P(ReplaceTest, MissingDirectoryFailsAtOnceAndCreatesNothing) {
   base::SharedFile f;
-  EXPECT_FALSE(base::OpenShared(f, dir / "gone/USERSIDX.BBS", "W", 8, 0x12));
-  EXPECT_EQ(base::LastOpenAttempts, 1);
+  const base::OpenOutcome outcome = base::OpenShared(f, dir / "gone/USERSIDX.BBS", "W", 8, 0x12);
+  EXPECT_FALSE(outcome);
+  EXPECT_EQ(outcome.attempts, 1);
   EXPECT_EQ(clock.PauseCount(), 0);
   EXPECT_TRUE(dir.Entries().empty());
 }

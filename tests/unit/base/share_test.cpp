@@ -1,6 +1,9 @@
 // Share modes between processes, and between two opens of one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "file_fixture.h"
 #include "base/files.h"
 
@@ -26,9 +29,10 @@ TEST_F(ShareTest, DenyAllHolderMakesReadRetry31TimesWith26Pauses) {
   HoldingChild child(path, OpenKind::Existing, 0x12);
   ASSERT_TRUE(child.holding());
   base::SharedFile f;
-  EXPECT_FALSE(base::OpenShared(f, path, "R", 39, 0x40));
-  EXPECT_EQ(base::LastOpenAttempts, 31);
-  EXPECT_EQ(base::LastOpenResult, platform::kIoSharingViolation);
+  const base::OpenOutcome outcome = base::OpenShared(f, path, "R", 39, 0x40);
+  EXPECT_FALSE(outcome);
+  EXPECT_EQ(outcome.attempts, 31);
+  EXPECT_EQ(outcome.result, platform::kIoSharingViolation);
   EXPECT_EQ(clock.PauseCount(), 26);
   EXPECT_TRUE(clock.AllPausesAre(500));
 }
@@ -40,10 +44,80 @@ TEST_F(ShareTest, ReleaseDuringTheRetriesLetsTheNextAttemptSucceed) {
     if (pause == 3) child.Release();
   };
   base::SharedFile f;
-  ASSERT_TRUE(base::OpenShared(f, path, "R", 1, 0x40));
-  EXPECT_EQ(base::LastOpenAttempts, 8);  // five at once, then the pauses before 6, 7 and 8
+  const base::OpenOutcome outcome = base::OpenShared(f, path, "R", 1, 0x40);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome.attempts, 8);  // five at once, then the pauses before 6, 7 and 8
   EXPECT_EQ(clock.PauseCount(), 3);
   EXPECT_TRUE(base::CloseShared(f));
+}
+
+// What the retry hook was told, pause by pause.
+std::vector<base::OpenOutcome> told;
+void Remember(const base::OpenOutcome& so_far) { told.push_back(so_far); }
+
+TEST_F(ShareTest, TheRetryHookIsToldBeforeEachPauseWhileItsGuardLives) {
+  HoldingChild child(path, OpenKind::Existing, 0x12);
+  ASSERT_TRUE(child.holding());
+  told.clear();
+  {
+    const base::ScopedRetryPauseHook outer(Remember);
+    {
+      const base::ScopedRetryPauseHook quiet(nullptr);
+      base::SharedFile f;
+      EXPECT_FALSE(base::OpenShared(f, path, "R", 1, 0x40));
+    }
+    EXPECT_TRUE(told.empty()) << "the inner guard tells nobody";
+    base::SharedFile f;
+    EXPECT_FALSE(base::OpenShared(f, path, "R", 1, 0x40));
+  }
+  // The pauses come before attempts 6 to 31, each told what the attempts
+  // so far came to.
+  ASSERT_EQ(told.size(), 26u);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].attempts, static_cast<int>(i) + 5);
+    EXPECT_EQ(told[i].result, platform::kIoSharingViolation);
+  }
+  told.clear();
+  base::SharedFile f;
+  EXPECT_FALSE(base::OpenShared(f, path, "R", 1, 0x40));
+  EXPECT_TRUE(told.empty()) << "with the guard gone, the hook before it (none) is back";
+  EXPECT_EQ(clock.PauseCount(), 3 * 26);
+}
+
+// Any attempt is retried as an open is, but only while it gives the
+// sharing violation.
+TEST(RetryWhileInUse, RetriesOnlyWhileInUse) {
+  constexpr int kInUse = platform::kIoSharingViolation;
+  struct Case {
+    const char* label;
+    std::vector<int> results;  // of the attempts in turn; the last repeats
+    int attempts;
+    int result;
+    int pauses;
+  };
+  const Case cases[] = {
+      {"free at once", {platform::kIoOk}, 1, platform::kIoOk, 0},
+      {"let go of on the third", {kInUse, kInUse, platform::kIoOk}, 3, platform::kIoOk, 0},
+      {"let go of on the seventh", {kInUse, kInUse, kInUse, kInUse, kInUse, kInUse, platform::kIoOk}, 7,
+       platform::kIoOk, 2},
+      {"another refusal ends it", {kInUse, platform::kIoAccessDenied}, 2, platform::kIoAccessDenied, 0},
+      {"held for good", {kInUse}, 31, kInUse, 26},
+  };
+  for (const Case& c : cases) {
+    CountingClock clock;
+    platform::ScopedClock use(&clock);
+    std::size_t next = 0;
+    const base::OpenOutcome outcome = base::RetryWhileInUse([&] {
+      const int result = c.results[std::min(next, c.results.size() - 1)];
+      ++next;
+      return result;
+    });
+    EXPECT_EQ(outcome.attempts, c.attempts) << c.label;
+    EXPECT_EQ(outcome.result, c.result) << c.label;
+    EXPECT_EQ(static_cast<bool>(outcome), c.result == platform::kIoOk) << c.label;
+    EXPECT_EQ(next, static_cast<std::size_t>(c.attempts)) << c.label;
+    EXPECT_EQ(clock.PauseCount(), c.pauses) << c.label;
+  }
 }
 
 TEST_F(ShareTest, DenyNoneHolderDoesNotBlock) {
@@ -51,8 +125,9 @@ TEST_F(ShareTest, DenyNoneHolderDoesNotBlock) {
   ASSERT_TRUE(child.holding());
   for (const char* mode : {"R", "A", "W"}) {
     base::SharedFile f;
-    EXPECT_TRUE(base::OpenShared(f, path, mode, 1, 0x42)) << mode;
-    EXPECT_EQ(base::LastOpenAttempts, 1) << mode;
+    const base::OpenOutcome outcome = base::OpenShared(f, path, mode, 1, 0x42);
+    EXPECT_TRUE(outcome) << mode;
+    EXPECT_EQ(outcome.attempts, 1) << mode;
     EXPECT_TRUE(base::CloseShared(f));
   }
   EXPECT_EQ(clock.PauseCount(), 0);

@@ -147,8 +147,9 @@ TEST(TextFile, OpenOfNonFilesFailsPromptlyAndAMissingFileAtOnce) {
   for (const Case& c : {Case{"NORVCFG.HLP", 'R', 2}, Case{"FIFO", 'R', 2}, Case{"FIFO", 'W', 2},
                         Case{"MISSING", 'R', 1}, Case{"MISSING", 'A', 1}}) {
     base::SharedTextFile f;
-    EXPECT_FALSE(base::OpenSharedText(f, dir / c.name, c.mode, 0x42)) << c.name;
-    EXPECT_EQ(base::LastOpenAttempts, c.attempts) << c.name << " " << c.mode;
+    const base::OpenOutcome outcome = base::OpenSharedText(f, dir / c.name, c.mode, 0x42);
+    EXPECT_FALSE(outcome) << c.name;
+    EXPECT_EQ(outcome.attempts, c.attempts) << c.name << " " << c.mode;
   }
   alarm(0);
   EXPECT_EQ(clock.PauseCount(), 0);

@@ -2,6 +2,8 @@
 // line, one for each value cut, and nothing that changes what it stores.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +116,31 @@ TEST_F(LegacyText, NotesCarryTheirLineNumbersAndTheLoadTellsTheIgnoredLines) {
   Load();
   const StoreEvent ignored{.what = Event::IgnoredLines, .path = PathOf("NORVANE.CFG"), .count = 2};
   EXPECT_EQ(notices_, (std::vector<StoreEvent>{Creating(), ignored}));
+}
+
+// A text that cannot be read whole says why: the open's result, or the
+// read's when the open went through.
+TEST_F(LegacyText, ReadingTellsHowFarItCame) {
+  WriteFile("OLD.CFG", "SITE_ADDRESS 2:250/100\r\n");
+  std::filesystem::create_directory(PathOf("DIR.CFG"));
+  struct Case {
+    std::string path;
+    int result;
+  };
+  const Case cases[] = {
+      {PathOf("OLD.CFG"), platform::kIoOk},
+      {PathOf("NONE.CFG"), platform::kIoFileNotFound},
+      {PathOf("DIR.CFG"), platform::kIoAccessDenied},
+      // The process's own memory file opens, and reading it from its start
+      // fails with an I/O error.
+      {"/proc/self/mem", platform::kIoErrnoBase + EIO},
+  };
+  for (const Case& c : cases) {
+    ConfigRecord record{};
+    const LegacyTextRead read = ReadLegacyText(c.path, record);
+    EXPECT_EQ(read.result, c.result) << c.path;
+    EXPECT_EQ(static_cast<bool>(read), c.result == platform::kIoOk) << c.path;
+  }
 }
 
 TEST_F(LegacyText, ALongLineIsStoredAsItsFirst128Characters) {

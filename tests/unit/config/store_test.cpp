@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "config/defaults.h"
 #include "config/legacy_import.h"
 #include "base/crc32.h"
@@ -377,8 +379,9 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   ConfigFileName = "MEM";
   ASSERT_EQ(ConfigPath(), "/proc/self/mem");
   Load();
-  // The text open, the last file operation of the load, succeeded.
-  EXPECT_EQ(base::LastOpenResult, platform::kIoOk);
+  // The text opens; the read after the open is what fails.
+  ConfigRecord text_read{};
+  EXPECT_EQ(ReadLegacyText(ConfigPath(), text_read).result, platform::kIoErrnoBase + EIO);
   EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
   EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
 }
