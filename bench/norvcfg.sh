@@ -5,28 +5,15 @@
 # quiet, and norvcfg's peak RSS.
 #   bench/norvcfg.sh <bin directory> [runs]
 set -eu
-bin=$(cd "${1:?bin directory}" && pwd)
-runs=${2:-5}
-here=$(cd "$(dirname "$0")" && pwd)
-"$here/../tools/ensure-deps" bench
+"$(dirname "$0")/../tools/ensure-deps" bench
+python3 - "$0" "$@" <<'PY'
+import os, statistics, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import tty_measure
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$bin/norvcfg" "$bin/NORVCFG.HLP" "$work/"
 # An existing configuration (revision 2510), so that the first screen is the
 # main screen with the information box and leaving asks nothing.
-python3 - "$work/NORVANE.CFG" <<'PY'
-import sys
-record = bytearray(24891)
-record[23892:23894] = (2510).to_bytes(2, "little")
-open(sys.argv[1], "wb").write(record)
-PY
-
-python3 - "$here" "$work" "$runs" <<'PY'
-import json, os, statistics, subprocess, sys, time
-here, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-sys.path.insert(0, here)
-import tty_measure
+work, runs = tty_measure.norvcfg_work(sys.argv[1:], tty_measure.blank_record(), default_runs=5)
 
 items = ["General information", "File and path configuration", "System options",
          "Infobot reponse system", "Restricted sites", "Advanced setup options",
@@ -46,10 +33,9 @@ for _ in range(runs):
     results["dialog"]["down"] += sizes
 
 # Peak RSS of a whole run: start, wait for the menu, Down, Esc.
-env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 rss_file = os.path.join(work, "rss")
 s = tty_measure.Session(["/usr/bin/time", "-f", "%M", "-o", rss_file,
-                         os.path.join(work, "norvcfg")], work, env)
+                         os.path.join(work, "norvcfg")], work, tty_measure.terminal_env())
 s.burst(); s.burst(timeout=6)
 s.send(b"\x1b[B"); s.burst(timeout=5)
 s.send(b"\x1b"); s.burst(timeout=5)

@@ -7,20 +7,15 @@
 # quiet within 10 ms of Enter.
 #   bench/norvcfg_lists.sh <bin directory> [runs]
 set -eu
-bin=$(cd "${1:?bin directory}" && pwd)
-runs=${2:-7}
-here=$(cd "$(dirname "$0")" && pwd)
-"$here/../tools/ensure-deps" bench
+"$(dirname "$0")/../tools/ensure-deps" bench
+python3 - "$0" "$@" <<'PY'
+import os, statistics, sys, time
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import tty_measure
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$bin/norvcfg" "$bin/NORVCFG.HLP" "$work/"
 # 50 restricted sites of different names and flags, so that every row of
 # the list differs from its neighbours.
-python3 - "$work/NORVANE.CFG" <<'PY'
-import sys
-record = bytearray(24891)
-record[23892:23894] = (2510).to_bytes(2, "little")
+record = tty_measure.blank_record()
 for i in range(50):
     name = ("SITE%02d." % (i + 1) + "EXAMPLE" * (i % 4 + 1))[:35].encode()
     at = 8478 + i * 38
@@ -29,14 +24,7 @@ for i in range(50):
     record[at + 36] = i % 4 + 1      # flag group A to D
     record[at + 37] = 1 << (i % 8)   # flag 1 to 8
 record[10378] = 50
-open(sys.argv[1], "wb").write(record)
-PY
-
-python3 - "$here" "$work" "$runs" <<'PY'
-import os, statistics, sys, time
-here, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-sys.path.insert(0, here)
-import tty_measure
+work, runs = tty_measure.norvcfg_work(sys.argv[1:], record, default_runs=7)
 
 DOWN, PGDN, END, HOME = b"\x1bOB", b"\x1b[6~", b"\x1bOF", b"\x1bOH"
 WIDTH = 62 - 18 - 1  # the list's interior: columns 19 to 61
@@ -46,10 +34,9 @@ ROWS = 20 - 5 - 1 - 2  # rows 6 to 19, less a margin row above and below
 # page, so every visible row changes.
 keys = {"Down": (DOWN, 2), "PgDn": (PGDN, 2), "End": (END, ROWS)}
 
-env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 latencies, sizes = [], {name: [] for name in keys}
 for _ in range(runs):
-    s = tty_measure.Session([os.path.join(work, "norvcfg")], work, env)
+    s = tty_measure.Session([os.path.join(work, "norvcfg")], work, tty_measure.terminal_env())
     s.burst()              # the main screen and the information box
     s.burst(timeout=6)     # the menu once the box has closed
     for _ in range(4):     # to "Restricted sites"

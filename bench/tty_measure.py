@@ -1,19 +1,53 @@
 #!/usr/bin/env python3
 """Runs a full-screen program in an 80x25 pseudo-terminal and measures what
 the operator's terminal receives: the time until the first screen is
-complete and quiet, and the bytes written for a key. Used by norvcfg.sh."""
+complete and quiet, and the bytes written for a key. Used by norvcfg.sh and
+norvcfg_lists.sh, which also take their scratch directory from here."""
 
+import atexit
 import fcntl
 import os
 import pty
 import select
+import shutil
 import signal
 import struct
 import sys
+import tempfile
 import termios
 import time
 
 QUIET_MS = 250  # a gap this long ends a burst of output
+
+RECORD_SIZE = 24891
+REVISION_AT = 23892  # the record's revision, a little-endian word
+
+
+def terminal_env():
+    """The environment of a program under test: a UTF-8 xterm."""
+    return dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def blank_record():
+    """A configuration record of the current revision (2510), all else zero."""
+    record = bytearray(RECORD_SIZE)
+    record[REVISION_AT:REVISION_AT + 2] = (2510).to_bytes(2, "little")
+    return record
+
+
+def norvcfg_work(args, record, default_runs):
+    """From a benchmark's script and arguments (<bin directory> [runs]): a
+    scratch directory holding norvcfg, NORVCFG.HLP and record as
+    NORVANE.CFG, removed when the benchmark ends, and the number of runs."""
+    if not 2 <= len(args) <= 3:
+        sys.exit("usage: %s <bin directory> [runs]" % args[0])
+    work = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, work, True)
+    for name in ("norvcfg", "NORVCFG.HLP"):
+        shutil.copy2(os.path.join(args[1], name), work)
+    with open(os.path.join(work, "NORVANE.CFG"), "wb") as out:
+        out.write(record)
+    return work, int(args[2]) if len(args) == 3 else default_runs
 
 
 class Session:
@@ -71,8 +105,7 @@ class Session:
 
 def measure(argv, cwd, downs, first_wait_ms=0):
     """First quiet screen (seconds) and the bytes of each Down."""
-    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    s = Session(argv, cwd, env)
+    s = Session(argv, cwd, terminal_env())
     _, first_quiet = s.burst()
     if first_wait_ms:
         s.burst(timeout=first_wait_ms / 1000.0 + 5)  # a later screen (norvcfg's menu)

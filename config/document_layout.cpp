@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "config/table.h"
+
 namespace config {
 namespace {
 
@@ -107,7 +109,11 @@ DocumentSection List(std::string_view name, std::string_view title, std::span<co
 
 const DocumentKey kRevisionKey{"revision", "RecordRevision"};
 
-// The screens of the main menu, then those of the advanced setup menu.
+// A section for each screen of the two menus, keys in the order the screen
+// shows its fields and headings as it writes them: first the screens of
+// single values in the order of the menus, then the tables of entries in
+// theirs. The additional site addresses go with the general information,
+// the site address being the first of them.
 std::span<const DocumentSection> DocumentSections() {
   static const DocumentSection sections[] = {
       Form("general", "General information", kGeneral),
@@ -171,27 +177,6 @@ std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& ke
   return EntryPath(list, entry) + "." + std::string(key.key);
 }
 
-const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry) {
-  const std::size_t stride = field.table != nullptr ? field.table->stride : 0;
-  return reinterpret_cast<const std::uint8_t*>(&record) + field.offset + (entry - 1) * stride;
-}
-
-std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry) {
-  return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
-}
-
-TableView ViewOf(ConfigRecord& record, const RecordTable& table) {
-  return TableView{reinterpret_cast<std::uint8_t*>(&record) + table.offset, table.stride, table.capacity};
-}
-
-std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
-  return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
-}
-
-std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table) {
-  return reinterpret_cast<const std::uint8_t*>(&record)[table.count_offset];
-}
-
 int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entries entries) {
   if (entries == Entries::All) return table.capacity;
   return std::min<int>(CountOf(record, table), table.capacity);
@@ -200,17 +185,6 @@ int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entr
 std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field) {
   const std::size_t length = std::min<std::size_t>(bytes[0], TextCapacity(field));
   return std::string_view(reinterpret_cast<const char*>(bytes + 1), length);
-}
-
-std::vector<std::string_view> ChoiceWords(const RecordField& field) {
-  std::vector<std::string_view> words;
-  std::string_view rest = field.choices;
-  while (!rest.empty()) {
-    const std::size_t bar = rest.find('|');
-    words.push_back(rest.substr(0, bar));
-    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-  }
-  return words;
 }
 
 }  // namespace config

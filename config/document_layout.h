@@ -10,11 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "config/record.h"
 #include "config/record_fields.h"
-#include "config/table.h"
 
 namespace config {
 
@@ -77,14 +75,6 @@ std::string KeyPath(const DocumentSection& section, const DocumentKey& key);
 std::string EntryPath(std::string_view list, int entry);
 std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& key);
 
-// The bytes of a field in the record; of a table's field, in entry (from 1).
-const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry = 1);
-std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry = 1);
-// The entries of a table in the record, as bytes.
-TableView ViewOf(ConfigRecord& record, const RecordTable& table);
-// The count byte of a table.
-std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table);
-std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table);
 // The entries of a table a document holds for entries.
 int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entries entries);
 
@@ -92,8 +82,5 @@ int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entr
 // capacity, whatever its length byte says).
 inline std::size_t TextCapacity(const RecordField& field) { return field.size - 1; }
 std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field);
-
-// The words of a choice field, split at "|".
-std::vector<std::string_view> ChoiceWords(const RecordField& field);
 
 }  // namespace config

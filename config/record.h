@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "config/flags.h"
-#include "config/table.h"
 #include "base/short_str.h"
 
 namespace config {
@@ -214,9 +213,5 @@ static_assert(offsetof(ConfigRecord, RecordRevision) == 23892);
 static_assert(offsetof(ConfigRecord, Reserved3) == 23894);
 static_assert(offsetof(ConfigRecord, LogMode) == 23897);
 static_assert(offsetof(ConfigRecord, Reserved4) == 23898);
-
-// Sets every count byte to the number of non-empty entries in the whole of
-// its table, wherever they lie.
-void RecountTables(ConfigRecord& record);
 
 }  // namespace config

@@ -92,7 +92,7 @@ class Checker {
         if (bytes[0] > 1) Add(Problem::NotYesNo, where, bytes[0]);
         break;
       case ValueKind::Choice:
-        if (bytes[0] >= ChoiceWords(field).size())
+        if (bytes[0] >= ChoiceWords(field.choices).size())
           Add(Problem::NotAChoice, where, bytes[0], 0, std::string(field.choices));
         break;
       case ValueKind::FlagPair:

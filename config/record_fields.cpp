@@ -156,6 +156,16 @@ constexpr RecordField kFields[] = {
 
 }  // namespace
 
+std::vector<std::string_view> ChoiceWords(std::string_view choices) {
+  std::vector<std::string_view> words;
+  while (!choices.empty()) {
+    const std::size_t bar = choices.find('|');
+    words.push_back(choices.substr(0, bar));
+    choices = bar == std::string_view::npos ? std::string_view() : choices.substr(bar + 1);
+  }
+  return words;
+}
+
 std::span<const RecordField> RecordFields() { return kFields; }
 
 std::span<const RecordTable* const> RecordTables() { return kRecordTables; }

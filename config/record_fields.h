@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace config {
 
@@ -19,8 +21,12 @@ inline constexpr std::string_view kUserBaseTypeWords = "RA|Text|None";
 inline constexpr std::string_view kLogModeWords = "Norm|Full";
 inline constexpr std::string_view kInfobotActionWords = "Return|Reply and forward|Run|Delay run";
 inline constexpr std::string_view kTableActionWords = "Return|Reply and forward|Run";
+// The first word of both action lists: what an entry without a file does.
+inline constexpr std::uint8_t kReturnAction = 0;
 inline constexpr std::string_view kMergerMatchWords = "To|From|Disable";
 inline constexpr std::string_view kMergerOutboundWords = "Allow|Restrict";
+// The words of such a list, split at "|".
+std::vector<std::string_view> ChoiceWords(std::string_view choices);
 
 // The userid lengths the screen takes.
 inline constexpr int kShortestUseridLength = 2;

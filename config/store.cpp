@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/table.h"
 #include "base/crc32.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -22,21 +22,14 @@ namespace config {
 
 namespace {
 
-constexpr std::string_view kDefaultFileName = "NORVANE.CFG";
-// Recognised from the second character of the first argument on, so that
-// any one-character prefix ("/", "-") may lead it.
-constexpr std::string_view kConfigOption = "CONFIG=";
-constexpr std::size_t kConfigOptionAt = 1;
-constexpr std::size_t kFileNameLimit = 80;
-
 constexpr std::string_view kRescueExtension = ".save";
-
-constexpr std::string_view kCreatingText = "Creating new configuration";
-constexpr std::string_view kSaveText = "Save changes? ";
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
 
 std::uint32_t RecordCrc() { return base::Crc32(&TheConfig, kRecordSize, kCrcStart); }
+
+// The one test of "changed?", against either snapshot.
+bool DiffersFrom(std::uint32_t snapshot) { return RecordCrc() != snapshot; }
 
 void ClearRecord() { std::memset(&TheConfig, 0, kRecordSize); }
 
@@ -133,9 +126,6 @@ bool ChangedUnasked(const std::string& path) {
   return ChangedSinceLoad() && platform::StampOf(path) != accepted_stamp;
 }
 
-// The whole CONFIG= value, before it was cut.
-std::string requested_file_name;
-
 class Teller {
  public:
   Teller(const Notify& notify, std::string path) : notify_(notify), path_(std::move(path)) {}
@@ -195,8 +185,7 @@ int ReplaceWithRecord(const std::string& path, bool& backup_made) {
 }
 
 void TakeRecordAsLoaded(const std::string& path) {
-  Loaded.LoadSnapshot = Loaded.file_crc = Loaded.start_crc = RecordCrc();
-  Loaded.forced_prompt = false;
+  Loaded.LoadSnapshot = Loaded.EditSnapshot = Loaded.file_crc = RecordCrc();
   Loaded.stamp = platform::StampOf(path);
   Loaded.from = LoadedFrom::Record;
   accepted_stamp = {};
@@ -242,49 +231,16 @@ int WriteRecordAt(const std::string& path) {
 }  // namespace
 
 ConfigRecord TheConfig;
-std::string ConfigDirectory;
-std::string ConfigFileName(kDefaultFileName);
 LoadState Loaded;
 
-void ResolveConfigPath(std::string_view first_argument) {
-  // A host path, kept whole: cut, it would name another directory.
-  ConfigDirectory = base::ProgramDir();
-  ConfigFileName = kDefaultFileName;
-  requested_file_name.clear();
-  if (const std::optional<std::string_view> value = ConfigValue(first_argument)) {
-    requested_file_name = *value;
-    ConfigFileName = base::UpperStr(value->substr(0, kFileNameLimit));
-  }
-}
-
-std::optional<std::string_view> ConfigValue(std::string_view first_argument) {
-  const std::size_t value_at = kConfigOptionAt + kConfigOption.size();
-  if (first_argument.size() < value_at) return std::nullopt;
-  if (base::UpperStr(first_argument.substr(kConfigOptionAt, kConfigOption.size())) != kConfigOption)
-    return std::nullopt;
-  return first_argument.substr(value_at);
-}
-
-bool ConfigFileNameIsPlain() {
-  for (const std::string& name : {ConfigFileName, requested_file_name})
-    if (name.find_first_of("/\\") != std::string::npos) return false;
-  std::error_code ignored;
-  return !std::filesystem::is_directory(ConfigPath(), ignored);
-}
-
-std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, ConfigFileName); }
-
 void LoadConfiguration(const Notify& notify) {
-  const std::string path = ConfigPath();
-  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}, int count = 0) {
-    if (notify) notify(StoreEvent{.what = what, .path = path, .error = error, .text = text, .count = count});
-  };
+  const Teller tell(notify, ConfigPath());
+  const std::string& path = tell.path();
   // What killed runs of either program left beside the file and its backup.
   platform::RemoveStaleTempFiles(path);
   platform::RemoveStaleTempFiles(BackupPath());
   ClearRecord();
   accepted_stamp = {};
-  Loaded.forced_prompt = false;
   // Taken before the read: a file replaced meanwhile is asked about at the
   // save rather than overwritten unseen.
   Loaded.stamp = platform::StampOf(path);
@@ -299,8 +255,9 @@ void LoadConfiguration(const Notify& notify) {
       break;
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
-      tell(Event::NewRecord, 0, kCreatingText);
-      if (const int ignored = ImportLegacyText(); ignored > 0) tell(Event::IgnoredLines, 0, {}, ignored);
+      tell(Event::NewRecord);
+      if (const int ignored = ImportLegacyText(); ignored > 0)
+        tell.Tell({.what = Event::IgnoredLines, .path = path, .count = ignored});
       Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
@@ -311,13 +268,13 @@ void LoadConfiguration(const Notify& notify) {
         tell(Event::InUse);
       else
         tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
-      tell(Event::NewRecord, 0, kCreatingText);
+      tell(Event::NewRecord);
       BuildDefaults();
       Loaded.LoadSnapshot = kAskAtSave;
       break;
   }
   if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
-  Loaded.start_crc = RecordCrc();
+  Loaded.EditSnapshot = RecordCrc();
 }
 
 int ImportLegacyText() {
@@ -334,9 +291,9 @@ int ImportLegacyText() {
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
-  if (RecordCrc() == Loaded.LoadSnapshot) return SaveOutcome::NothingToSave;
+  if (!DiffersFrom(Loaded.LoadSnapshot)) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
-  if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path, 0, kSaveText}))
+  if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path}))
     return SaveOutcome::Declined;
   return LockedSave(&confirm, notify);
 }
@@ -345,15 +302,11 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
   return LockedSave(confirm ? &confirm : nullptr, notify);
 }
 
-bool WriteConfiguration(const Notify& notify) {
-  return LockedSave(nullptr, notify) == SaveOutcome::Written;
-}
-
 bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
 
-bool HasChanges() { return Loaded.forced_prompt || RecordCrc() != Loaded.start_crc; }
+bool HasChanges() { return DiffersFrom(Loaded.EditSnapshot); }
 
 bool WriteRescueCopy(const Notify& notify) {
   RecountTables(TheConfig);
@@ -390,8 +343,7 @@ std::string BackupPath() {
 }
 
 void ForceSavePrompt() {
-  Loaded.LoadSnapshot = kAskAtSave;
-  Loaded.forced_prompt = true;
+  Loaded.LoadSnapshot = Loaded.EditSnapshot = kAskAtSave;
 }
 
 }  // namespace config

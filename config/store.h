@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "config/config_path.h"
 #include "config/record.h"
 #include "platform/dos_file.h"
 
@@ -15,11 +15,6 @@ namespace config {
 
 // The one record, for the whole run.
 extern ConfigRecord TheConfig;
-
-// Host directory of the configuration, ending in "/", and the file name
-// ("NORVANE.CFG" unless CONFIG= names another).
-extern std::string ConfigDirectory;
-extern std::string ConfigFileName;
 
 // What stood under the configuration path when the record was loaded.
 enum class LoadedFrom {
@@ -31,24 +26,26 @@ enum class LoadedFrom {
   Unreadable,      // a file that cannot be opened: the defaults
 };
 
-// The snapshot that no record is taken to match: the save question comes.
+// A snapshot that no record is taken to match: the record counts as changed.
 inline constexpr std::uint32_t kAskAtSave = 0xFFFFFFFF;
 
-// The file as the record was loaded from it, and what a save compares
-// against: set by LoadConfiguration, and again by each save that writes.
+// The file as the record was loaded from it, and the snapshots the record
+// is compared with: set by LoadConfiguration, and again by each save that
+// writes. A record differs from a snapshot when its CRC-32 is not the
+// snapshot; ForceSavePrompt sets both to kAskAtSave.
 struct LoadState {
-  // CRC-32 of the record as loaded; kAskAtSave for a new record or after
-  // ForceSavePrompt.
+  // What the save question compares: the CRC-32 of the record as loaded;
+  // kAskAtSave for a new record.
   std::uint32_t LoadSnapshot = kAskAtSave;
+  // What HasChanges compares: the CRC-32 of the record as the load left it,
+  // a new record built and an old revision raised. What the load itself
+  // changed is the save question's to ask about, not an edit to rescue.
+  std::uint32_t EditSnapshot = kAskAtSave;
   LoadedFrom from = LoadedFrom::NoFile;
   // How the file stood, taken before the read, and for a record the CRC-32
   // of its bytes (before its revision was raised).
   platform::FileStamp stamp;
   std::uint32_t file_crc = 0;
-  // CRC-32 of the record as the load (or the last save) left it, and
-  // whether ForceSavePrompt was called since: what HasChanges compares.
-  std::uint32_t start_crc = 0;
-  bool forced_prompt = false;
 };
 extern LoadState Loaded;
 // Whether the record was loaded from the file as a record, writable or not.
@@ -56,21 +53,8 @@ bool LoadedAsRecord();
 
 inline constexpr std::uint16_t kCurrentRevision = 2510;
 
-void ResolveConfigPath(std::string_view first_argument);
-// The value after CONFIG= in the first argument, as typed; nothing when the
-// argument carries no CONFIG=.
-std::optional<std::string_view> ConfigValue(std::string_view first_argument);
-// Whether ConfigFileName names a file in ConfigDirectory: no "/" or "\" in
-// it (nor anywhere in the whole CONFIG= value, before it was cut to 80
-// characters), and not a directory there (as an empty CONFIG= value, "." and ".."
-// are). Any other name is loaded as a missing file and can never be saved.
-bool ConfigFileNameIsPlain();
-// The file the record is loaded from and saved to (found case-insensitively
-// in ConfigDirectory when the exact name is absent).
-std::string ConfigPath();
-
-// What the store tells and asks while it loads and saves, as values: each
-// caller words them for its own place (a message box, standard error).
+// What the store tells and asks while it loads and saves, as values: the
+// editor words them for its own places (a message box, standard error).
 enum class Event {
   NewRecord,         // a new record is about to be built
   InUse,             // the file is held by another program past the retries
@@ -91,14 +75,17 @@ struct StoreEvent {
   Event what;
   std::string path;  // the file it concerns
   int error = 0;     // the system's error number (errno), when one is known
-  // The store's own words, for the two moments of its dialogue that have
-  // them: "Creating new configuration" and "Save changes? ".
-  std::string_view text = {};
   std::uint32_t owner = 0;  // the user id that owns an untrusted link
   int count = 0;  // IgnoredLines: how many
 
   bool operator==(const StoreEvent&) const = default;
 };
+
+// The store's own words for the two moments of its dialogue, which whoever
+// shows them passes on as they stand: the notice of NewRecord and the
+// question SaveChanges.
+inline constexpr std::string_view kCreatingText = "Creating new configuration";
+inline constexpr std::string_view kSaveQuestion = "Save changes? ";
 
 // Told, before the new record is built, NewRecord; before that, for a file
 // that is there but cannot be read, InUse or Unreadable; after it, when
@@ -130,17 +117,17 @@ enum class SaveOutcome {
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {});
 // A save once more after one that failed, without the question SaveChanges
 // but with every check: a file another program changed since is asked about
-// again.
+// again (without confirm, it is overwritten unasked).
+//
+// Either save recounts every count byte and replaces the file with the
+// record. A file that was not loaded as the record, or that another program
+// changed since, is first kept as BackupPath(). When it cannot be written
+// or kept, the old file is unchanged. A record written is both snapshots,
+// and the file as loaded.
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
-// The writing step of a save: recounts every count byte and replaces the
-// file with the record. A file that was not loaded as the record, or that
-// another program changed since, is first kept as BackupPath(). False when
-// it could not be written or kept; the old file is then unchanged. A record
-// written is the new snapshot, and the file as loaded.
-bool WriteConfiguration(const Notify& notify = {});
 
-// Whether the record differs from the one the load (or the last save) left,
-// or an entry was deleted since.
+// Whether the record was edited since the load (or the last save) left it:
+// it differs from EditSnapshot, or an entry was deleted since.
 bool HasChanges();
 // Writes the record, recounted, whole and atomically as a rescue copy
 // "<file name>.save": beside the configuration when that directory takes
@@ -157,6 +144,8 @@ bool ChangedSinceLoad();
 // with the extension .BAK, beside it ("TEST.CFG": "TEST.BAK").
 std::string BackupPath();
 
+// An entry was deleted: the record counts as changed, both for the save
+// question and as an edit, whatever its bytes are later.
 void ForceSavePrompt();
 
 }  // namespace config

@@ -5,6 +5,30 @@
 
 namespace config {
 
+void RecountTables(ConfigRecord& r) {
+  r.UpdateSemaphoreCount = CountInUse(r.UpdateSemaphores);
+  r.SiteAkaCount = CountInUse(r.SiteAkas);
+  r.InfobotResponseCount = CountInUse(r.InfobotResponses);
+  r.RestrictedSiteCount = CountInUse(r.RestrictedSites);
+  r.IgnoredAccountCount = CountInUse(r.IgnoredAccounts);
+  r.EncodedFilePermissionCount = CountInUse(r.EncodedFilePermissions);
+  r.ListMergerCount = CountInUse(r.ListMergers);
+  r.MailboxRemapCount = CountInUse(r.MailboxRemaps);
+  r.TableCount = CountInUse(r.Tables);
+  r.BadHandleCount = CountInUse(r.BadHandles);
+  r.AddressRemapCount = CountInUse(r.AddressRemaps);
+}
+
+TableView ViewOf(ConfigRecord& record, const RecordTable& table) {
+  // Entries that are bare names are the one field of their table, named
+  // after it.
+  bool bare_names = false;
+  for (const RecordField& field : RecordFields())
+    if (field.table == &table && field.name == table.name) bare_names = true;
+  return TableView{reinterpret_cast<std::uint8_t*>(&record) + table.offset, table.stride, table.capacity,
+                   bare_names};
+}
+
 int CountInUse(const TableView& table) {
   int used = 0;
   for (int i = 1; i <= table.capacity; ++i)
@@ -40,6 +64,23 @@ void RemoveEntry(const TableView& table, int index, int count) {
     }
   }
   table.Entry(count)[0] = 0;
+}
+
+const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry) {
+  const std::size_t stride = field.table != nullptr ? field.table->stride : 0;
+  return reinterpret_cast<const std::uint8_t*>(&record) + field.offset + (entry - 1) * stride;
+}
+
+std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry) {
+  return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
+}
+
+std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
+  return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
+}
+
+std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table) {
+  return reinterpret_cast<const std::uint8_t*>(&record)[table.count_offset];
 }
 
 }  // namespace config

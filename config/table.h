@@ -1,6 +1,7 @@
 // The tables of the record as their editors see them: entries of a fixed
 // size whose first byte is the length of the text that marks them in use
-// (an entry whose first text is empty is free).
+// (an entry whose first text is empty is free); and the record seen as
+// bytes, a field or a table of the field table at a time.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <type_traits>
 
 #include "base/short_str.h"
+#include "config/record.h"
+#include "config/record_fields.h"
 
 namespace config {
 
@@ -47,6 +50,13 @@ TableView ViewOf(Entry (&table)[N]) {
                    kIsShortStr<Entry>};
 }
 
+// Sets every count byte of the record to the number of non-empty entries in
+// the whole of its table, wherever they lie.
+void RecountTables(ConfigRecord& record);
+
+// A table of the field table in the record, seen as the screens see it.
+TableView ViewOf(ConfigRecord& record, const RecordTable& table);
+
 // The number of entries of table that are in use, wherever they lie.
 int CountInUse(const TableView& table);
 
@@ -66,5 +76,12 @@ void ClearEntry(const TableView& table, int index, EntryClearing clearing);
 // one place each, and the first byte of entry count (the length of its
 // first text) becomes 0 while its other bytes stay as they were.
 void RemoveEntry(const TableView& table, int index, int count);
+
+// The bytes of a field in the record; of a table's field, in entry (from 1).
+const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry = 1);
+std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry = 1);
+// The count byte of a table.
+std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table);
+std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table);
 
 }  // namespace config

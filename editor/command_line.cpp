@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/store.h"
+#include "config/config_path.h"
 #include "base/text.h"
 
 namespace editor {

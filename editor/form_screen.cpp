@@ -32,6 +32,13 @@ std::vector<std::uint8_t> InstallChoiceLists(std::span<const FormField> fields) 
   return numbers;
 }
 
+// A text field without a length of its own takes as many characters as its
+// variable holds.
+std::uint8_t EditLength(const FormField& f) {
+  if (f.length != 0 || f.type != kit::FieldType::Text) return f.length;
+  return static_cast<std::uint8_t>(f.value.Capacity());
+}
+
 }  // namespace
 
 void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
@@ -52,7 +59,7 @@ void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
       form.DefShort(f.label, f.column, f.row, f.type, f.width, f.value);
     } else {
       const bool choice = f.type == kit::FieldType::Choice;
-      form.Def(f.label, f.column, f.row, f.type, kit::Align::Left, f.length, f.width, f.kind,
+      form.Def(f.label, f.column, f.row, f.type, kit::Align::Left, EditLength(f), f.width, f.kind,
                f.value, choice ? choice_lists[i] : f.minimum, choice ? 0 : f.maximum, f.exit);
     }
   }

@@ -3,7 +3,7 @@
 // describes itself with a FormLayout and a list of FormFields, written with
 // designated initialisers so that each row names what it sets:
 //
-//   {.label = "Domain         ", .column = 3, .row = 2, .length = 43, .width = 43,
+//   {.label = "Domain         ", .column = 3, .row = 2, .width = 43,
 //    .kind = kit::FieldKind::LowerCase, .value = Bind(c.Domain)}
 #pragma once
 
@@ -20,7 +20,9 @@ struct FormField {
   std::string_view label;
   std::uint8_t column = 0, row = 0;  // inside the frame, from 1
   kit::FieldType type = kit::FieldType::Text;
-  // Most characters typed, and the value's columns; both 0: the type's default.
+  // Most characters typed, and the value's columns. A text's length 0 is
+  // the capacity of the text it is bound to; for the other types, both 0
+  // take the type's default.
   std::uint8_t length = 0, width = 0;
   kit::FieldKind kind = kit::FieldKind::Text;
   kit::FieldRef value;

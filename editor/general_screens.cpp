@@ -21,15 +21,15 @@ using kit::FieldType;
 void EditGeneralInformation() {
   auto& c = TheConfig;
   const FormField fields[] = {
-      {.label = "Domain         ", .column = 3, .row = 2, .length = 43, .width = 43,
+      {.label = "Domain         ", .column = 3, .row = 2, .width = 43,
        .kind = FieldKind::LowerCase, .value = Bind(c.Domain)},
       {.label = "Server Name    ", .column = 3, .row = 3, .width = 25, .value = Bind(c.ServerName),
        .short_form = true},
-      {.label = "Site Address   ", .column = 3, .row = 4, .length = 23, .width = 23,
+      {.label = "Site Address   ", .column = 3, .row = 4, .width = 23,
        .kind = FieldKind::Address, .value = Bind(c.SiteAddress), .exit = NormaliseAddress},
-      {.label = "Uucp Address   ", .column = 3, .row = 5, .length = 23, .width = 23,
+      {.label = "Uucp Address   ", .column = 3, .row = 5, .width = 23,
        .kind = FieldKind::Address, .value = Bind(c.UucpAddress), .exit = NormaliseAddress},
-      {.label = "Uucp Secondary ", .column = 3, .row = 6, .length = 23, .width = 23,
+      {.label = "Uucp Secondary ", .column = 3, .row = 6, .width = 23,
        .kind = FieldKind::Address, .value = Bind(c.UucpSecondary), .exit = NormaliseAddress},
   };
   RunForm({.title = " General Information ", .corners = {8, 7, 73, 18}, .help_topic = "GI"},
@@ -42,7 +42,7 @@ void EditFilePaths() {
   auto& c = TheConfig;
   const auto path = [](std::string_view label, std::uint8_t row, FieldKind kind,
                        base::ShortStr<80>& value, std::uint8_t width) {
-    return FormField{.label = label, .column = 3, .row = row, .length = 80, .width = width,
+    return FormField{.label = label, .column = 3, .row = row, .width = width,
                      .kind = kind, .value = Bind(value)};
   };
   const auto type = [](std::uint8_t row, std::uint8_t& value, std::string_view choices) {

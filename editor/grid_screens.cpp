@@ -37,7 +37,6 @@ constexpr std::uint8_t kRemapWidth = 23;
 
 struct RemapColumns {
   std::string_view source_label;
-  std::uint8_t length;
   FieldKind kind;
   kit::ExitProc source_exit, target_exit;
 };
@@ -49,29 +48,29 @@ std::array<FormField, 2 * N> RemapFields(Remap (&remaps)[N], const RemapColumns&
   for (std::size_t i = 0; i < N; ++i) {
     const auto row = static_cast<std::uint8_t>(i + 2);
     fields[2 * i] = {.label = columns.source_label, .column = kSourceColumn, .row = row,
-                     .length = columns.length, .width = kRemapWidth, .kind = columns.kind,
-                     .value = Bind(remaps[i].From), .exit = columns.source_exit};
+                     .width = kRemapWidth, .kind = columns.kind, .value = Bind(remaps[i].From),
+                     .exit = columns.source_exit};
     fields[2 * i + 1] = {.label = kTargetLabel, .column = kTargetColumn, .row = row,
-                         .length = columns.length, .width = kRemapWidth, .kind = columns.kind,
-                         .value = Bind(remaps[i].To), .exit = columns.target_exit};
+                         .width = kRemapWidth, .kind = columns.kind, .value = Bind(remaps[i].To),
+                         .exit = columns.target_exit};
   }
   return fields;
 }
 
-constexpr std::uint8_t kAddressLength = 23;
+constexpr std::uint8_t kAddressWidth = 23;
 
 // Only the first 22 of the 25 bad handles have a place on the form, two
 // columns of 11; the last three keep whatever the record holds.
 constexpr std::size_t kBadHandleRows = 11;
 constexpr std::uint8_t kBadHandleFirstRow = 6;
 constexpr std::uint8_t kLeftColumn = 3, kRightColumn = 35;
-constexpr std::uint8_t kBadHandleLength = 20, kBadHandleWidth = 17;
+constexpr std::uint8_t kBadHandleWidth = 17;
 
 }  // namespace
 
 void EditMailboxRemaps() {
   const auto fields = RemapFields(TheConfig.MailboxRemaps,
-                                  {.source_label = "Remap mailbox : ", .length = 35,
+                                  {.source_label = "Remap mailbox : ",
                                    .kind = FieldKind::UpperCase, .source_exit = JumpToTarget,
                                    .target_exit = JumpBack});
   RunForm({.title = " Mailbox Remapping ", .corners = {5, 4, 76, 22}, .help_topic = "MRM",
@@ -81,7 +80,7 @@ void EditMailboxRemaps() {
 
 void EditAddressRemaps() {
   const auto fields = RemapFields(TheConfig.AddressRemaps,
-                                  {.source_label = "Remap address : ", .length = kAddressLength,
+                                  {.source_label = "Remap address : ",
                                    .kind = FieldKind::Address,
                                    .source_exit = NormaliseAndJumpToTarget,
                                    .target_exit = NormaliseAndJumpBack});
@@ -99,8 +98,7 @@ void EditSiteAkas() {
   for (std::size_t n = 1; n <= kShown; ++n) {
     labels[n - 1] = "Site Aka " + base::PadStr(base::NumStr(static_cast<std::int32_t>(n), 1), 2);
     fields[n - 1] = {.label = labels[n - 1], .column = 3, .row = static_cast<std::uint8_t>(n + 1),
-                     .length = kAddressLength, .width = kAddressLength,
-                     .kind = FieldKind::Address, .value = Bind(TheConfig.SiteAkas[n]),
+                     .width = kAddressWidth, .kind = FieldKind::Address, .value = Bind(TheConfig.SiteAkas[n]),
                      .exit = NormaliseAddress};
   }
   RunForm({.title = " Additional Site Addresses ", .corners = {20, 7, 61, 19},
@@ -140,7 +138,7 @@ void EditCustomUseridOptions() {
   const auto bad_handle = [](std::uint8_t column, std::size_t row, std::size_t entry) {
     return FormField{.label = "Bad handle : ", .column = column,
                      .row = static_cast<std::uint8_t>(kBadHandleFirstRow + row),
-                     .length = kBadHandleLength, .width = kBadHandleWidth,
+                     .width = kBadHandleWidth,
                      .kind = FieldKind::UpperCase, .value = Bind(c.BadHandles[entry])};
   };
   constexpr std::size_t kHeadFields = 3;

@@ -16,19 +16,6 @@ config::InfobotResponse& ResponseAt(int index) {
   return config::TheConfig.InfobotResponses[index - 1];
 }
 
-// Six characters each; 4 is never chosen here but may stand in a record.
-std::string_view ActionWord(std::uint8_t action) {
-  switch (action) {
-    case 1: return "Reply ";
-    case 2: return "Run   ";
-    case 3: return "Delay ";
-    case 4: return "Off   ";
-    default: return "Return";
-  }
-}
-
-constexpr std::uint8_t kReturn = 0;
-
 }  // namespace
 
 void EditInfobotResponses() {
@@ -45,19 +32,20 @@ void EditInfobotResponses() {
 std::string InfobotRowText(int index) {
   const config::InfobotResponse& response = ResponseAt(index);
   return "  " + base::PadStr(response.Trigger.View(), 25) + "  " +
-         std::string(ActionWord(response.Action)) + "  " + base::PadStr(response.File.View(), 25);
+         ActionRowWord(response.Action, config::kInfobotActionWords) + "  " +
+         base::PadStr(response.File.View(), 25);
 }
 
 // New and existing entries are edited alike.
 bool EditInfobotResponse(int index, bool /*is_new*/) {
   config::InfobotResponse& response = ResponseAt(index);
   const FormField fields[] = {
-      {.label = "Trigger ", .column = 3, .row = 2, .length = 35, .width = 35,
+      {.label = "Trigger ", .column = 3, .row = 2, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
       {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(response.Action),
        .choices = config::kInfobotActionWords},
-      {.label = "File    ", .column = 3, .row = 4, .length = 72, .width = 41,
+      {.label = "File    ", .column = 3, .row = 4, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
       {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),
        .short_form = true},
@@ -67,7 +55,7 @@ bool EditInfobotResponse(int index, bool /*is_new*/) {
   response.Trigger.Set(base::TrimStr(response.Trigger.View()));
   response.Subject.Set(base::TrimStr(response.Subject.View()));
   response.File.Set(base::TrimStr(response.File.View()));
-  if (response.Trigger.Empty() || response.File.Empty()) response.Action = kReturn;
+  if (response.Trigger.Empty() || response.File.Empty()) response.Action = config::kReturnAction;
   return !response.Trigger.Empty();
 }
 

@@ -1,5 +1,9 @@
 #include "editor/list_screen.h"
 
+#include <vector>
+
+#include "base/text.h"
+#include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/help.h"
 #include "kit/picklist.h"
@@ -78,6 +82,15 @@ void ListScreen(const ListScreenParams& params) {
     list.Done();
   }
   kit::RestoreScreen(params.screen_slot);
+}
+
+std::string ActionRowWord(std::uint8_t action, std::string_view choices) {
+  constexpr std::int16_t kWidth = 6;
+  const std::vector<std::string_view> words = config::ChoiceWords(choices);
+  const std::string_view word = action < words.size()    ? words[action]
+                                : action == words.size() ? std::string_view("Off")
+                                                         : words.front();
+  return base::PadStr(word.substr(0, word.find(' ')), kWidth);
 }
 
 }  // namespace editor

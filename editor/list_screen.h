@@ -34,4 +34,10 @@ struct ListScreenParams {
 
 void ListScreen(const ListScreenParams& params);
 
+// The word of an action byte in a row, six characters: the first word of its
+// choice in choices ("Reply and forward" gives "Reply "), "Off" for the value
+// one past the last choice (no edit window gives it, a record may hold it),
+// and the first choice's word for any other value.
+std::string ActionRowWord(std::uint8_t action, std::string_view choices);
+
 }  // namespace editor

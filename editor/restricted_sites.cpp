@@ -40,7 +40,7 @@ bool EditRestrictedSite(int index, bool is_new) {
 
   static constexpr FormText kHint[] = {{23, 3, theme::kFormNote, "(Flags valid from A1 to B8)"}};
   const FormField fields[] = {
-      {.label = "Restrict      ", .column = 3, .row = 2, .length = 35, .width = 35,
+      {.label = "Restrict      ", .column = 3, .row = 2, .width = 35,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(site.Site)},
       {.label = "Flag override ", .column = 3, .row = 3, .length = 2, .width = 2,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(flag), .exit = NormaliseFlagField},

@@ -13,19 +13,6 @@ namespace {
 
 config::TableDef& TableAt(int index) { return config::TheConfig.Tables[index - 1]; }
 
-// Six characters each; 3 is never chosen here but may stand in a record.
-// (Not the infobot's words: there 3 is a delayed run.)
-std::string_view ActionWord(std::uint8_t action) {
-  switch (action) {
-    case 1: return "Reply ";
-    case 2: return "Run   ";
-    case 3: return "Off   ";
-    default: return "Return";
-  }
-}
-
-constexpr std::uint8_t kReturn = 0;
-
 }  // namespace
 
 void EditTables() {
@@ -41,27 +28,28 @@ void EditTables() {
 
 std::string TableRowText(int index) {
   const config::TableDef& table = TableAt(index);
-  return "  " + base::PadStr(table.Name.View(), 8) + "  " + std::string(ActionWord(table.Action)) +
-         "  " + base::PadStr(table.File.View(), 30);
+  return "  " + base::PadStr(table.Name.View(), 8) + "  " +
+         ActionRowWord(table.Action, config::kTableActionWords) + "  " +
+         base::PadStr(table.File.View(), 30);
 }
 
 // New and existing entries are edited alike.
 bool EditTableDef(int index, bool /*is_new*/) {
   config::TableDef& table = TableAt(index);
   const FormField fields[] = {
-      {.label = "Table ", .column = 3, .row = 2, .length = 8, .width = 8,
+      {.label = "Table ", .column = 3, .row = 2, .width = 8,
        .kind = kit::FieldKind::UpperCase, .value = kit::Bind(table.Name)},
       {.label = "Type  ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(table.Action),
        .choices = config::kTableActionWords},
-      {.label = "File  ", .column = 3, .row = 4, .length = 72, .width = 41,
+      {.label = "File  ", .column = 3, .row = 4, .width = 41,
        .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(table.File)},
   };
   RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE"}, fields);
 
   table.Name.Set(base::TrimStr(table.Name.View()));
   table.File.Set(base::TrimStr(table.File.View()));
-  if (table.Name.Empty() || table.File.Empty()) table.Action = kReturn;
+  if (table.Name.Empty() || table.File.Empty()) table.Action = config::kReturnAction;
   return !table.Name.Empty();
 }
 

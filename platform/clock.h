@@ -44,7 +44,6 @@ class FakeClock : public Clock {
 
   void Advance(std::int64_t milliseconds) { millis_ += milliseconds; }
   const std::vector<int>& Pauses() const { return pauses_; }
-  void ClearPauses() { pauses_.clear(); }
 
  private:
   std::int64_t millis_;  // milliseconds since 1970-01-01 00:00 of the fake time

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/document_layout.h"
+#include "config/table.h"
 #include "config/text/document.h"
 #include "config/text/values.h"
 

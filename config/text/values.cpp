@@ -93,7 +93,7 @@ std::optional<Refused> ImportChoice(const toml::node& node, const RecordField& f
   if (node.is_integer()) return ImportNumber(node, bytes, 1);
   const auto* word = node.as_string();
   if (word == nullptr) return WrongType(Wants::Choice);
-  const std::vector<std::string_view> words = ChoiceWords(field);
+  const std::vector<std::string_view> words = ChoiceWords(field.choices);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (SameWord(word->get(), words[i])) {
       bytes[0] = static_cast<std::uint8_t>(i);
@@ -138,7 +138,7 @@ Scalar ExportScalar(const RecordField& field, const std::uint8_t* bytes) {
       if (bytes[0] <= 1) return {bytes[0] == 1};
       break;
     case ValueKind::Choice: {
-      const std::vector<std::string_view> words = ChoiceWords(field);
+      const std::vector<std::string_view> words = ChoiceWords(field.choices);
       if (bytes[0] < words.size()) return {std::string(words[bytes[0]])};
       break;
     }

@@ -9,6 +9,7 @@
 
 #include "config/defaults.h"
 #include "config/document_layout.h"
+#include "config/table.h"
 #include "config/legacy_import.h"
 #include "config/record.h"
 #include "config/store.h"

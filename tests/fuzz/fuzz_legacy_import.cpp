@@ -9,6 +9,7 @@
 #include "config/legacy_import.h"
 #include "config/record.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 
 #include "config/legacy_import.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "store_fixture.h"
 #include "support.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/table.h"
 #include "support.h"
 
 namespace config {

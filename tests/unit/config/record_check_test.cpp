@@ -12,6 +12,7 @@
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/table.h"
 #include "store_fixture.h"
 #include "support.h"
 

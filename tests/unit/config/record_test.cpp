@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/record_fields.h"
+#include "config/table.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@ namespace {
 using testing::RecordBytes;
 using testing::SomeRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 // Another saver: a child process that holds the replace lock of path until
 // Release().
@@ -196,6 +197,32 @@ TEST_F(Rescue, OnlyChangesCount) {
   EXPECT_TRUE(HasChanges());
   EXPECT_TRUE(WriteConfiguration());
   EXPECT_FALSE(HasChanges());
+}
+
+// What the load changed itself (a new record built, an old revision raised)
+// brings the save question but is no edit: a run ended by a signal before
+// anything was edited writes no rescue copy over one an earlier run left.
+TEST_F(Rescue, WhatTheLoadChangedBringsTheQuestionButIsNoEdit) {
+  ConfigRecord old_revision = SomeRecord("2:250/1");
+  old_revision.RecordRevision = 100;
+  struct Case {
+    const char* what;
+    std::string stored;  // empty: no file
+  };
+  const Case cases[] = {
+      {"no file", ""},
+      {"a keyword text", "SITE_ADDRESS 2:250/1\r\n"},
+      {"an old revision", RecordBytes(old_revision)},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(PathOf("NORVANE.CFG"));
+    if (!c.stored.empty()) WriteFile("NORVANE.CFG", c.stored);
+    Load();
+    EXPECT_FALSE(HasChanges()) << c.what;
+    EXPECT_EQ(Save(false), SaveOutcome::Declined) << c.what;
+    TheConfig.SiteAddress = "2:250/9";
+    EXPECT_TRUE(HasChanges()) << c.what;
+  }
 }
 
 TEST_F(Rescue, GoesBesideTheConfigurationWholeAndLeavesItAlone) {

@@ -10,6 +10,7 @@
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/table.h"
 #include "base/crc32.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
@@ -23,6 +24,7 @@ using testing::BytesOf;
 using testing::RecordBytes;
 using testing::SameRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 
 std::uint32_t CrcOf(const ConfigRecord& r) { return base::Crc32(&r, kRecordSize, 0xFFFFFFFF); }

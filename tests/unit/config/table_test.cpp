@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "config/record.h"
@@ -23,6 +25,28 @@ RestrictedSite Site(const char* name, std::uint8_t group, std::uint8_t mask) {
   site.FlagGroup = group;
   site.FlagMask = mask;
   return site;
+}
+
+// A table seen through the field table is the same view as the table of
+// the record itself: the same bytes, entries, capacity and kind of entry.
+TEST(TableView, OfTheFieldTableIsTheViewOfTheRecordsOwnTable) {
+  static ConfigRecord r;
+  const auto same = [](const TableView& a, const TableView& b) {
+    return a.first == b.first && a.entry_size == b.entry_size && a.capacity == b.capacity &&
+           a.bare_names == b.bare_names;
+  };
+  const TableView views[] = {
+      ViewOf(r.UpdateSemaphores), ViewOf(r.SiteAkas),       ViewOf(r.InfobotResponses),
+      ViewOf(r.RestrictedSites),  ViewOf(r.IgnoredAccounts), ViewOf(r.EncodedFilePermissions),
+      ViewOf(r.AddressRemaps),    ViewOf(r.BadHandles),      ViewOf(r.ListMergers),
+      ViewOf(r.MailboxRemaps),    ViewOf(r.Tables),
+  };
+  ASSERT_EQ(RecordTables().size(), std::size(views));
+  for (const RecordTable* table : RecordTables()) {
+    const TableView view = ViewOf(r, *table);
+    EXPECT_EQ(std::count_if(std::begin(views), std::end(views), [&](const TableView& v) { return same(v, view); }), 1)
+        << table->name;
+  }
 }
 
 TEST(TableView, CountsEveryEntryInUseWhereverItLies) {

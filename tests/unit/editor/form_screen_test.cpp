@@ -105,6 +105,30 @@ TEST_F(FormScreenTest, FieldsWithTheSameWordsShareOneList) {
   EXPECT_TRUE(WasShown("Pick : Green"));
 }
 
+// A text takes as many characters as its variable holds, unless the field
+// says fewer; the columns it shows are its own.
+TEST_F(FormScreenTest, ATextTakesWhatItsVariableHoldsUnlessTheFieldSaysFewer) {
+  base::ShortStr<12> whole{}, cut{};
+  const editor::FormField fields[] = {
+      {.label = "Whole ", .column = 3, .row = 2, .width = 5, .value = kit::Bind(whole)},
+      {.label = "Cut   ", .column = 3, .row = 3, .length = 3, .width = 5, .value = kit::Bind(cut)},
+  };
+  const std::string typed = "abcdefghijklmnop";
+  std::vector<std::uint16_t> keystrokes = {key::Enter};
+  for (char c : typed) keystrokes.push_back(key::OfChar(c));
+  keystrokes.insert(keystrokes.end(), {key::Enter, key::Down, key::Enter});
+  for (char c : typed) keystrokes.push_back(key::OfChar(c));
+  keystrokes.insert(keystrokes.end(), {key::Enter, key::Esc});
+  Type(keystrokes);
+  editor::RunForm({.title = " Edit ", .corners = {10, 5, 50, 12}}, fields);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(whole.View(), typed.substr(0, 12));
+  EXPECT_EQ(cut.View(), typed.substr(0, 3));
+  const std::string shown = TextOf(ScreenWith("Cut"));
+  EXPECT_NE(shown.find("Whole : abcde "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Cut   : abc   "), std::string::npos) << shown;
+}
+
 TEST_F(FormScreenTest, AnEleventhListIsAFatalError) {
   std::uint8_t value = 0;
   std::vector<std::string> words;

@@ -391,6 +391,9 @@ const RowCase kRows[] = {
     {"InfobotUnknownActionReadsReturn",
      [] { auto& r = c.InfobotResponses[0]; r = {}; r.Trigger.Set("T"); r.Action = 9; },
      editor::InfobotRowText, "  " + Pad("T", 25) + "  Return  " + Pad("", 25)},
+    {"InfobotPastOffReadsReturn",
+     [] { auto& r = c.InfobotResponses[0]; r = {}; r.Trigger.Set("T"); r.Action = 5; },
+     editor::InfobotRowText, "  " + Pad("T", 25) + "  Return  " + Pad("", 25)},
     {"InfobotLongFieldsAreCut",
      [] { auto& r = c.InfobotResponses[0]; r = {}; r.Trigger.Set(std::string(35, 'T'));
           r.File.Set(std::string(72, 'F')); r.Action = 2; },
@@ -400,6 +403,8 @@ const RowCase kRows[] = {
      editor::TableRowText, "  LIST      Run     " + Pad("LIST.EXE ARGS", 30)},
     {"TableOff", [] { auto& t = c.Tables[0]; t = {}; t.Name.Set("ABCDEFGH"); t.Action = 3; },
      editor::TableRowText, "  ABCDEFGH  Off     " + Pad("", 30)},
+    {"TablePastOffReadsReturn", [] { auto& t = c.Tables[0]; t = {}; t.Name.Set("T"); t.Action = 4; },
+     editor::TableRowText, "  T         Return  " + Pad("", 30)},
     {"TableFileIsCut", [] { auto& t = c.Tables[0]; t = {}; t.Name.Set("T");
                             t.File.Set(std::string(40, 'F')); t.Action = 1; },
      editor::TableRowText, "  T         Reply   " + std::string(30, 'F')},

@@ -16,6 +16,7 @@
 
 #include "config/defaults.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "base/files.h"
 #include "platform/clock.h"
 #include "tests/unit/base/file_fixture.h"

@@ -15,6 +15,7 @@
 #include "config/legacy_import.h"
 #include "config/record.h"
 #include "config/store.h"
+#include "config/table.h"
 #include "config/text/document.h"
 #include "tests/unit/config/support.h"
 
