@@ -15,7 +15,7 @@ PROGRAMS = norvcfg kestrel
 MAN_PAGES = norvcfg.1 kestrel.1
 MAN_DIR = $(PREFIX)/share/man/man1
 
-.PHONY: all deps configure build programs test run sanitize tsan fuzz bench clean install uninstall
+.PHONY: all deps configure build programs test run sanitize tsan fuzz bench clean install uninstall deb
 
 all: build
 
@@ -50,8 +50,14 @@ programs: CMAKE_FLAGS += -DNORVANE_TESTS=OFF
 programs: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) --target $(RUN_TARGETS)
 
+# The tests mostly wait (for a program in tmux, a pause, a file another
+# process holds) rather than compute: as many run at once as the machine has
+# cores, and never fewer than 8. TEST_JOBS=1 runs them one after another.
+TEST_JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 1); [ "$$n" -lt 8 ] && n=8; echo $$n)
+CTEST = ctest --output-on-failure -j$(TEST_JOBS)
+
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j2
+	@$(CTEST) --test-dir $(BUILD)
 
 run: programs
 	@tools/run-demo $(BUILD)
@@ -72,7 +78,7 @@ $(TSAN_BUILD)/build.ninja: DEPS = clang
 $(TSAN_BUILD)/build.ninja: CMAKE_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DNORVANE_TSAN=ON
 tsan: $(TSAN_BUILD)/build.ninja
 	@cmake --build $(TSAN_BUILD) --target kestrel_tests
-	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 -L kestrel
+	@TSAN_OPTIONS=halt_on_error=1 $(CTEST) --test-dir $(TSAN_BUILD) -L kestrel
 
 # Every fuzz target, instrumented whole with clang's libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, side by side for FUZZ_SECONDS each.
@@ -85,8 +91,15 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 bench: build
 	@tools/run-benchmarks $(BUILD)
 
+# The Debian package, built from a copy of the tree in $(DEB_BUILD) and
+# checked by lintian; norvane-setup_<version>_<arch>.deb lands here.
+DEB_BUILD ?= build-deb
+deb:
+	@tools/ensure-deps deb
+	@tools/make-deb $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
 
 # The programs are installed stripped; the build keeps its debugging data.
 install: programs

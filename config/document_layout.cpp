@@ -109,7 +109,11 @@ DocumentSection List(std::string_view name, std::string_view title, std::span<co
 
 const DocumentKey kRevisionKey{"revision", "RecordRevision"};
 
-// The screens of the main menu, then those of the advanced setup menu.
+// A section for each screen of the two menus, keys in the order the screen
+// shows its fields and headings as it writes them: first the screens of
+// single values in the order of the menus, then the tables of entries in
+// theirs. The additional site addresses go with the general information,
+// the site address being the first of them.
 std::span<const DocumentSection> DocumentSections() {
   static const DocumentSection sections[] = {
       Form("general", "General information", kGeneral),

@@ -24,9 +24,6 @@ namespace {
 
 constexpr std::string_view kRescueExtension = ".save";
 
-constexpr std::string_view kCreatingText = "Creating new configuration";
-constexpr std::string_view kSaveText = "Save changes? ";
-
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
 
 std::uint32_t RecordCrc() { return base::Crc32(&TheConfig, kRecordSize, kCrcStart); }
@@ -240,10 +237,8 @@ ConfigRecord TheConfig;
 LoadState Loaded;
 
 void LoadConfiguration(const Notify& notify) {
-  const std::string path = ConfigPath();
-  auto tell = [&notify, &path](Event what, int error = 0, std::string_view text = {}, int count = 0) {
-    if (notify) notify(StoreEvent{.what = what, .path = path, .error = error, .text = text, .count = count});
-  };
+  const Teller tell(notify, ConfigPath());
+  const std::string& path = tell.path();
   // What killed runs of either program left beside the file and its backup.
   platform::RemoveStaleTempFiles(path);
   platform::RemoveStaleTempFiles(BackupPath());
@@ -263,8 +258,9 @@ void LoadConfiguration(const Notify& notify) {
       break;
     case LoadedFrom::NoFile:
     case LoadedFrom::OtherFile:
-      tell(Event::NewRecord, 0, kCreatingText);
-      if (const int ignored = ImportLegacyText(); ignored > 0) tell(Event::IgnoredLines, 0, {}, ignored);
+      tell(Event::NewRecord);
+      if (const int ignored = ImportLegacyText(); ignored > 0)
+        tell.Tell({.what = Event::IgnoredLines, .path = path, .count = ignored});
       Loaded.LoadSnapshot = kAskAtSave;
       break;
     case LoadedFrom::InUse:
@@ -275,7 +271,7 @@ void LoadConfiguration(const Notify& notify) {
         tell(Event::InUse);
       else
         tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
-      tell(Event::NewRecord, 0, kCreatingText);
+      tell(Event::NewRecord);
       BuildDefaults();
       Loaded.LoadSnapshot = kAskAtSave;
       break;
@@ -305,17 +301,13 @@ int ImportLegacyText() {
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
   if (!DiffersFrom(Loaded.LoadSnapshot)) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
-  if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path, 0, kSaveText}))
+  if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path}))
     return SaveOutcome::Declined;
   return LockedSave(&confirm, notify);
 }
 
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
   return LockedSave(confirm ? &confirm : nullptr, notify);
-}
-
-bool WriteConfiguration(const Notify& notify) {
-  return LockedSave(nullptr, notify) == SaveOutcome::Written;
 }
 
 bool LoadedAsRecord() {

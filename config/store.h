@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,8 +59,8 @@ inline constexpr std::uint16_t kCurrentRevision = 2510;
 // save does.
 void RaiseRevision(ConfigRecord& record);
 
-// What the store tells and asks while it loads and saves, as values: each
-// caller words them for its own place (a message box, standard error).
+// What the store tells and asks while it loads and saves, as values: the
+// editor words them for its own places (a message box, standard error).
 enum class Event {
   NewRecord,         // a new record is about to be built
   InUse,             // the file is held by another program past the retries
@@ -82,14 +81,17 @@ struct StoreEvent {
   Event what;
   std::string path;  // the file it concerns
   int error = 0;     // the system's error number (errno), when one is known
-  // The store's own words, for the two moments of its dialogue that have
-  // them: "Creating new configuration" and "Save changes? ".
-  std::string_view text = {};
   std::uint32_t owner = 0;  // the user id that owns an untrusted link
   int count = 0;  // IgnoredLines: how many
 
   bool operator==(const StoreEvent&) const = default;
 };
+
+// The store's own words for the two moments of its dialogue, which whoever
+// shows them passes on as they stand: the notice of NewRecord and the
+// question SaveChanges.
+inline constexpr std::string_view kCreatingText = "Creating new configuration";
+inline constexpr std::string_view kSaveQuestion = "Save changes? ";
 
 // Told, before the new record is built, NewRecord; before that, for a file
 // that is there but cannot be read, InUse or Unreadable; after it, when
@@ -121,14 +123,14 @@ enum class SaveOutcome {
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {});
 // A save once more after one that failed, without the question SaveChanges
 // but with every check: a file another program changed since is asked about
-// again.
+// again (without confirm, it is overwritten unasked).
+//
+// Either save recounts every count byte, raises the revision (RaiseRevision)
+// and replaces the file with the record. A file that was not loaded as the record, or that another program
+// changed since, is first kept as BackupPath(). When it cannot be written
+// or kept, the old file is unchanged. A record written is both snapshots,
+// and the file as loaded.
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
-// The writing step of a save: recounts every count byte, raises the
-// revision and replaces the file with the record. A file that was not loaded as the record, or that
-// another program changed since, is first kept as BackupPath(). False when
-// it could not be written or kept; the old file is then unchanged. A record
-// written is the new snapshot, and the file as loaded.
-bool WriteConfiguration(const Notify& notify = {});
 
 // Whether the record was edited since the load (or the last save) left it:
 // it differs from EditSnapshot, or an entry was deleted since.
@@ -148,6 +150,8 @@ bool ChangedSinceLoad();
 // with the extension .BAK, beside it ("TEST.CFG": "TEST.BAK").
 std::string BackupPath();
 
+// An entry was deleted: the record counts as changed, both for the save
+// question and as an edit, whatever its bytes are later.
 void ForceSavePrompt();
 
 }  // namespace config

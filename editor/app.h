@@ -27,7 +27,9 @@ void MainMenu();
 void AdvancedMenu();
 
 // The items of the main menu, then of the advanced setup options menu, as
-// the menus show them, with the help topic F1 passes on each.
+// the menus show them, with the help topic F1 passes on each: what the help
+// file and the text form's document are checked against, which would
+// otherwise write every item out again.
 struct MenuText {
   std::string_view text;
   std::string_view help_topic;

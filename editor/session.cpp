@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <string_view>
 
 #include "editor/screen_slots.h"
 #include "editor/text_messages.h"
@@ -24,17 +22,6 @@ namespace {
 
 using kit::Screen;
 
-// A sentence about the configuration file that fits the message box (58
-// characters, with room for a Yes/No answer behind a question): it names
-// the file while the name fits, and gives way to fewer words.
-constexpr std::size_t kMessageLimit = 55;
-std::string NamingTheFile(std::string_view rest) {
-  const std::string subjects[] = {config::ConfigFileName, "The configuration file", "The configuration"};
-  for (const std::string& subject : subjects)
-    if (subject.size() + rest.size() <= kMessageLimit) return subject + std::string(rest);
-  return "The file" + std::string(rest);
-}
-
 // While an open of the configuration file waits for another program to let
 // go of it, the operator is told why nothing happens. True while the notice
 // is on the screen: a box drawn over it clears this.
@@ -43,7 +30,7 @@ bool waiting_notice_shown = false;
 void ShowInUseNotice() {
   if (waiting_notice_shown) return;
   waiting_notice_shown = true;
-  kit::ShowMessage(ScreenText({config::Event::InUse, config::ConfigPath()}), true, theme::kMessage);
+  kit::ShowMessage(BoxText({config::Event::InUse, config::ConfigPath()}), true, theme::kMessage);
   platform::TheConsole().Present();
 }
 
@@ -72,14 +59,14 @@ class WaitingNotice {
 
 void ShowNotice(const config::StoreEvent& event) {
   kit::SaveScreen(slot::kNotice);
-  kit::ShowMessage(ScreenText(event), true, theme::kMessage);
+  kit::ShowMessage(BoxText(event), true, theme::kMessage);
   kit::Pause(2);
   kit::RestoreScreen(slot::kNotice);
 }
 
 bool ConfirmSave(const config::StoreEvent& event) {
   waiting_notice_shown = false;
-  const std::string question = ScreenText(event);
+  const std::string question = BoxText(event);
   kit::ShowMessage(question, false, theme::kMessage);
   // Centred, a long question leaves no room for the answer behind it, and
   // the answer would scroll the box: the question then starts the box.
@@ -125,14 +112,6 @@ void OnSaveEvent(const config::StoreEvent& event) {
   }
 }
 
-std::string RescueText(const config::StoreEvent& rescue) {
-  if (rescue.what == config::Event::RescueWritten)
-    return "norvcfg: the edited configuration is in " + rescue.path + "; copy it over " +
-           config::ConfigPath() + " to use it\n";
-  return "norvcfg: no rescue copy could be written (" + rescue.path + ": " +
-         std::strerror(rescue.error) + ")\n";
-}
-
 void WriteRescue() {
   const base::ScopedRetryPauseHook quiet(nullptr);  // nothing is drawn any more
   config::WriteRescueCopy(OnSaveEvent);
@@ -175,7 +154,7 @@ bool SaveOnExit() {
     outcome = config::RetrySave(ConfirmSave, OnSaveEvent);
   }
   if (outcome == config::SaveOutcome::KeptOtherVersion) {
-    not_saved_reason = config::ConfigPath() + " was changed by another program";
+    not_saved_reason = LineText({config::Event::ChangedByAnother, config::ConfigPath()});
     return false;
   }
   report.saved = outcome == config::SaveOutcome::Written;
@@ -188,7 +167,7 @@ void SayHowTheRunEnded() {
   if (report.saved) platform::WriteAll(STDOUT_FILENO, "norvcfg: " + SavedText(report.backup) + "\n");
   std::string err;
   if (!not_saved_reason.empty()) err = "norvcfg: the changes were not saved: " + not_saved_reason + "\n";
-  if (report.rescue) err += RescueText(*report.rescue);
+  if (report.rescue) err += "norvcfg: " + LineText(*report.rescue) + "\n";
   if (!err.empty()) platform::WriteAll(STDERR_FILENO, err);
 }
 
@@ -199,49 +178,6 @@ int EndRun(int code) {
   if (const int signal_number = platform::TerminationSignal(); signal_number != 0)
     std::exit(128 + signal_number);
   return code;
-}
-
-const std::string& NotSavedReason() { return not_saved_reason; }
-
-std::string RetryQuestion(const std::optional<config::StoreEvent>& failure) {
-  constexpr std::string_view kRetry = ". Retry? ";
-  using config::Event;
-  if (failure && failure->what == Event::InUse)
-    return NamingTheFile(" is in use by another program" + std::string(kRetry));
-  if (failure && failure->what == Event::UntrustedLink)
-    return NamingTheFile(" is an untrusted link" + std::string(kRetry));
-  if (!failure || failure->error == 0) return "Cannot write the configuration file. Retry? ";
-  const std::string cause = std::strerror(failure->error) + std::string(kRetry);
-  const std::string named = config::ConfigFileName + " cannot be saved: " + cause;
-  return named.size() <= kMessageLimit ? named : "Cannot save: " + cause;
-}
-
-std::string ScreenText(const config::StoreEvent& event) {
-  using config::Event;
-  switch (event.what) {
-    case Event::InUse:
-      return NamingTheFile(" is in use by another program");
-    case Event::Unreadable:
-      return NamingTheFile(" cannot be read");
-    case Event::ReadOnly:
-      return NamingTheFile(" is read-only: changes cannot be saved");
-    case Event::ChangedByAnother:
-      return NamingTheFile(" was changed by another program. Overwrite? ");
-    case Event::WaitingForSave:
-      return NamingTheFile(" is in use by another program");
-    case Event::IgnoredLines:
-      return std::to_string(event.count) + (event.count == 1 ? " line was" : " lines were") +
-             " ignored: norvcfg --check lists them";
-    case Event::NewRecord:
-    case Event::SaveChanges:
-    case Event::SaveFailed:
-    case Event::UntrustedLink:
-    case Event::BackupMade:
-    case Event::RescueWritten:
-    case Event::RescueFailed:
-      break;
-  }
-  return std::string(event.text);
 }
 
 }  // namespace editor

@@ -3,7 +3,6 @@
 // while the file is waited for.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "config/store.h"
@@ -18,13 +17,9 @@ void LoadWithNotices(RedrawMainScreen draw_main_screen);
 // Saves when the record changed and the operator agrees; a write that
 // fails is shown and may be retried, and the old file stays until one
 // succeeds. False when nothing was saved after all: the operator gave up on
-// a failed save, or kept the version another program wrote.
+// a failed save (the edited record is then written as a rescue copy,
+// config::WriteRescueCopy), or kept the version another program wrote.
 bool SaveOnExit();
-// After a SaveOnExit that returned false: why nothing was saved, for
-// standard error ("cannot write /srv/norvane/NORVANE.CFG: Permission
-// denied"). When the operator gave up a failed save, the edited record was
-// written as a rescue copy (config::WriteRescueCopy).
-const std::string& NotSavedReason();
 
 // From now on a termination signal (SIGTERM, SIGHUP, SIGINT) that ends the
 // program writes the rescue copy when the record has changes that were not
@@ -34,23 +29,13 @@ void EndRescuesOnSignal();
 // The lines of the end, on the restored terminal: after a save one line on
 // standard output ("norvcfg: saved /srv/norvane/NORVANE.CFG", and "(the old
 // file kept as NORVANE.BAK)" when a backup was made); when nothing was
-// saved, why, and where the rescue copy is, on standard error.
+// saved, why ("cannot write /srv/norvane/NORVANE.CFG: Permission denied"),
+// and where the rescue copy is, on standard error.
 void SayHowTheRunEnded();
 
 // The end of a run that returned code: the terminal restored, the lines of
 // the end said; a termination signal that came meanwhile (during the save,
 // which it did not cut short) ends the program now with 128 + n.
 int EndRun(int code);
-
-// What the message box says of an event of the store: the store's own
-// words where it has them, otherwise a sentence that names the file while
-// it fits the box.
-std::string ScreenText(const config::StoreEvent& event);
-
-// The question after a failed save, with the failure the store told (none
-// when it told nothing): its cause in the system's words while the sentence
-// fits the message box ("NORVANE.CFG cannot be saved: Permission denied.
-// Retry? ").
-std::string RetryQuestion(const std::optional<config::StoreEvent>& failure);
 
 }  // namespace editor

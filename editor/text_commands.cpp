@@ -40,7 +40,8 @@ void SayWaiting() {
   static bool said = false;
   if (said) return;
   said = true;
-  std::fprintf(stderr, "norvcfg: %s is in use by another program; waiting\n", config::ConfigPath().c_str());
+  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
+  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
 }
 void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
 
@@ -53,16 +54,12 @@ bool Load(TextOutput& output) {
   config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
-        Say(output.err, event.path + " is in use by another program; nothing done");
-        readable = false;
-        break;
       case Event::Unreadable:
-        Say(output.err, "cannot read " + event.path + ": " + std::strerror(event.error) + "; nothing done");
+        Say(output.err, LineText(event) + "; nothing done");
         readable = false;
         break;
       case Event::IgnoredLines:
-        Say(output.err, std::to_string(event.count) + (event.count == 1 ? " line" : " lines") +
-                            " of the keyword text in " + event.path + " ignored: norvcfg --check lists them");
+        Say(output.err, LineText(event));
         break;
       default:  // the new record, a read-only one: the save tells what it can do
         break;
@@ -190,7 +187,7 @@ int Save(TextOutput& output) {
       Say(output.out, SavedText(backup));
       return kExitNormal;
     case config::SaveOutcome::KeptOtherVersion:
-      Say(output.err, path + " was changed by another program since it was read; nothing written");
+      Say(output.err, LineText({Event::ChangedByAnother, path}) + " since it was read; nothing written");
       return kExitNotDone;
     case config::SaveOutcome::Failed:
     case config::SaveOutcome::Declined:

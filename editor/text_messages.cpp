@@ -1,6 +1,7 @@
 #include "editor/text_messages.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "config/address.h"
@@ -77,7 +78,125 @@ std::string EditorMakesIt(const std::string& stored) {
   return " (the editor makes it " + Shown(stored) + ")";
 }
 
+// --- the store's events ---------------------------------------------------
+
+using config::Event;
+using config::StoreEvent;
+
+// The first of the sentences that fits the message box; the last one when
+// none does.
+std::string Fitting(std::initializer_list<std::string> sentences) {
+  for (const std::string& sentence : sentences)
+    if (sentence.size() <= kBoxTextLimit) return sentence;
+  return *(sentences.end() - 1);
+}
+
+// A sentence about the configuration file that names it while the name fits.
+std::string NamingTheFile(std::string_view rest) {
+  const std::string said(rest);
+  return Fitting({config::ConfigFileName + said, "The configuration file" + said,
+                  "The configuration" + said, "The file" + said});
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string Cause(int error) { return std::strerror(error); }
+// text, and the cause behind it when one is known.
+std::string WithCause(const std::string& text, int error) {
+  return error != 0 ? text + ": " + Cause(error) : text;
+}
+
+// "2 lines", "1 line": of the keyword text, that the import ignored.
+std::string LinesIgnored(int count) {
+  return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+constexpr std::string_view kListedByCheck = " ignored: norvcfg --check lists them";
+
+constexpr std::string_view kInUse = " is in use by another program";
+constexpr std::string_view kChanged = " was changed by another program";
+constexpr std::string_view kReadOnly = " is read-only: changes cannot be saved";
+
+// A failed save in the box, tail behind it (the question of a retry).
+std::string FailureInTheBox(const std::optional<StoreEvent>& failure, std::string_view tail) {
+  const std::string rest(tail);
+  if (failure && failure->what == Event::InUse) return NamingTheFile(std::string(kInUse) + rest);
+  if (failure && failure->what == Event::UntrustedLink) return NamingTheFile(" is an untrusted link" + rest);
+  if (!failure || failure->error == 0) return "Cannot write the configuration file" + rest;
+  const std::string cause = Cause(failure->error) + rest;
+  return Fitting({config::ConfigFileName + " cannot be saved: " + cause, "Cannot save: " + cause});
+}
+
 }  // namespace
+
+std::string BoxText(const StoreEvent& event) {
+  switch (event.what) {
+    case Event::NewRecord:
+      return std::string(config::kCreatingText);
+    case Event::SaveChanges:
+      return std::string(config::kSaveQuestion);
+    case Event::InUse:
+    case Event::WaitingForSave:
+      return NamingTheFile(kInUse);
+    case Event::Unreadable:
+      return NamingTheFile(" cannot be read");
+    case Event::ReadOnly:
+      return NamingTheFile(kReadOnly);
+    case Event::IgnoredLines:
+      return LinesIgnored(event.count) + (event.count == 1 ? " was" : " were") + std::string(kListedByCheck);
+    case Event::ChangedByAnother:
+      return NamingTheFile(std::string(kChanged) + ". Overwrite? ");
+    case Event::SaveFailed:
+    case Event::UntrustedLink:
+      return FailureInTheBox(event, "");
+    case Event::BackupMade:
+      return Fitting({"The old file was kept as " + FileName(event.path), "The old file was kept"});
+    case Event::RescueWritten:
+      return Fitting({"The edits were written to " + FileName(event.path),
+                      "The edits were written to a rescue copy"});
+    case Event::RescueFailed:
+      return "No rescue copy of the edits could be written";
+  }
+  return {};
+}
+
+std::string LineText(const StoreEvent& event) {
+  const std::string& path = event.path;
+  switch (event.what) {
+    case Event::NewRecord:
+      return "a new configuration is built for " + path;
+    case Event::SaveChanges:
+      return "save the changes to " + path + "?";
+    case Event::InUse:
+    case Event::WaitingForSave:
+      return path + std::string(kInUse);
+    case Event::Unreadable:
+      return WithCause("cannot read " + path, event.error);
+    case Event::ReadOnly:
+      return path + std::string(kReadOnly);
+    case Event::IgnoredLines:
+      return LinesIgnored(event.count) + " of the keyword text in " + path + std::string(kListedByCheck);
+    case Event::ChangedByAnother:
+      return path + std::string(kChanged);
+    case Event::SaveFailed:
+      return WithCause("cannot write " + path, event.error);
+    case Event::UntrustedLink:
+      return path + " is a symbolic link owned by " + platform::UserName(event.owner) +
+             "; a save follows a link only when this user or root owns it and no other user "
+             "can write its directory";
+    case Event::BackupMade:
+      return "the old file kept as " + FileName(path);
+    case Event::RescueWritten:
+      return "the edited configuration is in " + path + "; copy it over " + config::ConfigPath() +
+             " to use it";
+    case Event::RescueFailed:
+      return "no rescue copy could be written (" + WithCause(path, event.error) + ")";
+  }
+  return {};
+}
+
+std::string RetryQuestion(const std::optional<StoreEvent>& failure) {
+  return FailureInTheBox(failure, ". Retry? ");
+}
 
 std::string RefusalText(const config::text::Refused& r) {
   std::string what;
@@ -199,25 +318,13 @@ std::string NoteText(const config::LegacyNote& n) {
   return {};
 }
 
-std::string SaveFailureText(const std::optional<config::StoreEvent>& failure) {
-  using config::Event;
-  if (!failure) return "cannot write " + config::ConfigPath();
-  switch (failure->what) {
-    case Event::InUse:
-      return failure->path + " is in use by another program";
-    case Event::UntrustedLink:
-      return failure->path + " is a symbolic link owned by " + platform::UserName(failure->owner) +
-             "; a save follows a link only when this user or root owns it and no other user "
-             "can write its directory";
-    default:
-      if (failure->error == 0) return "cannot write " + failure->path;
-      return "cannot write " + failure->path + ": " + std::strerror(failure->error);
-  }
+std::string SaveFailureText(const std::optional<StoreEvent>& failure) {
+  return LineText(failure.value_or(StoreEvent{Event::SaveFailed, config::ConfigPath()}));
 }
 
 std::string SavedText(const std::string& backup) {
   std::string text = "saved " + config::ConfigPath();
-  if (!backup.empty()) text += " (the old file kept as " + backup.substr(backup.rfind('/') + 1) + ")";
+  if (!backup.empty()) text += " (" + LineText({Event::BackupMade, backup}) + ")";
   return text;
 }
 

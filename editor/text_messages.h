@@ -1,8 +1,10 @@
-// The command lines' words for what the store and the text form report as
-// values: a refused document or value, a problem of a record, a line of a
-// keyword text the import does not take whole, a save that failed.
+// The editor's words for what the store and the text form report as values:
+// each event of the store, in the message box and in a line of the command
+// lines; a refused document or value, a problem of a record, a line of a
+// keyword text the import does not take whole.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,31 @@
 #include "config/text/document.h"
 
 namespace editor {
+
+// The most a sentence of the message box holds: 55 of its 58 columns, room
+// for a Yes/No answer behind a question.
+inline constexpr std::size_t kBoxTextLimit = 55;
+
+// An event of the store as the message box says it: the store's own words
+// where it has them ("Creating new configuration", "Save changes? "),
+// otherwise a sentence that names the file while it fits the box
+// ("NORVANE.CFG is in use by another program") and gives way to fewer words.
+std::string BoxText(const config::StoreEvent& event);
+// The same event in a line of standard error, the file named by its path:
+// "/srv/norvane/NORVANE.CFG is in use by another program".
+std::string LineText(const config::StoreEvent& event);
+
+// The question after a failed save, with the failure the store told
+// (SaveFailed, InUse or UntrustedLink; none when it told nothing): its cause
+// in the system's words while the sentence fits the box ("NORVANE.CFG cannot
+// be saved: Permission denied. Retry? ").
+std::string RetryQuestion(const std::optional<config::StoreEvent>& failure);
+// Why a save failed, as a line, from the same failure: "cannot write
+// /srv/norvane/NORVANE.CFG: Permission denied".
+std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
+// After a save: "saved /srv/norvane/NORVANE.CFG", and "(the old file kept as
+// NORVANE.BAK)" when backup, the path the store told, is not empty.
+std::string SavedText(const std::string& backup);
 
 // "general.domain: 48 characters, longer than its 43"; the place in the
 // document is the caller's.
@@ -26,12 +53,5 @@ std::string StoredOtherwiseText(const config::text::StoredOtherwise& told);
 std::string StoredByScreenText(const config::text::StoredOtherwise& told);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
-// Why a save failed, from the failure the store told (SaveFailed, InUse or
-// UntrustedLink; none when it told nothing): "cannot write
-// /srv/norvane/NORVANE.CFG: Permission denied".
-std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
-// After a save: "saved /srv/norvane/NORVANE.CFG", and "(the old file kept as
-// NORVANE.BAK)" when backup, the path the store told, is not empty.
-std::string SavedText(const std::string& backup);
 
 }  // namespace editor

@@ -209,7 +209,8 @@ void Window::Def(std::string_view label, std::uint8_t column, std::uint8_t row, 
   f.value = value;
   f.exit_proc = exit_proc;
   f.label.Set(label);
-  if (const DefObserver& observer = CurrentDefObserver()) observer(field_count_, value, exit_proc);
+  if (const DefObserver& observer = CurrentDefObserver())
+    observer(DefinedField{field_count_, column, row, value, exit_proc});
 }
 
 void Window::DefShort(std::string_view label, std::uint8_t column, std::uint8_t row,

@@ -102,12 +102,18 @@ extern bool FieldDone;
 std::string FieldText();
 void StoreFieldText(std::string_view text);
 
-// Told of every field that Window::Def defines: its number in its form
-// (1 starts a new form), its variable and its exit procedure. For tests
-// that check what the screens let the operator edit. Returns the observer
-// it replaces; an empty one stops the reports.
-using DefObserver =
-    std::function<void(int field_number, const FieldRef& value, ExitProc exit_proc)>;
+// Told of every field that Window::Def defines, for the tests that check
+// what the screens let the operator edit and where they show it: no test
+// could learn the variable behind a field any other way, short of writing
+// out every screen's fields again. Returns the observer it replaces; an
+// empty one stops the reports.
+struct DefinedField {
+  int number;                 // in its form; 1 starts a new form
+  std::uint8_t column, row;   // inside the frame, from 1
+  FieldRef value;
+  ExitProc exit_proc;
+};
+using DefObserver = std::function<void(const DefinedField& field)>;
 DefObserver SetDefObserver(DefObserver observer);
 
 // The program-wide choice lists 1 to 10 (index 0 to 9): choice texts each

@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -9,9 +10,11 @@
 namespace platform {
 namespace {
 
-constexpr int kEsc = 0x1B;
-// A CSI or SS3 sequence longer than this is noise, not a key.
+constexpr int kEsc = 0x1B, kBel = 0x07;
+// A control sequence with more bytes than this between its introducer and
+// its final byte is no key (the longest key has a few): it is dropped whole.
 constexpr std::size_t kMaxSequence = 32;
+constexpr int kMaxParameter = 9999;
 
 // The BIOS codes of each named key: plain, Shift, Ctrl, Alt (0: none).
 struct Codes {
@@ -89,23 +92,6 @@ constexpr std::array<std::uint16_t, 32> kControlKeys = [] {
   keys[0x1F] = 0x0C1F;  // Ctrl+-
   return keys;
 }();
-
-// Alt with a character: the scan code and character 0; the digit row has
-// codes of its own.
-std::uint16_t AltKeystroke(int c) {
-  switch (c) {
-    case 0x08:
-    case 0x7F: return 0x0E00;  // Alt+Backspace
-    case 0x09: return 0xA500;  // Alt+Tab
-    case 0x0D: return 0x1C00;  // Alt+Enter
-    case ' ': return 0x3920;
-    default: break;
-  }
-  if (c < 0x21 || c > 0x7E) return 0;
-  const std::uint8_t scan = kScanOfAscii[c];
-  if (scan >= 0x02 && scan <= 0x0D) return (scan + 0x76) << 8;  // Alt+1 is 0x7800
-  return scan << 8;
-}
 
 struct CodeEntry {
   int code;
@@ -227,14 +213,30 @@ unsigned ModifiersOfParameter(int parameter) {
 
 bool IsByte(int c) { return c >= 0 && c <= 0xFF; }
 
-// The parameters and final of "ESC [" or "ESC O" from position start.
+bool IsParameterByte(int c) { return c >= 0x30 && c <= 0x3F; }
+bool IsIntermediateByte(int c) { return c >= 0x20 && c <= 0x2F; }
+bool IsFinalByte(int c) { return c >= 0x40 && c <= 0x7E; }
+
+// The introducers of the control strings: OSC, DCS, SOS, PM and APC.
+bool IsStringIntroducer(int c) { return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_'; }
+
+// A control sequence after its introducer ("ESC [" or "ESC O") from
+// position start, by the standard's shape: parameter bytes 0x30-0x3F and
+// intermediate bytes 0x20-0x2F, any number of them, then one final byte
+// 0x40-0x7E.
 struct Sequence {
-  enum class State : std::uint8_t { Complete, Incomplete, Broken } state = State::Broken;
-  std::size_t end = 0;  // past the final (Complete) or the last element taken
+  enum class State : std::uint8_t {
+    Complete,    // end is past the final byte
+    Incomplete,  // the input ended inside it; end is the input's end
+    Cut,         // end is an input outside the shape, which starts the next key
+  } state = State::Incomplete;
+  std::size_t end = 0;
   int final = 0;
   std::array<int, 4> params{};  // -1: left out
   std::size_t param_count = 0;
-  bool private_or_intermediate = false;
+  int marker = 0;          // a leading < = > or ?: a reply or a mouse report
+  bool irregular = false;  // an intermediate byte, or a marker further on
+  bool too_long = false;   // more than kMaxSequence bytes before the final
 };
 
 Sequence ParseSequence(std::span<const int> in, std::size_t start) {
@@ -242,39 +244,37 @@ Sequence ParseSequence(std::span<const int> in, std::size_t start) {
   seq.params.fill(-1);
   int current = -1;
   for (std::size_t i = start; i < in.size(); ++i) {
-    if (i - start >= kMaxSequence) {
-      // Noise, not a key: dropped through its final byte, so that its tail
-      // is not taken for typing.
-      while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x3F) ++i;
-      if (i < in.size() && in[i] >= 0x40 && in[i] <= 0x7E) ++i;
-      seq.end = i;
-      return seq;  // Broken
-    }
+    if (i - start >= kMaxSequence) seq.too_long = true;
     const int c = in[i];
+    // rxvt's Shift form of the "n ~" keys ends in $ after one number; in
+    // anything longer than a key $ is an intermediate byte, as it stands.
+    const bool rxvt_shift_final = c == '$' && current >= 0 && seq.param_count == 0 &&
+                                  seq.marker == 0 && !seq.irregular && !seq.too_long;
     if (c >= '0' && c <= '9') {
-      current = (current < 0 ? 0 : current) * 10 + (c - '0');
-      if (current > 9999) current = 9999;
+      current = std::min((current < 0 ? 0 : current) * 10 + (c - '0'), kMaxParameter);
     } else if (c == ';' || c == ':') {
       if (seq.param_count < seq.params.size()) seq.params[seq.param_count++] = current;
       current = -1;
-    } else if (c >= 0x3C && c <= 0x3F) {  // < = > ? mark replies, not keys
-      seq.private_or_intermediate = true;
-    } else if ((c >= 0x40 && c <= 0x7E) || c == '$') {  // rxvt's Shift form ends in $
-      if (current >= 0 || seq.param_count > 0) {
-        if (seq.param_count < seq.params.size()) seq.params[seq.param_count++] = current;
-      }
+    } else if (IsParameterByte(c)) {
+      if (i == start)
+        seq.marker = c;
+      else
+        seq.irregular = true;
+    } else if (IsFinalByte(c) || rxvt_shift_final) {
+      if ((current >= 0 || seq.param_count > 0) && seq.param_count < seq.params.size())
+        seq.params[seq.param_count++] = current;
       seq.final = c;
       seq.end = i + 1;
       seq.state = Sequence::State::Complete;
       return seq;
-    } else if (c >= 0x20 && c <= 0x2F) {
-      seq.private_or_intermediate = true;
+    } else if (IsIntermediateByte(c)) {
+      seq.irregular = true;
     } else {
-      seq.end = i;  // not part of a sequence: it starts the next key
+      seq.end = i;
+      seq.state = Sequence::State::Cut;
       return seq;
     }
   }
-  seq.state = Sequence::State::Incomplete;
   seq.end = in.size();
   return seq;
 }
@@ -347,7 +347,14 @@ Decoded NamedStep(NamedKey key, unsigned modifiers, std::size_t consumed) {
   return KeyStep(KeystrokeOf(key, modifiers), consumed);
 }
 
-Decoded NeedMoreStep() { return Step(Decoded::Status::NeedMore, 0, 0); }
+Decoded NeedMoreStep(std::size_t droppable = 0) {
+  Decoded decoded = Step(Decoded::Status::NeedMore, 0, 0);
+  decoded.droppable = droppable;
+  return decoded;
+}
+
+// ESC on its own: the key Esc, and what follows is decoded afresh.
+Decoded EscStep() { return KeyStep(key::Esc, 1); }
 
 Decoded MouseStep(const std::optional<MouseReport>& report, std::size_t consumed) {
   if (!report) return IgnoredStep(consumed);
@@ -361,8 +368,7 @@ Decoded MouseStep(const std::optional<MouseReport>& report, std::size_t consumed
 // One call of Decode: the decoder's tables and whether more input may come.
 class KeyDecoderRun {
  public:
-  KeyDecoderRun(const KeyDecoder& decoder, bool more_may_follow)
-      : decoder_(decoder), more_(more_may_follow) {}
+  KeyDecoderRun(const KeyDecoder& decoder, InputWait wait) : decoder_(decoder), wait_(wait) {}
 
   Decoded From(std::span<const int> in) const {
     const int c = in[0];
@@ -390,37 +396,39 @@ class KeyDecoderRun {
   }
 
   Decoded Escape(std::span<const int> in) const {
-    if (in.size() == 1) return more_ ? NeedMoreStep() : KeyStep(key::Esc, 1);
+    if (in.size() == 1) return wait_.for_rest ? NeedMoreStep() : EscStep();
     const int next = in[1];
     if (next == '[') return Csi(in);
     if (next == 'O') return Ss3(in);
-    // Another ESC, or a key curses has read as its code, starts a key of its
-    // own: Esc and an arrow typed or pasted in one burst are two keys.
-    if (next == kEsc || !IsByte(next)) return KeyStep(key::Esc, 1);
-    const std::uint16_t alt = AltKeystroke(next);
-    return alt != 0 ? KeyStep(alt, 2) : KeyStep(key::Esc, 1);
+    if (IsStringIntroducer(next)) return ControlString(in);
+    // Anything else starts no sequence. No program takes an Alt key, so
+    // ESC is Esc and the next input a key of its own: Esc and Enter, or Esc
+    // and an arrow, pasted or joined by a slow link, are both kept.
+    return EscStep();
   }
 
-  // Incomplete "ESC [" or "ESC O" once no more input comes: on its own it
-  // was Alt with that character, anything longer is a sequence cut short.
-  Decoded Unfinished(std::span<const int> in, int introducer) const {
-    if (more_) return NeedMoreStep();
-    return in.size() == 2 ? KeyStep(AltKeystroke(introducer), 2) : IgnoredStep(in.size());
+  // A sequence that has not come whole waits while more may come. Then the
+  // introducer alone was typed: Esc and that character; with more of the
+  // sequence it is dropped, through the input that cut it short.
+  std::optional<Decoded> Unfinished(std::span<const int> in, const Sequence& seq,
+                                    std::size_t start) const {
+    if (seq.state == Sequence::State::Complete) return std::nullopt;
+    if (seq.state == Sequence::State::Incomplete && wait_.for_rest) {
+      const std::size_t kept = start + kMaxSequence + 1;  // enough to stay too long
+      return NeedMoreStep(seq.too_long && in.size() > kept ? in.size() - kept : 0);
+    }
+    if (seq.end == start) return EscStep();
+    return IgnoredStep(seq.end);
   }
 
   Decoded Csi(std::span<const int> in) const {
     if (in.size() >= 3 && in[2] == 'M') return X10Mouse(in);
-    if (in.size() >= 3 && in[2] == '<') return SgrMouse(in);
-    if (in.size() >= 3 && in[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
-      if (in.size() < 4) return more_ ? NeedMoreStep() : IgnoredStep(3);
-      const int final = in[3];
-      if (final >= 'A' && final <= 'E') return NamedStep(FunctionKey(final - 'A' + 1), 0, 4);
-      return IgnoredStep(IsByte(final) ? 4 : 3);
-    }
+    if (in.size() >= 3 && in[2] == '[') return LinuxFunctionKey(in);
     const Sequence seq = ParseSequence(in, 2);
-    if (seq.state == Sequence::State::Incomplete) return Unfinished(in, '[');
-    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
-    if (seq.private_or_intermediate) return IgnoredStep(seq.end);
+    if (const std::optional<Decoded> unfinished = Unfinished(in, seq, 2)) return *unfinished;
+    if (seq.too_long) return IgnoredStep(seq.end);
+    if (seq.marker == '<') return SgrMouse(seq);
+    if (seq.marker != 0 || seq.irregular) return IgnoredStep(seq.end);
 
     if (seq.final == '~' || seq.final == '^' || seq.final == '$' || seq.final == '@') {
       for (const TildeKey& entry : kTildeKeys) {
@@ -442,9 +450,8 @@ class KeyDecoderRun {
 
   Decoded Ss3(std::span<const int> in) const {
     const Sequence seq = ParseSequence(in, 2);
-    if (seq.state == Sequence::State::Incomplete) return Unfinished(in, 'O');
-    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
-    if (seq.private_or_intermediate) return IgnoredStep(seq.end);
+    if (const std::optional<Decoded> unfinished = Unfinished(in, seq, 2)) return *unfinished;
+    if (seq.too_long || seq.marker != 0 || seq.irregular) return IgnoredStep(seq.end);
     if (const KeypadKey* pad = FindFinal(kKeypadKeys, seq.final))
       return KeyStep(pad->keystroke, seq.end);
     const FinalKey* entry = FindFinal(kRxvtSs3Keys, seq.final);
@@ -453,15 +460,21 @@ class KeyDecoderRun {
     return NamedStep(entry->key, entry->modifiers | LastModifier(seq), seq.end);
   }
 
+  // The Linux console's F1 to F5: "ESC [ [" and a letter. ("ESC [ [" has
+  // the shape of a whole sequence itself, with "[" as its final byte.)
+  Decoded LinuxFunctionKey(std::span<const int> in) const {
+    if (in.size() < 4) return wait_.for_rest ? NeedMoreStep() : IgnoredStep(3);
+    const int final = in[3];
+    if (!IsFinalByte(final)) return IgnoredStep(3);
+    if (final >= 'A' && final <= 'E') return NamedStep(FunctionKey(final - 'A' + 1), 0, 4);
+    return IgnoredStep(4);
+  }
+
   // The mouse as DEC modes 1000 and 1006 report it: "ESC [ < b ; x ; y M"
   // for a press, with "m" for its release, in decimal, so any column.
-  Decoded SgrMouse(std::span<const int> in) const {
-    const Sequence seq = ParseSequence(in, 3);
-    if (seq.state == Sequence::State::Incomplete)
-      return more_ ? NeedMoreStep() : IgnoredStep(in.size());
-    if (seq.state == Sequence::State::Broken) return IgnoredStep(seq.end);
-    const bool well_formed = !seq.private_or_intermediate && seq.param_count == 3 &&
-                             seq.params[0] >= 0 && (seq.final == 'M' || seq.final == 'm');
+  static Decoded SgrMouse(const Sequence& seq) {
+    const bool well_formed = !seq.irregular && seq.param_count == 3 && seq.params[0] >= 0 &&
+                             (seq.final == 'M' || seq.final == 'm');
     if (!well_formed) return IgnoredStep(seq.end);
     return MouseStep(MouseReportOf(seq.params[0], seq.params[1], seq.params[2], seq.final == 'm'),
                      seq.end);
@@ -469,15 +482,38 @@ class KeyDecoderRun {
 
   // The older form of mode 1000 alone, "ESC [ M" and three bytes of 32 +
   // the button code, the column and the row: the Linux console's, and any
-  // terminal's that does not know mode 1006.
+  // terminal's that does not know mode 1006. The three bytes are the
+  // report's whatever they are (a far column gives a control byte); one
+  // that is no byte, a key curses read, cuts the report short.
   Decoded X10Mouse(std::span<const int> in) const {
     constexpr std::size_t kLength = 6;
     constexpr int kOffset = 32;
     for (std::size_t i = 3; i < kLength; ++i) {
-      if (i >= in.size()) return more_ ? NeedMoreStep() : IgnoredStep(in.size());
-      if (!IsByte(in[i]) || in[i] < kOffset) return IgnoredStep(i);
+      if (i >= in.size()) return wait_.for_rest ? NeedMoreStep() : IgnoredStep(in.size());
+      if (!IsByte(in[i])) return IgnoredStep(i);
     }
     return MouseStep(MouseReportOf(in[3] - kOffset, in[4] - kOffset, in[5] - kOffset), kLength);
+  }
+
+  // A control string (OSC, DCS, SOS, PM or APC) runs up to BEL or to ST,
+  // ESC and a backslash, and is dropped whole. Without its end within
+  // kMaxControlString inputs, or before the wait for it is over, or with
+  // another ESC or a key curses read inside, it is no string: ESC is Esc,
+  // and what follows is read as typed. So an ESC and a capital typed fast
+  // swallow nothing.
+  Decoded ControlString(std::span<const int> in) const {
+    const std::size_t limit = std::min(in.size(), kMaxControlString);
+    for (std::size_t i = 2; i < limit; ++i) {
+      const int c = in[i];
+      if (c == kBel) return IgnoredStep(i + 1);
+      if (c == kEsc) {
+        if (i + 1 == limit) break;  // perhaps the start of ST
+        return in[i + 1] == '\\' ? IgnoredStep(i + 2) : EscStep();
+      }
+      if (!IsByte(c)) return EscStep();
+    }
+    if (in.size() < kMaxControlString && wait_.for_string_end) return NeedMoreStep();
+    return EscStep();
   }
 
   // "ESC [ 1 ; 5 D" carries the modifier second; older forms ("ESC [ 5 D",
@@ -509,7 +545,7 @@ class KeyDecoderRun {
       return IgnoredStep(1);  // a stray continuation byte or an invalid lead
     }
     for (std::size_t i = 1; i <= continuation; ++i) {
-      if (i >= in.size()) return more_ ? NeedMoreStep() : IgnoredStep(i);
+      if (i >= in.size()) return wait_.for_rest ? NeedMoreStep() : IgnoredStep(i);
       const int byte = in[i];
       const int low = i == 1 ? lowest : 0x80, high = i == 1 ? highest : 0xBF;
       if (!IsByte(byte) || byte < low || byte > high) return IgnoredStep(i);
@@ -521,16 +557,16 @@ class KeyDecoderRun {
   }
 
   const KeyDecoder& decoder_;
-  bool more_;
+  InputWait wait_;
 };
 
 bool KeyDecoder::KnowsCode(int code) const {
   return KeyDecoderRun::CodeStep(*this, code).has_value();
 }
 
-Decoded KeyDecoder::Decode(std::span<const int> input, bool more_may_follow) const {
+Decoded KeyDecoder::Decode(std::span<const int> input, InputWait wait) const {
   if (input.empty()) return {};
-  return KeyDecoderRun(*this, more_may_follow).From(input);
+  return KeyDecoderRun(*this, wait).From(input);
 }
 
 std::vector<std::uint16_t> DecodeAll(const KeyDecoder& decoder, std::span<const int> input) {

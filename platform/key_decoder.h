@@ -2,10 +2,13 @@
 // character, as the BIOS gives them). The input is the stream of curses
 // reads: bytes (0..255) and curses key codes (256 and up) for the sequences
 // terminfo knows. Sequences terminfo lacks arrive as their bytes and are
-// parsed here: the CSI and SS3 forms of xterm, tmux, screen, rxvt and the
-// Linux console, Alt as a leading ESC before a character, mouse reports, and
-// UTF-8 characters mapped to code page 437. Pure: no terminal, no clock, no
-// state between calls.
+// parsed here by their standard shapes: control sequences (ESC [, ESC O),
+// control strings (ESC ], ESC P, ESC X, ESC ^, ESC _), mouse reports, and
+// UTF-8 characters mapped to code page 437. A sequence that is no key is
+// dropped whole, so none of its bytes is ever typed; ESC before anything
+// that starts no sequence is Esc, and what follows is a key of its own.
+// Pure: no terminal and no state between calls; what the caller's clock
+// says of the input still to come is passed in (InputWait).
 #pragma once
 
 #include <cstddef>
@@ -62,6 +65,20 @@ struct ExtendedKeyName {
 };
 const std::vector<ExtendedKeyName>& ExtendedKeyNames();
 
+// The longest control string taken as one, from its ESC through its end: a
+// longer one is not a string, so that an ESC and a capital typed fast
+// cannot swallow what is typed after them.
+inline constexpr std::size_t kMaxControlString = 4096;
+
+// What the caller's clock says of the input still to come: whether the
+// escape delay has not yet run out since the last input came (a sequence
+// may still get its rest) and since the first came (a control string may
+// still get its end). Both false: what has come is decoded as it stands.
+struct InputWait {
+  bool for_rest = true;
+  bool for_string_end = true;
+};
+
 struct Decoded {
   enum class Status : std::uint8_t {
     Key,       // keystroke holds the key; consumed inputs make it up
@@ -73,6 +90,11 @@ struct Decoded {
   std::uint16_t keystroke = 0;
   std::size_t consumed = 0;
   MouseReport mouse;
+  // NeedMore: the last inputs, this many, are the inside of a control
+  // sequence longer than any key, which is dropped whole once it ends. The
+  // caller may drop them now, so that a sequence of any length is held in
+  // a few bytes; the decoding stays the same either way.
+  std::size_t droppable = 0;
 };
 
 class KeyDecoder {
@@ -88,12 +110,17 @@ class KeyDecoder {
   // sequence parser then reads (or drops).
   bool KnowsCode(int code) const;
 
-  // Decodes the first keystroke of input (not empty). more_may_follow says
-  // whether further input may still complete a sequence; when it is false
-  // (the wait for the rest timed out) a prefix is decoded as what it is: a
-  // lone ESC is Esc, ESC and a character is Alt with that character. ESC
-  // before another ESC or a curses code is Esc on its own.
-  Decoded Decode(std::span<const int> input, bool more_may_follow) const;
+  // Decodes the first keystroke of input (not empty). While the wait says
+  // more may come, the start of a sequence needs more; once it does not, a
+  // sequence cut short is decoded as what it is: a lone ESC is Esc; ESC and
+  // the introducer alone are Esc and that character; a control sequence
+  // with more of itself is dropped; a control string without its end is no
+  // string (Esc, then its bytes as typed).
+  Decoded Decode(std::span<const int> input, InputWait wait) const;
+  // The same wait for the rest of a sequence and for the end of a string.
+  Decoded Decode(std::span<const int> input, bool more_may_follow) const {
+    return Decode(input, InputWait{more_may_follow, more_may_follow});
+  }
 
  private:
   friend class KeyDecoderRun;

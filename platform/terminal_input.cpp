@@ -89,9 +89,15 @@ std::optional<std::uint16_t> TerminalState::NextKey(int timeout_ms) {
     }
     if (TerminationSignal() != 0) return std::nullopt;
 
-    // Unfinished input waits only until it settles.
+    // Unfinished input waits only until it settles, and a control string
+    // no longer than the escape delay from its start.
     std::int64_t until = deadline;
-    if (!input.empty()) until = until < 0 ? settle_at_ms : std::min(until, settle_at_ms);
+    if (!input.empty()) {
+      std::int64_t wake = settle_at_ms;
+      const std::int64_t string_ends_by = front_since_ms + escape_delay_ms;
+      if (string_ends_by > SteadyNowMs()) wake = std::min(wake, string_ends_by);
+      until = until < 0 ? wake : std::min(until, wake);
+    }
     const int wait_ms =
         until < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(until - SteadyNowMs(), 0, INT_MAX));
 
@@ -126,9 +132,17 @@ std::optional<std::uint16_t> TerminalState::NextKey(int timeout_ms) {
 
 std::optional<std::uint16_t> TerminalState::TakeDecodedKey() {
   while (!input.empty()) {
-    const Decoded decoded = decoder.Decode(input, !settled);
-    if (decoded.status == Decoded::Status::NeedMore) return std::nullopt;
+    const std::int64_t now = SteadyNowMs();
+    if (front_since_ms < 0) front_since_ms = now;
+    const InputWait wait{.for_rest = !settled,
+                         .for_string_end = now - front_since_ms < escape_delay_ms};
+    const Decoded decoded = decoder.Decode(input, wait);
+    if (decoded.status == Decoded::Status::NeedMore) {
+      input.resize(input.size() - decoded.droppable);
+      return std::nullopt;
+    }
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
+    front_since_ms = -1;
     if (input.empty()) settled = false;
     if (decoded.status == Decoded::Status::Key) return decoded.keystroke;
     if (decoded.status != Decoded::Status::Mouse) continue;

@@ -50,6 +50,7 @@ struct TerminalState {
   KeyDecoder decoder;
   std::vector<int> input;  // curses reads not yet decoded
   std::int64_t settle_at_ms = 0;  // when an unfinished sequence counts as complete
+  std::int64_t front_since_ms = -1;  // since when the first of input waits (-1: none)
   bool settled = false;
   int escape_delay_ms = 25;
 

@@ -86,8 +86,7 @@ TEST_F(ConfigFile, AKeywordTextIsReplacedOnlyWithItsBackupKept) {
   WaitForMenu(tmux);
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
-  EXPECT_NE(tmux.LastCapture().find("Domain         : example.net"), std::string::npos)
-      << tmux.LastCapture();
+  EXPECT_TRUE(tmux.WaitForText("Domain         : example.net")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
   QuitSaving(tmux);
@@ -108,8 +107,13 @@ TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenAndKept) {
   TmuxSession tmux({"./norvcfg"}, Here());
   ASSERT_TRUE(tmux.Started()) << tmux.Error();
   // The main screen and the reason are there while the file is waited for.
-  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is in use by another program", 3000)) << tmux.LastCapture();
-  EXPECT_NE(tmux.LastCapture().find("Norvane Setup 3.0"), std::string::npos) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitUntil(
+      [](const std::string& screen) {
+        return Contains(screen, "NORVANE.CFG is in use by another program") &&
+               Contains(screen, "Norvane Setup 3.0");
+      },
+      3000))
+      << tmux.LastCapture();
   ASSERT_TRUE(tmux.WaitForText("Creating new configuration", kHeldLoadMs)) << tmux.LastCapture();
   holder.Release();
   WaitForMenu(tmux);

@@ -37,7 +37,7 @@ constexpr KeyName kNames[] = {
     {platform::key::Enter, "Enter"},     {platform::key::KeypadEnter, "Keypad Enter"},
     {platform::key::Esc, "Esc"},         {platform::key::Backspace, "Backspace"},
     {platform::key::Tab, "Tab"},         {0x0F00, "Shift+Tab"},
-    {0x2D00, "Alt+X"},                   {0x1E01, "Ctrl+A"},
+    {0x1E01, "Ctrl+A"},
 };
 
 std::string MouseName(const platform::MouseEvent& event) {

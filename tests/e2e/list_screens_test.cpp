@@ -43,8 +43,7 @@ TEST_F(Norvcfg, RestrictedSiteAddedThroughItsListIsSavedWithItsFlagAndCount) {
     WaitForMenu(tmux);
     OpenRestrictedSites(tmux);
     AddSite(tmux);
-    const std::string list = tmux.Capture();
-    EXPECT_NE(list.find("  WAIS                                 C2"), std::string::npos) << list;
+    EXPECT_TRUE(tmux.WaitForText("  WAIS                                 C2")) << tmux.LastCapture();
     Quit(tmux);
     tmux.SendKeys({"y"});
     ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();

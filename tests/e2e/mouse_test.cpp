@@ -208,7 +208,7 @@ TEST_F(NorvcfgOnARecord, AClickOpensAMainMenuItem) {
   WaitForMenu(tmux);
   tmux.SendHex(Hex(Click(kMenuColumn, MainMenuRow(3))));
   ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
-  EXPECT_NE(tmux.LastCapture().find("System Options"), std::string::npos);
+  EXPECT_TRUE(tmux.WaitForText("System Options")) << tmux.LastCapture();
 }
 
 // General information's frame stands from column 8, row 7: Domain's value

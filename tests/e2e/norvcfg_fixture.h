@@ -23,6 +23,10 @@ using testsupport::TmuxSession;
 
 inline constexpr std::size_t kRecordSize = 24891;
 inline constexpr std::string_view kMainMenuItem = "Advanced setup options";
+// A line of the information box, and the top-left corner of the message box
+// a notice stands in.
+inline constexpr std::string_view kInformationHint = "Press F1 on any menu";
+inline constexpr std::string_view kMessageBoxCorner = "╒═";
 
 inline std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,6 +35,19 @@ inline std::string ReadAll(const fs::path& path) {
 
 inline bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
+}
+
+// The main menu, with no box over it: the information box, drawn before
+// the menu, hides where it stands.
+inline bool MenuShows(const std::string& screen) {
+  return Contains(screen, kMainMenuItem) && !Contains(screen, kInformationHint);
+}
+
+// A box that a key ends before its time: the information box, or a notice
+// of the load, which comes before the main menu.
+inline bool ShowsAPausingBox(const std::string& screen) {
+  return Contains(screen, kInformationHint) ||
+         (!Contains(screen, kMainMenuItem) && Contains(screen, kMessageBoxCorner));
 }
 
 inline std::string ShortStrAt(const std::string& record, std::size_t offset) {
@@ -73,12 +90,33 @@ class Scratch : public ::testing::Test {
     return options;
   }
 
-  // Waits for the main menu of an editor just started, once the start-up
-  // information box has closed by itself.
-  static void WaitForMenu(TmuxSession& tmux, int timeout_ms = 8000) {
+  // Waits for the main menu of an editor just started. The boxes that stand
+  // for a while before it (a notice of the load, the information box) are
+  // each closed with a key once they show; the menu ignores that key should
+  // the box have closed by itself meanwhile. A test that looks for a notice
+  // waits for it first: a key typed before it shows would skip it.
+  static void WaitForMenu(TmuxSession& tmux, int timeout_ms = 15000) {
     ASSERT_TRUE(tmux.Started()) << tmux.Error();
-    ASSERT_TRUE(tmux.WaitForText(kMainMenuItem, timeout_ms)) << tmux.LastCapture();
-    ASSERT_TRUE(tmux.WaitForTextGone("Press F1 on any menu", "   Quit")) << tmux.LastCapture();
+    std::string pressed_on;
+    ASSERT_TRUE(tmux.WaitUntil(
+        [&](const std::string& screen) {
+          if (MenuShows(screen)) return true;
+          if (ShowsAPausingBox(screen) && screen != pressed_on) {
+            tmux.SendKeys({"Space"});
+            pressed_on = screen;
+          }
+          return false;
+        },
+        timeout_ms))
+        << tmux.LastCapture();
+  }
+
+  // As WaitForMenu, but with no key: the information box shows, and closes
+  // by itself.
+  static void WaitForMenuUntouched(TmuxSession& tmux, int timeout_ms = 15000) {
+    ASSERT_TRUE(tmux.Started()) << tmux.Error();
+    ASSERT_TRUE(tmux.WaitForText(kInformationHint, timeout_ms)) << tmux.LastCapture();
+    ASSERT_TRUE(tmux.WaitUntil(MenuShows, timeout_ms)) << tmux.LastCapture();
   }
 
   // From the main menu: System options opened, its first switch flipped,

@@ -14,8 +14,8 @@ TEST_F(Norvcfg, NewUserCreatesSavesAndComesBackUnasked) {
     // A form, and its help on F1.
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitForText("General Information")) << tmux.LastCapture();
-    EXPECT_NE(tmux.LastCapture().find("Site Address   : 2:250/100"), std::string::npos)
-        << tmux.LastCapture();
+    // The frame's title row comes first: the rows below it may be on their way.
+    EXPECT_TRUE(tmux.WaitForText("Site Address   : 2:250/100")) << tmux.LastCapture();
     tmux.SendKeys({"F1"});
     ASSERT_TRUE(tmux.WaitForText("Typing addresses")) << tmux.LastCapture();
     tmux.SendKeys({"Escape"});
@@ -65,7 +65,7 @@ TEST_F(Norvcfg, KeywordTextConfigurationIsImported) {
   WaitForMenu(tmux);
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
-  EXPECT_NE(tmux.LastCapture().find("Domain         : example.net"), std::string::npos);
+  EXPECT_TRUE(tmux.WaitForText("Domain         : example.net")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,19 @@
 extern char** environ;
 
 namespace norvcfg_e2e {
+
+// Whether process pid waits in a system call within timeout_ms. Linux's
+// view of the call a process sleeps in (or is stopped at by a tracer) is its
+// number, then its arguments: call is how that line starts ("0 0x0 " is a
+// read of standard input).
+inline bool WaitUntilInSystemCall(pid_t pid, const std::string& call, int timeout_ms = 8000) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int waited = 0; waited < timeout_ms; waited += 20) {
+    if (ReadAll(path).starts_with(call)) return true;
+    usleep(20 * 1000);
+  }
+  return false;
+}
 
 struct Finished {
   int status = -1;  // the exit code; -1 when it did not run or was killed
@@ -95,15 +110,9 @@ class Program {
     input_ = -1;
   }
 
-  // Whether the program waits in a read of its standard input (Linux's
-  // view of the system call it sleeps in), within timeout_ms.
+  // Whether the program waits in a read of its standard input, within timeout_ms.
   bool WaitUntilReadingInput(int timeout_ms = 8000) const {
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
-      const std::string call = ReadAll("/proc/" + std::to_string(pid_) + "/syscall");
-      if (call.rfind("0 0x0 ", 0) == 0) return true;  // read(0, ...)
-      usleep(20 * 1000);
-    }
-    return false;
+    return WaitUntilInSystemCall(pid_, std::to_string(SYS_read) + " 0x0 ", timeout_ms);
   }
 
   Finished Wait() {
@@ -137,5 +146,25 @@ inline Finished RunProgram(const std::vector<std::string>& arguments, const fs::
                            const std::vector<std::string_view>& unset = {}) {
   return Program(arguments, directory, ProgramOptions{extra_environment, unset}).Wait();
 }
+
+// Tests that run make or cmake on the suite's own build directory take
+// turns while they hold one of these: two at once would work on the same
+// files.
+class BuildDirectoryTurn {
+ public:
+  BuildDirectoryTurn() {
+    const std::string path = std::string(NORVANE_BUILD_DIR) + "/.make-install-test.lock";
+    lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ >= 0) flock(lock_, LOCK_EX);
+  }
+  ~BuildDirectoryTurn() {
+    if (lock_ >= 0) close(lock_);
+  }
+  BuildDirectoryTurn(const BuildDirectoryTurn&) = delete;
+  BuildDirectoryTurn& operator=(const BuildDirectoryTurn&) = delete;
+
+ private:
+  int lock_ = -1;
+};
 
 }  // namespace norvcfg_e2e

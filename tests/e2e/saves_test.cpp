@@ -5,12 +5,12 @@
 // the files compared byte for byte and the directory listed for litter.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 #include "tests/e2e/config_file_fixture.h"
 #include "tests/e2e/run_program.h"
@@ -59,6 +59,12 @@ pid_t TracedChild(TmuxSession& tmux) {
   return static_cast<pid_t>(std::atoi(children.c_str()));
 }
 
+// Whether the editor under strace has come to its slowed fsync: its save is
+// under way, the file written and its lock held.
+bool WaitUntilInTheSlowedFsync(pid_t editor) {
+  return WaitUntilInSystemCall(editor, std::to_string(SYS_fsync) + " ");
+}
+
 class Saves : public ConfigFile {
  protected:
   // Esc out of the main menu, answer to the save question, and the exit status.
@@ -96,8 +102,10 @@ TEST_F(Saves, TwoEditorsWhoseSavesOverlapKeepBothVersions) {
   FlipASwitch(slow, 0);
   FlipASwitch(second, 1);
 
+  const pid_t slow_editor = TracedChild(slow);
+  ASSERT_GT(slow_editor, 0);
   AnswerSaveQuestion(slow, "y");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its save is under way
+  ASSERT_TRUE(WaitUntilInTheSlowedFsync(slow_editor)) << slow.LastCapture();
   AnswerSaveQuestion(second, "y");
   EXPECT_TRUE(second.WaitForText("NORVANE.CFG is in use by another program")) << second.LastCapture();
   EXPECT_EQ(slow.WaitForExit(kSlowSaveMs), 0) << slow.LastCapture();
@@ -331,10 +339,10 @@ TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
   TmuxSession tmux(UnderStrace(SlowFsync(), {"./norvcfg"}), Here());
   WaitForMenu(tmux);
   FlipASwitch(tmux);
-  AnswerSaveQuestion(tmux, "y");
-  std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs / 3));  // in the fsync
   const pid_t editor = TracedChild(tmux);
   ASSERT_GT(editor, 0);
+  AnswerSaveQuestion(tmux, "y");
+  ASSERT_TRUE(WaitUntilInTheSlowedFsync(editor)) << tmux.LastCapture();
   ASSERT_EQ(kill(editor, SIGTERM), 0);
   EXPECT_EQ(tmux.WaitForExit(kSlowSaveMs), 128 + SIGTERM) << tmux.LastCapture();
   EXPECT_TRUE(Contains(Said(tmux), "norvcfg: saved ")) << tmux.LastCapture();
@@ -371,42 +379,49 @@ TEST_F(Saves, ASighupWithoutChangesWritesNoRescueCopy) {
 
 // --- the closing line --------------------------------------------------------------
 
-TEST_F(Saves, ASaveSaysSoInOneLineAndARunThatSavesNothingSaysNothing) {
-  struct Case {
-    const char* label;
-    std::string stored;
-    const char* answer;  // to "Save changes?", nothing when it is not asked
-    std::string line;
-  };
-  const Case cases[] = {
-      {"a record", RecordWithSite("2:280/1"), "y", "norvcfg: saved " + Config().string()},
-      {"a keyword text", "SITE_ADDRESS 2:280/1\r\n", "y",
-       "norvcfg: saved " + Config().string() + " (the old file kept as NORVANE.BAK)"},
-      {"declined", "SITE_ADDRESS 2:280/1\r\n", "n", ""},
-      {"nothing changed", RecordWithSite("2:280/1"), nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    fs::remove(Backup());
-    WriteAll(Config(), c.stored);
-    TmuxSession tmux({"./norvcfg"}, Here());
-    WaitForMenu(tmux);
-    if (c.label == std::string_view("a record")) FlipASwitch(tmux);
-    if (c.answer) {
-      EXPECT_EQ(QuitAnswering(tmux, c.answer), 0) << c.label << "\n" << tmux.LastCapture();
-    } else {
-      tmux.SendKeys({"Escape"});
-      EXPECT_EQ(tmux.WaitForExit(), 0) << c.label << "\n" << tmux.LastCapture();
-    }
-    const std::string said = Said(tmux);
-    if (c.line.empty()) {
-      EXPECT_FALSE(Contains(said, "norvcfg")) << c.label << "\n" << said;
-    } else {
-      EXPECT_TRUE(Contains(said, c.line)) << c.label << "\n" << said;
-      EXPECT_FALSE(Contains(said.substr(said.find(c.line) + c.line.size()), "norvcfg"))
-          << c.label << ": one line\n" << said;
-    }
+// How a run ends: the file it starts on, what it does and answers, and what
+// its closing line says after "norvcfg: saved <the file>" (nullptr: there is
+// no such line, nor any other of norvcfg's).
+struct RunEnd {
+  const char* label;
+  bool keyword_text;         // the file holds a keyword text, else a record
+  bool edit;                 // a switch flipped before quitting
+  const char* answer;        // to "Save changes?", nullptr when it is not asked
+  const char* after_saved;
+};
+
+class ClosingLine : public Saves, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(ClosingLine, ASaveSaysSoInOneLineAndARunThatSavesNothingSaysNothing) {
+  const RunEnd& c = GetParam();
+  WriteAll(Config(), c.keyword_text ? "SITE_ADDRESS 2:280/1\r\n" : RecordWithSite("2:280/1"));
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  if (c.edit) FlipASwitch(tmux);
+  if (c.answer) {
+    EXPECT_EQ(QuitAnswering(tmux, c.answer), 0) << tmux.LastCapture();
+  } else {
+    tmux.SendKeys({"Escape"});
+    EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
+  }
+  const std::string said = Said(tmux);
+  if (c.after_saved == nullptr) {
+    EXPECT_FALSE(Contains(said, "norvcfg")) << said;
+  } else {
+    const std::string line = "norvcfg: saved " + Config().string() + c.after_saved;
+    EXPECT_TRUE(Contains(said, line)) << said;
+    EXPECT_FALSE(Contains(said.substr(said.find(line) + line.size()), "norvcfg"))
+        << "one line\n" << said;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ClosingLine,
+    ::testing::Values(RunEnd{"a_record", false, true, "y", ""},
+                      RunEnd{"a_keyword_text", true, false, "y", " (the old file kept as NORVANE.BAK)"},
+                      RunEnd{"declined", true, false, "n", nullptr},
+                      RunEnd{"nothing_changed", false, false, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --- kestrel -------------------------------------------------------------------------
 
@@ -431,6 +446,10 @@ class KestrelSaves : public Scratch {
     before.insert(before.end(), {"./kestrel", ".", "."});
     return RunProgram(before, dir_);
   }
+  // kestrel on the two paths, from the scratch directory.
+  Finished KestrelOn(const std::vector<std::string>& paths) {
+    return RunProgram({"./kestrel", paths.at(0), paths.at(1)}, dir_);
+  }
   std::set<std::string> Entries() const { return EntriesOf(dir_); }
 };
 
@@ -445,6 +464,62 @@ TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadAll(dir_ / "elsewhere/passwd"), "not an index");
   EXPECT_TRUE(fs::is_symlink(dir_ / "USERSIDX.BBS"));
   EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere"}));
+}
+
+// Root's kestrel in a board where nobody may lay links: a link of another
+// user anywhere on either path, or any link in a directory all may write,
+// ends the run with exit 1 before anything is read or written through it.
+TEST_F(KestrelSaves, AnotherUsersLinkOnEitherPathIsNeitherReadNorWrittenThrough) {
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // root's, and nobody may pass it
+  fs::create_directory(dir_ / "pub");
+  ASSERT_EQ(chmod((dir_ / "pub").c_str(), 0777), 0);
+  fs::create_directory(dir_ / "elsewhere");
+  const std::string secret = std::string(1, '\x0B') + "SECRET LINE" + std::string(27, '\0');
+  WriteAll(dir_ / "elsewhere/USERS.IDX", secret);
+  WriteAll(dir_ / "secret", secret);
+  // Nobody's own doing: a link to a directory, and one to a file in a
+  // directory of nobody's.
+  for (const std::vector<std::string>& laid :
+       {std::vector<std::string>{"ln", "-s", "../elsewhere", "pub/outlink"},
+        std::vector<std::string>{"mkdir", "pub/i"},
+        std::vector<std::string>{"ln", "-s", "../../secret", "pub/i/USERS.IDX"}}) {
+    const Finished made = RunProgram(AsUser(laid), dir_);
+    ASSERT_EQ(made.status, 0) << Described(made);
+  }
+  fs::create_symlink("elsewhere", dir_ / "mine");  // root's, in root's directory
+
+  struct Case {
+    std::vector<std::string> paths;
+    std::string refusal;
+  };
+  const std::string owned = " is a symbolic link owned by nobody, not followed";
+  const Case cases[] = {
+      {{".", "pub/outlink"}, "Cannot create pub/outlink/USERSIDX.BBS (pub/outlink" + owned},
+      {{".", "pub/outlink/"}, "Cannot create pub/outlink/USERSIDX.BBS (pub/outlink" + owned},
+      {{"pub/outlink", "."}, "Cannot open pub/outlink/USERS.IDX (pub/outlink" + owned},
+      {{"pub/i", "."}, "Cannot open pub/i/USERS.IDX (pub/i/USERS.IDX" + owned},
+      {{"pub/i/USERS.IDX", "."}, "Cannot open pub/i/USERS.IDX (pub/i/USERS.IDX" + owned},
+      {{"mine/../pub/i/USERS.IDX", "mine"},
+       "Cannot open mine/../pub/i/USERS.IDX (elsewhere/../pub/i/USERS.IDX" + owned},
+  };
+  const std::set<std::string> before = Entries();
+  for (const Case& c : cases) {
+    const Finished run = KestrelOn(c.paths);
+    const std::string label = c.paths[0] + " " + c.paths[1];
+    EXPECT_EQ(run.status, 1) << label << "\n" << Described(run);
+    EXPECT_TRUE(Contains(run.err, c.refusal)) << label << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.out + run.err, "SECRET")) << label << ": nothing of it is printed";
+    EXPECT_EQ(ReadAll(dir_ / "secret"), secret) << label;
+    EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"USERS.IDX"}) << label;
+    EXPECT_EQ(ReadAll(dir_ / "elsewhere/USERS.IDX"), secret) << label;
+    EXPECT_EQ(Entries(), before) << label << ": no index written";
+  }
+
+  // Through root's own link the same file is read, and written beside it.
+  const Finished trusted = KestrelOn({"mine", "mine"});
+  EXPECT_EQ(trusted.status, 0) << Described(trusted);
+  EXPECT_TRUE(Contains(trusted.out, "Indexed SECRET LINE")) << trusted.out;
+  EXPECT_EQ(ReadAll(dir_ / "elsewhere/USERSIDX.BBS").size(), 8u);
 }
 
 // At every start, even one that goes no further than its input.

@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/tmux.h"
@@ -100,7 +103,7 @@ void ExpectFrameDrawn(TmuxSession& tmux, int top = 0, int left = 0) {
 }
 
 std::string Numbered(int count) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%03d ", count);
   return number;
 }
@@ -111,20 +114,26 @@ std::string EchoOf(int count, std::uint16_t keystroke, std::string_view name) {
   return Numbered(count) + code + std::string(name);
 }
 
-// The echo line with the given number, once it is on the screen: the text
-// between the frame's sides, without the padding. Empty when it never came.
+// The echo line with the given number, once it is on the screen drawn out
+// to the frame's right side: the text between the sides, without the
+// padding. Empty when it never came.
 std::string EchoedLine(TmuxSession& tmux, int count, std::string_view side = "║") {
   const std::string marker = std::string(side) + Numbered(count);
-  if (!tmux.WaitForText(marker)) return {};
-  for (const std::string& line : Lines(tmux.LastCapture())) {
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) continue;
-    std::string text = line.substr(at + side.size());
-    if (EndsWith(text, side)) text.resize(text.size() - side.size());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  return {};
+  // The row from the frame's left side on, as far as it is drawn.
+  const auto row_of = [&](const std::string& screen) -> std::string {
+    for (const std::string& line : Lines(screen)) {
+      const std::size_t at = line.find(marker);
+      if (at != std::string::npos) return line.substr(at);
+    }
+    return {};
+  };
+  tmux.WaitUntil([&](const std::string& screen) { return CodePoints(row_of(screen)) == 80; });
+  std::string row = row_of(tmux.LastCapture());
+  if (row.empty()) return {};
+  std::string text = row.substr(side.size());
+  if (EndsWith(text, side)) text.resize(text.size() - side.size());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 TmuxOptions Options(const char* term = "xterm-256color", bool record_output = false) {
@@ -176,8 +185,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"PPage", 0x49E0, "PgUp"},    {"NPage", 0x51E0, "PgDn"},
     {"Enter", 0x1C0D, "Enter"},   {"BSpace", 0x0E08, "Backspace"},
     {"Tab", 0x0F09, "Tab"},       {"BTab", 0x0F00, "Shift+Tab"},
-    {"M-x", 0x2D00, "Alt+X"},     {"C-a", 0x1E01, "Ctrl+A"},
-    {"F12", 0x8600, "F12"},
+    {"C-a", 0x1E01, "Ctrl+A"},    {"F12", 0x8600, "F12"},
 };
 
 // What other terminals send, whatever TERM says.
@@ -248,6 +256,80 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeysUnderTerm,
                            return name;
                          });
 
+// Esc and the next key in one write (a paste, a script, a slow link, or Alt
+// as tmux sends it): no program takes an Alt key, so both keys count.
+TEST_F(KeyEcho, EscInOneWriteWithAKeyThatStartsNoSequenceIsEscThenThatKey) {
+  struct Joined {
+    const char* hex;
+    std::uint16_t keystroke;
+    const char* echo;
+  };
+  constexpr Joined kJoined[] = {
+      {"1b 0d", 0x1C0D, "Enter"},
+      {"1b 09", 0x0F09, "Tab"},
+      {"1b 7f", 0x0E08, "Backspace"},
+      {"1b 20", 0x3920, "Char"},  // "Char " and the blank, trimmed at the line's end
+      {"1b 78", 0x2D78, "Char x"},
+      {"1b 31", 0x0231, "Char 1"},
+      {"1b 2e", 0x342E, "Char ."},
+  };
+  TmuxSession tmux({kProgram}, Options());
+  Start(tmux);
+  int count = 0;
+  // The two lines the next write must give: Esc, then the key.
+  const auto expect_esc_then = [&](std::uint16_t keystroke, const char* echo, const char* sent) {
+    count += 2;
+    EXPECT_EQ(EchoedLine(tmux, count - 1), EchoOf(count - 1, 0x011B, "Esc"))
+        << sent << "\n" << tmux.LastCapture();
+    EXPECT_EQ(EchoedLine(tmux, count), EchoOf(count, keystroke, echo))
+        << sent << "\n" << tmux.LastCapture();
+  };
+  for (const Joined& joined : kJoined) {
+    tmux.SendHex(joined.hex);
+    expect_esc_then(joined.keystroke, joined.echo, joined.hex);
+  }
+  // Alt with a letter, as tmux sends it: ESC and the letter.
+  tmux.SendKeys({"M-x"});
+  expect_esc_then(0x2D78, "Char x", "M-x");
+  ASSERT_TRUE(tmux.WaitQuiet());
+  EXPECT_EQ(tmux.Capture().find("║" + Numbered(count + 1)), std::string::npos) << tmux.LastCapture();
+}
+
+// A control string must end within the escape delay of its ESC (here
+// ESCDELAY=300, so that the test does not hang on the machine's speed).
+// One that arrives in parts inside that time is dropped whole; one whose
+// bytes keep coming but not its end (an ESC and a capital typed, and typing
+// going on) is no string, and every byte of it is a key.
+TEST_F(KeyEcho, AControlStringMustEndWithinTheEscapeDelayOfItsStart) {
+  TmuxOptions options;
+  options.environment = {"ESCDELAY=300"};
+  TmuxSession tmux({kProgram}, options);
+  Start(tmux);
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+
+  tmux.SendHex("1b 5d 30 3b 74 69");  // ESC ] 0;ti
+  pause();
+  tmux.SendHex("74 6c 65 07");  // tle BEL
+  tmux.SendText("k");
+  EXPECT_EQ(EchoedLine(tmux, 1), EchoOf(1, 0x256B, "Char k")) << tmux.LastCapture();
+
+  tmux.SendHex("1b 50");  // ESC P, then a key every 100 ms, then BEL
+  for (const char* typed : {"a", "b", "c", "d", "e"}) {
+    pause();
+    tmux.SendText(typed);
+  }
+  tmux.SendHex("07");
+  const std::pair<std::uint16_t, const char*> keys[] = {
+      {0x011B, "Esc"},    {0x1950, "Char P"}, {0x1E61, "Char a"}, {0x3062, "Char b"},
+      {0x2E63, "Char c"}, {0x2064, "Char d"}, {0x1265, "Char e"}, {0x2207, "Other"},
+  };
+  int count = 1;
+  for (const auto& [keystroke, echo] : keys) {
+    ++count;
+    EXPECT_EQ(EchoedLine(tmux, count), EchoOf(count, keystroke, echo)) << tmux.LastCapture();
+  }
+}
+
 // ---- Characters ------------------------------------------------------------
 
 TEST_F(KeyEcho, TypedUtf8BecomesCodePage437AndCharactersWithoutAFormAreDropped) {
@@ -283,11 +365,11 @@ TEST_F(KeyEcho, SmallTerminalShowsANoticeUntilItFitsAndLargerShowsTheScreenCentr
 
   tmux.Resize(80, 23);
   ASSERT_TRUE(tmux.WaitForText(kTooSmall)) << tmux.LastCapture();
+  EXPECT_TRUE(tmux.WaitForText("80x24 needed")) << tmux.LastCapture();  // the notice's end
   EXPECT_EQ(tmux.LastCapture().find("║"), std::string::npos) << tmux.LastCapture();
   int lines_with_text = 0;
   for (const std::string& line : Lines(tmux.LastCapture())) lines_with_text += !line.empty();
   EXPECT_EQ(lines_with_text, 1) << tmux.LastCapture();  // a one-line notice
-  EXPECT_NE(tmux.LastCapture().find("80x24 needed"), std::string::npos) << tmux.LastCapture();
 
   // 24 rows show rows 2 to 25. This screen's row 2 is no frame line, so
   // nothing of row 1 is folded into it.

@@ -54,7 +54,7 @@ TEST_F(TextForm, AValueChangedWithSedInTheExportIsOnTheEditorsScreen) {
 
   TmuxSession tmux({"./norvcfg"}, Here());
   OpenGeneralInformation(tmux);
-  EXPECT_TRUE(Contains(tmux.LastCapture(), "Domain         : board.example")) << tmux.LastCapture();
+  EXPECT_TRUE(tmux.WaitForText("Domain         : board.example")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
   tmux.SendKeys({"Escape"});  // nothing changed: no question

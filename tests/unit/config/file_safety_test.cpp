@@ -21,6 +21,7 @@ namespace {
 using testing::RecordBytes;
 using testing::SomeRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 // Answers every question with the next answer, remembering the questions.
 class Answers {

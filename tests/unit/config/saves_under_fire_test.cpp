@@ -18,6 +18,7 @@ namespace {
 using testing::RecordBytes;
 using testing::SomeRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 // Another saver: a child process that holds the replace lock of path until
 // Release().

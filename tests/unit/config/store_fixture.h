@@ -31,6 +31,10 @@ inline ConfigRecord SomeRecord(std::string_view site) {
   return r;
 }
 
+// The writing step of a save alone: no question asked, not even about
+// another program's change. True when the record was written.
+inline bool WriteConfiguration() { return RetrySave({}) == SaveOutcome::Written; }
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,11 +57,10 @@ class StoreTest : public ::testing::Test {
   // path names another.
   StoreEvent On(Event what, int error = 0) const { return {what, PathOf("NORVANE.CFG"), error}; }
   StoreEvent Creating(std::string path = {}) const {
-    return {Event::NewRecord, path.empty() ? PathOf("NORVANE.CFG") : path, 0,
-            "Creating new configuration"};
+    return {Event::NewRecord, path.empty() ? PathOf("NORVANE.CFG") : path};
   }
   StoreEvent SaveQuestion() const {
-    return {Event::SaveChanges, PathOf("NORVANE.CFG"), 0, "Save changes? "};
+    return {Event::SaveChanges, PathOf("NORVANE.CFG")};
   }
 
   void WriteFile(std::string_view name, std::string_view bytes) const {
@@ -102,7 +105,7 @@ namespace config {
 
 inline void PrintTo(const StoreEvent& event, std::ostream* os) {
   *os << "{event " << static_cast<int>(event.what) << ", " << event.path << ", error " << event.error
-      << ", \"" << event.text << "\", count " << event.count << "}";
+      << ", owner " << event.owner << ", count " << event.count << "}";
 }
 
 }  // namespace config

@@ -24,6 +24,7 @@ using testing::BytesOf;
 using testing::RecordBytes;
 using testing::SameRecord;
 using testing::StoreTest;
+using testing::WriteConfiguration;
 
 
 std::uint32_t CrcOf(const ConfigRecord& r) { return base::Crc32(&r, kRecordSize, 0xFFFFFFFF); }

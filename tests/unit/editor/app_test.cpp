@@ -274,7 +274,9 @@ TEST_F(EditorTest, FailedSaveIsShownAndNoEndsWithoutSaving) {
   EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
   EXPECT_TRUE(WasShown("Cannot save: No such file or directory. Retry? "));
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
-  EXPECT_EQ(editor::NotSavedReason(), "cannot write " + dir + "missing/NORVANE.CFG: No such file or directory");
+  const std::string said = StandardErrorOf(editor::SayHowTheRunEnded);
+  EXPECT_EQ(said.substr(0, said.find('\n')), "norvcfg: the changes were not saved: cannot write " + dir +
+                                                 "missing/NORVANE.CFG: No such file or directory");
   // Given up, the edits are in the rescue copy, in $HOME for want of the directory.
   EXPECT_EQ(std::filesystem::file_size(home + "NORVANE.CFG.save"), kRecordSize);
 }
@@ -400,7 +402,8 @@ TEST_F(EditorTest, AFileChangedByAnotherProgramIsNotOverwrittenOnNo) {
   Keys({key::Down, key::Enter, key::Enter, key::Esc,  // System options: flip the first switch
         key::Esc, OfChar('Y'), OfChar('N')});
   EXPECT_EQ(editor::RunSession(), editor::kExitNotSaved);
-  EXPECT_EQ(editor::NotSavedReason(), dir + "NORVANE.CFG was changed by another program");
+  EXPECT_EQ(StandardErrorOf(editor::SayHowTheRunEnded),
+            "norvcfg: the changes were not saved: " + dir + "NORVANE.CFG was changed by another program\n");
   EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs);
   EXPECT_FALSE(Exists("NORVANE.BAK"));
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +38,24 @@ inline std::string RowOf(const platform::ScreenModel& screen, int row, int first
                          int last = platform::kColumns) {
   std::string text;
   for (int column = first; column <= last; ++column) text += static_cast<char>(screen.CharAt(column, row));
+  return text;
+}
+
+// What action writes to standard error.
+inline std::string StandardErrorOf(const std::function<void()>& action) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  if (capture == nullptr) return "(standard error not captured)";
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(capture), STDERR_FILENO);
+  action();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+  std::fclose(capture);
   return text;
 }
 

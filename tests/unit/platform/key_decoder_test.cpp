@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -370,31 +372,101 @@ TEST(KeyDecoder, LoneEscWaitsThenIsEsc) {
   EXPECT_EQ(decoded.consumed, 1u);
 }
 
-TEST(KeyDecoder, EscFollowedByAKeyOrAsTheEndOfInput) {
+// Esc and the next key come in one read when they are pasted, sent by a
+// script or joined by a slow link. No program takes an Alt key, so ESC
+// before a byte that starts no sequence is Esc, then that key.
+TEST(KeyDecoder, EscBeforeAByteThatStartsNoSequenceIsEscThenThatKey) {
   struct Case {
     const char* what;
     std::vector<int> input;
     std::vector<std::uint16_t> keystrokes;
   };
   const Case cases[] = {
-      {"Alt+x", Esc("x"), {0x2D00}},
-      {"Alt+X", Esc("X"), {0x2D00}},
-      {"Alt+1", Esc("1"), {0x7800}},
-      {"Alt+=", Esc("="), {0x8300}},
-      {"Alt+Backspace", {ESC, 0x7F}, {0x0E00}},
-      {"Alt+Enter", {ESC, 0x0D}, {0x1C00}},
+      {"Esc Enter", {ESC, 0x0D}, {key::Esc, key::Enter}},
+      {"Esc Tab", {ESC, 0x09}, {key::Esc, key::Tab}},
+      {"Esc Backspace", {ESC, 0x7F}, {key::Esc, key::Backspace}},
+      {"Esc Ctrl+H", {ESC, 0x08}, {key::Esc, key::Backspace}},
+      {"Esc space", Esc(" "), {key::Esc, 0x3920}},
+      {"Esc x", Esc("x"), {key::Esc, 0x2D78}},
+      {"Esc Z", Esc("Z"), {key::Esc, 0x2C5A}},
+      {"Esc 1", Esc("1"), {key::Esc, 0x0231}},
+      {"Esc =", Esc("="), {key::Esc, 0x0D3D}},
+      {"Esc .", Esc("."), {key::Esc, 0x342E}},
+      {"Esc backslash", Esc("\\"), {key::Esc, 0x2B5C}},
       {"Esc Esc", {ESC, ESC}, {key::Esc, key::Esc}},
-      {"Esc then Ctrl+A", {ESC, 0x01}, {key::Esc, 0x1E01}},
-      {"Esc then é", Esc("\xC3\xA9"), {key::Esc, 0x0082}},
-      {"Alt+[ once nothing follows", Esc("["), {0x1A00}},
-      {"Alt+O once nothing follows", Esc("O"), {0x1800}},
-      {"sequence cut short is dropped, not typed", Esc("[1;"), {}},
-      {"SS3 cut short then a key", {ESC, 'O', ESC, '[', 'A'}, {key::Up}},
+      {"Esc Ctrl+A", {ESC, 0x01}, {key::Esc, 0x1E01}},
+      {"Esc é", Esc("\xC3\xA9"), {key::Esc, 0x0082}},
+      {"Esc x y z", Esc("xyz"), {key::Esc, 0x2D78, 0x1579, 0x2C7A}},
   };
   const KeyDecoder decoder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+    // In one read, while more may follow: the Esc comes at once.
+    const Decoded first = decoder.Decode(c.input, true);
+    EXPECT_EQ(first.status, Decoded::Status::Key);
+    EXPECT_EQ(Hex(first.keystroke), Hex(key::Esc));
+    EXPECT_EQ(first.consumed, 1u);
+  }
+}
+
+TEST(KeyDecoder, EveryByteButAnIntroducerAfterEscLeavesTheEscOnItsOwn) {
+  const KeyDecoder decoder;
+  const std::string introducers = "[O]PX^_";
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    if (introducers.find(static_cast<char>(byte)) != std::string::npos) continue;
+    const std::vector<int> input = {ESC, byte};
+    const Decoded decoded = decoder.Decode(input, true);
+    EXPECT_EQ(decoded.status, Decoded::Status::Key) << byte;
+    EXPECT_EQ(Hex(decoded.keystroke), Hex(key::Esc)) << byte;
+    EXPECT_EQ(decoded.consumed, 1u) << byte;
+  }
+}
+
+// Once the wait is over, what has not come whole is decoded as it stands.
+// An introducer with nothing of its sequence after it was typed: Esc and
+// that character. A control sequence with more of itself is no typing (a
+// person does not type ESC [ 1 ; within the escape delay): dropped, and the
+// input that cut it short is a key of its own. A control string without its
+// end is no string: Esc, and its bytes as typed.
+TEST(KeyDecoder, WhatHasNotComeWholeOnceTheWaitIsOver) {
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+    bool waits;  // while more may come
+    std::vector<std::uint16_t> keystrokes;
+  };
+  const Case cases[] = {
+      {"lone Esc", {ESC}, true, {key::Esc}},
+      {"Esc [", Esc("["), true, {key::Esc, 0x1A5B}},
+      {"Esc O", Esc("O"), true, {key::Esc, 0x184F}},
+      {"Esc ]", Esc("]"), true, {key::Esc, 0x1B5D}},
+      {"Esc P", Esc("P"), true, {key::Esc, 0x1950}},
+      {"Esc X", Esc("X"), true, {key::Esc, 0x2D58}},
+      {"Esc ^", Esc("^"), true, {key::Esc, 0x075E}},
+      {"Esc _", Esc("_"), true, {key::Esc, 0x0C5F}},
+      {"Esc [ Enter", Esc("[\r"), false, {key::Esc, 0x1A5B, key::Enter}},
+      {"Esc O then Up", {ESC, 'O', ESC, '[', 'A'}, false, {key::Esc, 0x184F, key::Up}},
+      {"Esc [ then a curses key", {ESC, '[', curses_key::Down}, false,
+       {key::Esc, 0x1A5B, key::Down}},
+      {"CSI cut short at the end", Esc("[1;"), true, {}},
+      {"SS3 cut short at the end", Esc("O5"), true, {}},
+      {"CSI cut short by Ctrl+A", {ESC, '[', '1', 0x01}, false, {0x1E01}},
+      {"CSI cut short by Enter", Esc("[2;3\r"), false, {key::Enter}},
+      {"CSI cut short by a curses key", {ESC, '[', '1', curses_key::Up}, false, {key::Up}},
+      {"SGR report cut short", Esc("[<0;1"), true, {}},
+      {"X10 report cut short", Esc("[M !"), true, {}},
+      {"Linux F-key cut short", Esc("[["), true, {}},
+      {"DCS without its end", Esc("Pab"), true, {key::Esc, 0x1950, 0x1E61, 0x3062}},
+      {"OSC ending in ESC", Esc("]0;t\x1b"), true,
+       {key::Esc, 0x1B5D, 0x0B30, 0x273B, 0x1474, key::Esc}},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+    const Decoded meanwhile = decoder.Decode(c.input, true);
+    EXPECT_EQ(meanwhile.status == Decoded::Status::NeedMore, c.waits);
   }
 }
 
@@ -415,7 +487,7 @@ TEST(KeyDecoder, EscBeforeAnotherKeysSequenceIsEscOfItsOwn) {
       {"Esc Ctrl+Left, xterm", {ESC, ESC, '[', '1', ';', '5', 'D'}, {key::Esc, key::CtrlLeft}},
       {"Esc Esc Up", {ESC, ESC, ESC, '[', 'A'}, {key::Esc, key::Esc, key::Up}},
       {"Down Esc Up", {ESC, '[', 'B', ESC, ESC, 'O', 'A'}, {key::Down, key::Esc, key::Up}},
-      {"Esc Alt+x", {ESC, ESC, 'x'}, {key::Esc, 0x2D00}},
+      {"Esc Esc x", {ESC, ESC, 'x'}, {key::Esc, key::Esc, 0x2D78}},
   };
   const KeyDecoder decoder;
   for (const Case& c : cases) {
@@ -457,6 +529,167 @@ TEST(KeyDecoder, EscapeSequencesThatAreNoKeyAreDropped) {
     input.push_back('k');  // the next key must survive
     EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x256B}));
   }
+}
+
+// Input as a terminal delivers it, one read at a time: each decoded while
+// more may follow (with what the decoder lets go dropped), the rest once
+// the wait is over.
+struct Delivered {
+  std::vector<std::uint16_t> keystrokes;
+  std::size_t most_held = 0;  // the most inputs waiting at once
+};
+
+Delivered DecodeAsDelivered(const KeyDecoder& decoder, const std::vector<int>& input) {
+  Delivered delivered;
+  std::vector<int> held;
+  const auto drain = [&](bool more_may_follow) {
+    while (!held.empty()) {
+      const Decoded decoded = decoder.Decode(held, more_may_follow);
+      if (decoded.status == Decoded::Status::NeedMore) {
+        held.resize(held.size() - decoded.droppable);
+        return;
+      }
+      if (decoded.status != Decoded::Status::Ignored)
+        delivered.keystrokes.push_back(decoded.keystroke);
+      held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
+    }
+  };
+  for (int code : input) {
+    held.push_back(code);
+    delivered.most_held = std::max(delivered.most_held, held.size());
+    drain(true);
+  }
+  drain(false);
+  return delivered;
+}
+
+// Control sequences by the standard's shapes (ESC [, parameter bytes,
+// intermediate bytes, one final byte, of any length), control strings up
+// to BEL or ST, and X10 mouse reports of any three bytes: none the programs
+// know, each dropped whole, read at once or as it arrives.
+TEST(KeyDecoder, SequencesOfEveryShapeAreDroppedWhole) {
+  std::string sgr_of_20 = "[<";
+  for (int i = 0; i < 19; ++i) sgr_of_20 += "0;";
+  sgr_of_20 += "0M";
+  std::string huge_csi = "[";
+  for (int i = 0; i < 50000; ++i) huge_csi += "1;";
+  huge_csi += "m";
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+  };
+  const Case cases[] = {
+      {"SGR report of 20 parameters", Esc(sgr_of_20)},
+      {"report of 1000 digits", Esc("[" + std::string(1000, '7') + "R")},
+      {"CSI of 100000 parameter bytes", Esc(huge_csi)},
+      {"X10 report of three control bytes", {ESC, '[', 'M', 0x01, 0x02, 0x03}},
+      {"X10 report of ESC and DEL", {ESC, '[', 'M', ESC, 0x7F, ESC}},
+      {"OSC title up to BEL", Esc("]0;title\a")},
+      {"OSC colour reply up to ST", Esc("]11;rgb:0000/0000/0000\x1b\\")},
+      {"DCS reply up to ST", Esc("P1$r0m\x1b\\")},
+      {"SOS up to ST", Esc("Xany text\x1b\\")},
+      {"PM up to BEL", Esc("^pm\a")},
+      {"APC up to ST", Esc("_G;OK\x1b\\")},
+      {"OSC with tab, UTF-8 and [ inside", Esc("]2;a\tb\xC3\xA9[A\a")},
+      {"string of 4096 with its BEL", Esc("]" + std::string(4093, 'a') + "\a")},
+      {"string of 4096 with its ST", Esc("P" + std::string(4092, 'a') + "\x1b\\")},
+      {"intermediate and final", Esc("[2 q")},
+      {"DEC mode reply", Esc("[?1;2$y")},
+      {"ANSI mode reply", Esc("[4;2$y")},
+      {"final @", Esc("[@")},
+      {"final ~ without a number", Esc("[~")},
+      {"final `", Esc("[;;;`")},
+      {"parameter bytes after an intermediate", Esc("[1 2;3z")},
+      {"$ after a number longer than a key", Esc("[" + std::string(40, '1') + "$0M")},
+      {"$ after a number and more, longer than a key",
+       Esc("[" + std::string(40, '1') + ";0;$0;0M")},
+      {"SS3 with a parameter", Esc("O5z")},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> input = c.input;
+    input.push_back('k');  // the next key must survive
+    EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x256B}));
+    EXPECT_EQ(Keys(DecodeAsDelivered(decoder, input).keystrokes), Keys({0x256B}));
+  }
+}
+
+// However long a control sequence, the part of it waiting for its final
+// byte stays a few inputs: the decoder lets go of its inside.
+TEST(KeyDecoder, ALongControlSequenceIsHeldInAFewInputs) {
+  const KeyDecoder decoder;
+  for (const std::string& sequence :
+       {"[" + std::string(100000, '9') + "R", "[<" + std::string(5000, ';') + "M",
+        "O" + std::string(100, '1') + "P"}) {
+    std::vector<int> input = Esc(sequence);
+    input.push_back('k');
+    const Delivered delivered = DecodeAsDelivered(decoder, input);
+    EXPECT_EQ(Keys(delivered.keystrokes), Keys({0x256B})) << sequence.substr(0, 2);
+    EXPECT_LE(delivered.most_held, 40u) << sequence.substr(0, 2);
+  }
+  // Cut short once the wait is over, it is dropped all the same.
+  const std::vector<int> cut = Esc("[" + std::string(500, '1'));
+  EXPECT_EQ(Keys(DecodeAsDelivered(decoder, cut).keystrokes), Keys({}));
+}
+
+// A control string must end within 4096 inputs (from its ESC through its
+// end) and within the escape delay of its start; otherwise, or with
+// another sequence inside, it is no string: Esc and its bytes as typed, so
+// that nothing typed after an ESC and a capital is lost.
+TEST(KeyDecoder, AControlStringWithoutItsEndInTimeOrRoomIsNoString) {
+  const KeyDecoder decoder;
+  const auto keys_of = [](std::initializer_list<std::vector<std::uint16_t>> parts) {
+    std::vector<std::uint16_t> all;
+    for (const std::vector<std::uint16_t>& part : parts)
+      all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<std::uint16_t> typed_a(4094, 0x1E61);
+  struct Case {
+    const char* what;
+    std::vector<int> input;
+    std::vector<std::uint16_t> keystrokes;
+  };
+  const Case cases[] = {
+      {"BEL as input 4097", Esc("]" + std::string(4094, 'a') + "\a"),
+       keys_of({{key::Esc, 0x1B5D}, typed_a, {0x2207}})},
+      {"ST ending at input 4097", Esc("]" + std::string(4094, 'a') + "\x1b\\"),
+       keys_of({{key::Esc, 0x1B5D}, typed_a, {key::Esc, 0x2B5C}})},
+      {"ESC of another key inside", Esc("Pab\x1b[Ac\a"),
+       {key::Esc, 0x1950, 0x1E61, 0x3062, key::Up, 0x2E63, 0x2207}},
+      {"a curses key inside", {ESC, 'X', 'a', curses_key::Up, 'b', 0x07},
+       {key::Esc, 0x2D58, 0x1E61, key::Up, 0x3062, 0x2207}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Keys(DecodeAll(decoder, c.input)), Keys(c.keystrokes));
+    const Delivered delivered = DecodeAsDelivered(decoder, c.input);
+    EXPECT_EQ(Keys(delivered.keystrokes), Keys(c.keystrokes));
+    EXPECT_LE(delivered.most_held, kMaxControlString);
+  }
+  // At 4096 inputs without its end it is no string at once, more to come or not.
+  const Decoded full = decoder.Decode(Esc("]" + std::string(4094, 'a')), true);
+  EXPECT_EQ(full.status, Decoded::Status::Key);
+  EXPECT_EQ(Hex(full.keystroke), Hex(key::Esc));
+  EXPECT_EQ(decoder.Decode(Esc("]" + std::string(4093, 'a')), true).status,
+            Decoded::Status::NeedMore);
+
+  // The escape delay since its start is what a string waits for, and it
+  // alone: the time since the last input does not keep it waiting.
+  const std::vector<int> osc = Esc("]0;tit");
+  EXPECT_EQ(decoder.Decode(osc, InputWait{.for_rest = true, .for_string_end = true}).status,
+            Decoded::Status::NeedMore);
+  const Decoded late = decoder.Decode(osc, InputWait{.for_rest = true, .for_string_end = false});
+  EXPECT_EQ(late.status, Decoded::Status::Key);
+  EXPECT_EQ(Hex(late.keystroke), Hex(key::Esc));
+  EXPECT_EQ(late.consumed, 1u);
+  // A control sequence waits for its rest by the time since the last input.
+  const std::vector<int> csi = Esc("[1;5");
+  EXPECT_EQ(decoder.Decode(csi, InputWait{.for_rest = true, .for_string_end = false}).status,
+            Decoded::Status::NeedMore);
+  EXPECT_EQ(decoder.Decode(csi, InputWait{.for_rest = false, .for_string_end = true}).status,
+            Decoded::Status::Ignored);
 }
 
 TEST(KeyDecoder, ControlByteInsideASequenceEndsItAndCounts) {

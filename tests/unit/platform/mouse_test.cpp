@@ -149,10 +149,15 @@ TEST(MouseReports, CutShortOnceNothingMoreComesTheyAreDroppedNotTyped) {
     EXPECT_EQ(DecodeAll(decoder, Bytes(input)), std::vector<std::uint16_t>{}) << input + 1;
 }
 
-TEST(MouseReports, AControlByteInAnX10ReportEndsItAndIsAKey) {
+// The three bytes of an X10 report are its own whatever they are (a column
+// past 223 gives a control byte): none of them is typed. Only a key curses
+// has read, which is no byte, cuts the report short and counts.
+TEST(MouseReports, AnX10ReportTakesAnyThreeBytesAndOnlyACursesKeyCutsItShort) {
   const KeyDecoder decoder;
-  const std::vector<int> input = {ESC, '[', 'M', ' ', 0x0D};
-  EXPECT_EQ(DecodeAll(decoder, input), (std::vector<std::uint16_t>{key::Enter}));
+  const std::vector<int> control_bytes = {ESC, '[', 'M', ' ', 0x0D, 0x01, 'k'};
+  EXPECT_EQ(DecodeAll(decoder, control_bytes), (std::vector<std::uint16_t>{0x256B}));
+  const std::vector<int> cut = {ESC, '[', 'M', ' ', curses_key::Up, 'k'};
+  EXPECT_EQ(DecodeAll(decoder, cut), (std::vector<std::uint16_t>{key::Up, 0x256B}));
 }
 
 // ---- Clicks, from reports ------------------------------------------------------
