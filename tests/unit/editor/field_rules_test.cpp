@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/flags.h"
+#include "config/record_check.h"
 #include "config/store.h"
 #include "config/table.h"
 #include "config/text/document.h"
@@ -35,6 +36,7 @@ ConfigRecord Start() {
   std::memset(&r, 0, sizeof r);
   r.SiteAddress = kSiteAddress;
   r.SiteAkas[0] = kSiteAddress;
+  r.SiteAkaCount = 1;
   r.MinHandleLength = 4, r.MaxHandleLength = 12;
   return r;
 }
@@ -309,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kUucpAddress, "2::250//100", "2:250/100"},
         Row{kUucpAddress, ".12345678901234", "2:250/100.1234567890123"},  // cut to 23
         Row{kUucpSecondary, "2:280", "2:250/2:280"},
+        Row{kUucpSecondary, "2:280/2:280", "2:280/2280"},
         Row{kUucpSecondary, "hub", ""},
         Row{kSiteAka, "7/3", "2:7/3"},
         Row{kAddressFrom, ".1", "2:250/100.1"},
@@ -355,6 +358,24 @@ TEST_F(FieldRules, TheSiteAddressSetsTheFirstSiteAddressThroughBothDoors) {
   Keys({key::Esc});
   EditGeneralInformation();
   EXPECT_TRUE(config::testing::SameRecord(c, by_text));
+}
+
+TEST_F(FieldRules, WhatTheCheckSaysTheEditorMakesOfAnAddressIsWhatItsScreenStores) {
+  for (const char* held : {"2:280/2:280", "5", "2:250/7 hub", "2:250/", "7/3"}) {
+    SCOPED_TRACE(held);
+    ConfigRecord r = Start();
+    r.UucpSecondary = held;
+    const std::vector<config::RecordProblem> problems = config::CheckRecord(r);
+    ASSERT_EQ(problems.size(), 1u) << problems.back().where;  // the address alone
+    EXPECT_EQ(problems[0].where, "general.uucp_secondary");
+
+    c = Start();
+    Down(4);
+    TypeInto(held, 0);
+    Keys({key::Esc});
+    EditGeneralInformation();
+    EXPECT_EQ(problems[0].text, c.UucpSecondary.View());
+  }
 }
 
 }  // namespace
