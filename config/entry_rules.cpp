@@ -41,12 +41,6 @@ constexpr ClosingRules kRules[] = {
     {"EncodedFilePermissions", {"EncodedFilePermissions"}, true},
 };
 
-const RecordField& FieldNamed(std::string_view name) {
-  for (const RecordField& field : RecordFields())
-    if (field.name == name) return field;
-  std::abort();  // rules naming no field of the record
-}
-
 // As a ShortStr's Set: the length byte and the new characters.
 void SetText(std::uint8_t* bytes, const RecordField& field, std::string_view text) {
   const std::size_t length = std::min(text.size(), TextCapacity(field));

@@ -273,8 +273,13 @@ void LoadConfiguration(const Notify& notify) {
       Loaded.LoadSnapshot = kAskAtSave;
       break;
   }
-  if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
+  Loaded.stored_revision = TheConfig.RecordRevision.Get();
+  RaiseRevision(TheConfig);
   Loaded.EditSnapshot = RecordCrc();
+}
+
+void RaiseRevision(ConfigRecord& record) {
+  if (record.RecordRevision.Get() < kCurrentRevision) record.RecordRevision = kCurrentRevision;
 }
 
 int ImportLegacyText() {
@@ -300,7 +305,12 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
   return LockedSave(confirm ? &confirm : nullptr, notify);
 }
 
-void PrepareToWrite(ConfigRecord& record) { RecountTables(record); }
+void PrepareToWrite(ConfigRecord& record) {
+  RecountTables(record);
+  // The load raised it already, unless a text command put back the
+  // revision the file holds, so that an export shows what is stored.
+  RaiseRevision(record);
+}
 
 bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;

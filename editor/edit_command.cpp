@@ -34,7 +34,7 @@ std::vector<std::string> Objections(const DocumentCheck& check, const std::vecto
   for (const config::text::Refused& refused : check.refusals) lines.push_back(RefusalLine(refused, file));
   for (const config::text::DocumentProblem& p : check.problems) {
     if (std::find(had.begin(), had.end(), p.problem) != had.end()) continue;
-    lines.push_back(ProblemLine(p.problem, p.line > 0 ? file + ":" + std::to_string(p.line) : file));
+    lines.push_back(ProblemLine(p.problem, Place(file, p.line)));
   }
   return lines;
 }
@@ -104,7 +104,10 @@ int RunEditCommand(const EditTerminal& terminal) {
     if (AskUntil(terminal, std::string(kEditAgainQuestion), "ex") == 'x') return kExitNotDone;
   }
   config::TheConfig = loaded_record;
-  config::text::ImportDocument(text, config::TheConfig);  // taken whole above
+  std::vector<config::text::StoredOtherwise> told;
+  config::text::ImportDocument(text, config::TheConfig, &told);  // taken whole above
+  TellStoredOtherwise(told, file.Path(), output);
+  Pass(output, terminal);
   if (!config::SaveIsDue()) {
     terminal.say_result("norvcfg: no changes");
     return kExitNormal;

@@ -62,9 +62,11 @@ int Import(const CommandLine& line, TextOutput& output) {
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
-  const auto refusals = config::text::ImportDocument(document, config::TheConfig);
-  if (!refusals.empty())
-    return RefuseChanges(refusals, name == kStandardStream ? "(standard input)" : name, output);
+  const std::string source = name == kStandardStream ? "(standard input)" : name;
+  std::vector<config::text::StoredOtherwise> told;
+  const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
+  if (!refusals.empty()) return RefuseChanges(refusals, source, output);
+  TellStoredOtherwise(told, source, output);
   return Finish(line, before, output);
 }
 
@@ -83,8 +85,10 @@ int Get(const CommandLine& line, TextOutput& output) {
 int Set(const CommandLine& line, TextOutput& output) {
   if (!LoadForText(output)) return kExitNotDone;
   const config::ConfigRecord before = config::TheConfig;
-  const auto refusals = config::text::SetValues(line.operands, config::TheConfig);
+  std::vector<config::text::StoredOtherwise> told;
+  const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
   if (!refusals.empty()) return Refuse(refusals, output);
+  TellStoredOtherwise(told, {}, output);
   return Finish(line, before, output);
 }
 
@@ -92,8 +96,10 @@ int Add(const CommandLine& line, TextOutput& output) {
   if (!LoadForText(output)) return kExitNotDone;
   const config::ConfigRecord before = config::TheConfig;
   const std::span<const std::string> values = std::span(line.operands).subspan(1);
-  const auto refusals = config::text::AddEntry(line.operands[0], values, config::TheConfig);
+  std::vector<config::text::StoredOtherwise> told;
+  const auto refusals = config::text::AddEntry(line.operands[0], values, config::TheConfig, &told);
   if (!refusals.empty()) return Refuse(refusals, output);
+  TellStoredOtherwise(told, {}, output);
   return Finish(line, before, output);
 }
 
@@ -114,21 +120,24 @@ int Diff(const CommandLine& line, TextOutput& output) {
   return SayChanges(config::TheConfig, *other, output) ? kExitDiffers : kExitSame;
 }
 
-// A document, checked against the configuration it would be imported to.
-int CheckDocumentAt(const std::string& path, TextOutput& output) {
-  std::string document;
-  if (!ReadDocument(path, document, output)) return kExitUnreadable;
+// A document, checked as --import would take it onto the configuration:
+// what it refuses, every value its screen stores otherwise, and the
+// problems of the record it makes at the places the document gives.
+int CheckDocumentFile(const std::string& path, const std::string& document, TextOutput& output) {
   if (!LoadForText(output)) return kExitUnreadable;
   const config::text::DocumentCheck check = config::text::CheckDocument(document, config::TheConfig);
   for (const Refused& refused : check.refusals) output.out += RefusalLine(refused, path) + "\n";
+  for (const config::text::StoredOtherwise& value : check.stored_otherwise)
+    output.out += Place(path, value.line, value.column) + StoredByScreenText(value) + "\n";
   for (const config::text::DocumentProblem& p : check.problems)
-    output.out += ProblemLine(p.problem, p.line > 0 ? path + ":" + std::to_string(p.line) : path) + "\n";
+    output.out += ProblemLine(p.problem, Place(path, p.line)) + "\n";
   return check.Clean() ? kExitNormal : kExitProblems;
 }
 
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
-  if (!line.operands.empty() && HoldsDocument(path)) return CheckDocumentAt(path, output);
+  if (!line.operands.empty())
+    if (const std::optional<std::string> document = DocumentAt(path)) return CheckDocumentFile(path, *document, output);
   const config::FileCheck check = config::CheckFile(path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";
@@ -142,7 +151,8 @@ int Check(const CommandLine& line, TextOutput& output) {
                          "; the editor would read it as a keyword text");
       break;
     case config::FileCheck::Kind::Record:
-      for (const config::RecordProblem& problem : check.problems) output.out += ProblemLine(problem, path) + "\n";
+      for (const config::RecordProblem& problem : check.problems)
+        output.out += ProblemLine(problem, Place(path, 0)) + "\n";
       break;
     case config::FileCheck::Kind::KeywordText:
       for (const config::LegacyNote& note : check.notes) report("line " + std::to_string(note.line), NoteText(note));

@@ -22,7 +22,7 @@ constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
 // every record does, in its reserved bytes).
 bool IsRecord(const std::string& bytes) {
   return bytes.size() == config::kRecordSize &&
-         (bytes.find('\0') != std::string::npos || !config::text::LooksLikeDocument(bytes));
+         (bytes.find('\0') != std::string::npos || !config::text::IsDocument(bytes));
 }
 
 }  // namespace
@@ -72,11 +72,11 @@ bool WriteDocument(const std::string& name, const std::string& document, TextOut
   return false;
 }
 
-bool HoldsDocument(const std::string& path) {
+std::optional<std::string> DocumentAt(const std::string& path) {
   TextOutput unsaid;
   std::string bytes;
-  return ReadDocument(path, bytes, unsaid) && !IsRecord(bytes) && bytes.find('\0') == std::string::npos &&
-         config::text::LooksLikeDocument(bytes);
+  if (!ReadDocument(path, bytes, unsaid) || IsRecord(bytes) || !config::text::IsDocument(bytes)) return std::nullopt;
+  return bytes;
 }
 
 std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path, const config::ConfigRecord& base,
@@ -93,7 +93,7 @@ std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path,
                         std::to_string(config::kRecordSize) + ", and no text");
     return std::nullopt;
   }
-  if (config::text::LooksLikeDocument(bytes)) {
+  if (config::text::IsDocument(bytes)) {
     const auto refusals = config::text::ImportDocument(bytes, record);
     for (const config::text::Refused& refused : refusals) Say(output.err, RefusalLine(refused, path));
     if (!refusals.empty()) return std::nullopt;
@@ -103,8 +103,7 @@ std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path,
     Say(output.err, "cannot read " + path + ": " + platform::IoResultText(read.result));
     return std::nullopt;
   }
-  // As the editor's load and its save leave a record it builds.
-  if (record.RecordRevision.Get() < config::kCurrentRevision) record.RecordRevision = config::kCurrentRevision;
+  // As the editor's save writes a record it builds.
   config::PrepareToWrite(record);
   return record;
 }

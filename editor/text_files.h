@@ -20,9 +20,9 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
 // Replaces the file named whole, or leaves it as it was.
 bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output);
 
-// Whether the file at path holds a document: not a record, and a text that
-// LooksLikeDocument. A file that cannot be read holds none.
-bool HoldsDocument(const std::string& path);
+// The bytes of the file at path when they are a document (IsDocument) and
+// no record; nothing otherwise, or when it cannot be read.
+std::optional<std::string> DocumentAt(const std::string& path);
 
 // The configuration the file at path holds: a record as it stands, a
 // document applied to base as --import applies it, or a keyword text as

@@ -53,9 +53,16 @@ std::string OverwriteQuestionLine(const config::StoreEvent& event);
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"
 std::string ProblemText(const config::RecordProblem& problem);
-// The problem as --check lists it: "FILE: general.domain: length 60 ...",
-// file being where it is ("board.toml:7" for a line of a document).
-std::string ProblemLine(const config::RecordProblem& problem, std::string_view file);
+// The problem as --check lists it, behind its place: "FILE: " or
+// "board.toml:7: " for a line of a document, then "general.domain: length
+// 60 is above its 43 characters".
+std::string ProblemLine(const config::RecordProblem& problem, std::string_view place);
+// "general.domain: stored as 'fido.example.net'"; the place in the
+// document is the caller's.
+std::string StoredOtherwiseText(const config::text::StoredOtherwise& told);
+// The same as --check says it of a document: "general.domain: stored by its
+// screen as 'fido.example.net'".
+std::string StoredByScreenText(const config::text::StoredOtherwise& told);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
 

@@ -50,8 +50,11 @@ bool LoadForText(TextOutput& output) {
     }
   });
   // A new record as its save will write it: the defaults leave the counts
-  // to the save.
+  // to the save. A record as it is stored: its revision is raised by a save
+  // that writes, not by the load, so that an export imported back changes
+  // no byte.
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  if (readable && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
   return readable;
 }
 
@@ -112,10 +115,21 @@ int SaveForText(TextOutput& output, const OverwriteQuestion& overwrite) {
   return kExitNotDone;
 }
 
-std::string RefusalLine(const config::text::Refused& refused, std::string_view source) {
+std::string Place(std::string_view source, int line, int column) {
   std::string place(source);
-  if (refused.line > 0) place += ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column);
-  return (place.empty() ? "" : place + ": ") + RefusalText(refused);
+  if (line > 0) place += ":" + std::to_string(line);
+  if (line > 0 && column > 0) place += ":" + std::to_string(column);
+  return place.empty() ? place : place + ": ";
+}
+
+std::string RefusalLine(const config::text::Refused& refused, std::string_view source) {
+  return Place(source, refused.line, refused.column) + RefusalText(refused);
+}
+
+void TellStoredOtherwise(const std::vector<config::text::StoredOtherwise>& told, std::string_view source,
+                         TextOutput& output) {
+  for (const config::text::StoredOtherwise& value : told)
+    Say(output.err, Place(source, value.line, value.column) + StoredOtherwiseText(value));
 }
 
 int RefuseChanges(const std::vector<config::text::Refused>& refusals, std::string_view source,

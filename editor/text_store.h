@@ -36,9 +36,16 @@ std::vector<std::string> DocumentHeading();
 using OverwriteQuestion = std::function<bool(const config::StoreEvent& question)>;
 int SaveForText(TextOutput& output, const OverwriteQuestion& overwrite = {});
 
-// "board.toml:15:1: general.site_adress: no such key ...", or without a
-// line "general.site_adress: ...": a refusal named in source.
+// "board.toml:15:1: ", "board.toml:7: " without a column, "board.toml: "
+// without a line, "" for an assignment of --set.
+std::string Place(std::string_view source, int line, int column = 0);
+// "board.toml:15:1: general.site_adress: no such key ...": a refusal named
+// in source.
 std::string RefusalLine(const config::text::Refused& refused, std::string_view source);
+// Each value stored as its screen stores it, not as given, in a line of
+// standard error.
+void TellStoredOtherwise(const std::vector<config::text::StoredOtherwise>& told, std::string_view source,
+                         TextOutput& output);
 // Each refusal in a line of standard error, and that nothing was written;
 // returns the exit code.
 int RefuseChanges(const std::vector<config::text::Refused>& refusals, std::string_view source,

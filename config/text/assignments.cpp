@@ -2,6 +2,9 @@
 // one entry of a list, as Ins and Del do on its screen.
 #include "config/text/assignments.h"
 
+#include <algorithm>
+#include <set>
+
 #include "config/document_layout.h"
 #include "config/table.h"
 #include "config/text/values.h"
@@ -59,6 +62,22 @@ std::optional<Refused> AddWholeEntry(std::vector<EntryValue>& values, const Docu
   return std::nullopt;
 }
 
+// Values stored otherwise told in the order of the assignments that gave
+// them; an assignment has no line.
+void InOrderOfAssignments(std::vector<StoredOtherwise>& told, std::span<const std::string> assignments) {
+  const auto given_by = [&](const StoredOtherwise& value) {
+    std::size_t i = 0;
+    for (; i < assignments.size(); ++i) {
+      const std::string key = assignments[i].substr(0, assignments[i].find('='));
+      if (value.key == key || value.key.starts_with(key + ".") || value.key.starts_with(key + "[")) break;
+    }
+    return i;
+  };
+  std::stable_sort(told.begin(), told.end(),
+                   [&](const StoredOtherwise& a, const StoredOtherwise& b) { return given_by(a) < given_by(b); });
+  for (StoredOtherwise& value : told) value.line = value.column = 0;
+}
+
 }  // namespace
 
 std::optional<Refused> AddAssignedValue(toml::table& table, std::string_view name, const std::string& value,
@@ -87,10 +106,29 @@ std::optional<Refused> AddAssignedValue(toml::table& table, std::string_view nam
   return std::nullopt;
 }
 
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record) {
+std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record,
+                               std::vector<StoredOtherwise>* stored_otherwise) {
   toml::table document;
   std::vector<EntryValue> entries;
   std::vector<Refused> refusals;
+  // A table or a list is set whole or by its keys and entries: the one
+  // would overwrite the other.
+  std::set<std::string> set_whole, set_by_parts;
+  const auto both = [](const std::string& name) {
+    Refused refused{Refusal::WholeAndKeys};
+    refused.detail = name;
+    return refused;
+  };
+  const auto set = [&](std::initializer_list<std::string> whole,
+                       std::initializer_list<std::string> parts) -> std::optional<Refused> {
+    for (const std::string& name : whole)
+      if (set_by_parts.contains(name)) return both(name);
+    for (const std::string& name : parts)
+      if (set_whole.contains(name)) return both(name);
+    set_whole.insert(whole);
+    set_by_parts.insert(parts);
+    return std::nullopt;
+  };
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
@@ -101,18 +139,24 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
       refused = Refused{Refusal::NotAnAssignment};
     } else if (!target) {
       refused = UnknownKey(key);
-    } else if (target->entry) {
-      refused = CheckEntry(record, *ListAt(*target), *target->entry);
+    } else if (target->section == nullptr) {
+      refused = AddAssignedValue(document, key, value, &FieldOf(*target->key));
+    } else if (const std::string section(target->section->name); target->entry) {
+      const DocumentList list = *ListAt(*target);
+      refused = set({}, {section, list.Name()});
+      if (!refused) refused = CheckEntry(record, list, *target->entry);
       if (!refused)
         refused = target->key != nullptr
                       ? AddEntryValue(entries, *target->key, *target->entry, key, value)
                       : AddWholeEntry(entries, *target->section, *target->entry, key, value);
-    } else if (target->section == nullptr || target->key == nullptr) {
-      refused = AddAssignedValue(document, key, value, target->key ? &FieldOf(*target->key) : nullptr);
+    } else if (target->key == nullptr) {
+      refused = set({section}, {});
+      if (!refused) refused = AddAssignedValue(document, key, value, nullptr);
     } else {
-      toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
-      const RecordField* single = BareList(*target->key) ? nullptr : &FieldOf(*target->key);
-      refused = AddAssignedValue(*form, target->key->key, value, single);
+      const bool bare = BareList(*target->key) != nullptr;
+      refused = bare ? set({KeyPath(*target->section, *target->key)}, {section}) : set({}, {section});
+      toml::table* form = document.emplace<toml::table>(section).first->second.as_table();
+      if (!refused) refused = AddAssignedValue(*form, target->key->key, value, bare ? nullptr : &FieldOf(*target->key));
     }
     if (refused) {
       if (refused->key.empty()) refused->key = key;
@@ -120,14 +164,15 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
     }
   }
   if (!refusals.empty()) return refusals;
-  refusals = ApplyDocument(document, entries, record);
+  refusals = ApplyDocument(document, entries, record, stored_otherwise);
   // Assignments have no lines; the parse of a value would give them line 1.
   for (Refused& refused : refusals) refused.line = refused.column = 0;
+  if (stored_otherwise) InOrderOfAssignments(*stored_otherwise, assignments);
   return refusals;
 }
 
 std::vector<Refused> AddEntry(std::string_view list_name, std::span<const std::string> values,
-                              ConfigRecord& record) {
+                              ConfigRecord& record, std::vector<StoredOtherwise>* stored_otherwise) {
   const std::optional<DocumentPlace> place = PlaceNamed(list_name);
   if (!place) return {UnknownKey(std::string(list_name))};
   const std::optional<DocumentList> list = ListAt(*place);
@@ -178,7 +223,8 @@ std::vector<Refused> AddEntry(std::string_view list_name, std::span<const std::s
   }
   if (!refusals.empty()) return refusals;
   for (EntryValue& value : entries) value.new_entry = true;
-  refusals = ApplyDocument({}, entries, changed);
+  std::vector<StoredOtherwise> told;
+  refusals = ApplyDocument({}, entries, changed, &told);
   for (Refused& refused : refusals) refused.line = refused.column = 0;
   if (!refusals.empty()) return refusals;
   if (!table.InUse(entry)) {
@@ -190,6 +236,10 @@ std::vector<Refused> AddEntry(std::string_view list_name, std::span<const std::s
     return {refused};
   }
   record = changed;
+  if (stored_otherwise) {
+    for (StoredOtherwise& value : told) value.line = value.column = 0;
+    *stored_otherwise = std::move(told);
+  }
   return {};
 }
 

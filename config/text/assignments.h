@@ -36,12 +36,17 @@ inline constexpr std::string_view kHeldValue = "value";
 std::optional<Refused> AddAssignedValue(toml::table& table, std::string_view name, const std::string& value,
                                         const RecordField* single);
 
-// The document parsed, or nothing and why it is no TOML added to refusals.
-std::optional<toml::table> ParseDocument(std::string_view document, std::vector<Refused>& refusals);
+// The document parsed, or nothing and why it is no TOML.
+std::optional<toml::table> ParseDocument(std::string_view document, Refused& refused);
 
-// Applies document, then the values for single entries, to record; on any
-// refusal record is unchanged, and every refusal is returned.
+// Applies document, then the values for single entries, to record as
+// ImportDocument does; on any refusal record is unchanged, and every
+// refusal is returned.
 std::vector<Refused> ApplyDocument(const toml::table& document, std::span<const EntryValue> entries,
-                                   ConfigRecord& record);
+                                   ConfigRecord& record, std::vector<StoredOtherwise>* stored_otherwise);
+
+// The problems of check.imported as a save writes it, at the places the
+// document gives, each with its line in parsed.
+void AddProblems(DocumentCheck& check, const toml::table& parsed);
 
 }  // namespace config::text

@@ -12,6 +12,7 @@
 
 #include "config/record.h"
 #include "config/record_check.h"
+#include "config/record_fields.h"
 
 namespace config::text {
 
@@ -39,6 +40,7 @@ enum class Refusal {
   NotAChoice,      // detail: the word; words: the choices
   NotAFlag,        // detail: the text
   TooManyEntries,  // value: the entries; limit: the capacity
+  WholeAndKeys,    // a --set of a table whole and of its keys; detail: the table
   NoSuchEntry,     // value: the entry asked for; limit: the entries; detail: the list
   ListFull,        // limit: the capacity; detail: the list
   EmptyFirstField, // detail: the list; words: its first key, empty for bare texts
@@ -60,46 +62,80 @@ struct Refused {
   std::string_view words = {};  // of a choice, "|" between two
 };
 
+// A value stored otherwise than it was given: as typing it into its field
+// on its screen stores it.
+struct StoredOtherwise {
+  std::string key;           // as the document names it: "general.domain"
+  int line = 0, column = 0;  // of the value in the document; 0 when it has none (--set)
+  std::string given;         // the text given, code page 437
+  std::string stored;        // the text stored ("B3" for a flag)
+  const RecordField* field = nullptr;  // where it is stored
+  int entry = 1;
+};
+
 // Applies document to record: a key that is present sets its field, a list
 // that is present replaces its table. On any refusal record is unchanged;
 // every refusal is returned, in the order of the document.
-std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record);
+//
+// A text or a flag that differs from what the export writes for the
+// stored bytes is stored as its screen stores it when it is typed into
+// its field (config/field_rules.h): through the field's edit kind, its
+// edit length and capacity, and its exit procedure; a site address that
+// changes sets the first site address too. A value the export wrote stays
+// as it is, byte for byte. Each value stored otherwise is told in
+// *stored_otherwise (when given), in the order of the document.
+std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record,
+                                    std::vector<StoredOtherwise>* stored_otherwise = nullptr);
 
 // Applies "KEY=VALUE" assignments by the same rules. VALUE is written as in
 // the document ("true", "12", "['A', 'B']"); for a key that takes a text, a
 // VALUE that is not a quoted string is the text itself. A KEY may name one
-// value of an entry the list holds ("restricted_site.3.site").
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record);
+// value of an entry the list holds ("restricted_site.3.site"), or the whole
+// entry as an inline table.
+std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record,
+                               std::vector<StoredOtherwise>* stored_otherwise = nullptr);
 
 // Adds an entry to list as Ins does on a list screen: the first free entry
 // is cleared and takes the values, "FIELD=VALUE" each (a field left out is
 // empty), or for a list of bare texts the one VALUE. Refused: a full list,
 // and an entry whose first field is empty, which the screen abandons.
-std::vector<Refused> AddEntry(std::string_view list, std::span<const std::string> values, ConfigRecord& record);
+std::vector<Refused> AddEntry(std::string_view list, std::span<const std::string> values, ConfigRecord& record,
+                              std::vector<StoredOtherwise>* stored_otherwise = nullptr);
 
 // Deletes the entry key names ("restricted_site.3") as Del does on a list
 // screen: the later entries of the list move up one place each.
 std::vector<Refused> DeleteEntry(std::string_view key, ConfigRecord& record);
 
-// Whether text is a document rather than a keyword text: its first line
-// that is neither blank nor a comment is a table's header or "key = value".
-bool LooksLikeDocument(std::string_view text);
-
-// A document as --check reads it: applied to a copy of record as --import
-// applies it, every refusal; when there is none, every problem of the record
-// a save of it would write, with the line of the document where the place
-// of the problem stands (0 where the document leaves it out).
+// A problem of the record a document makes, at the line of the document
+// where its place stands (0 where the document has no line for it).
 struct DocumentProblem {
   RecordProblem problem;
   int line = 0;
 };
+
+// What document would be refused for, every value of it that its screen
+// stores otherwise, whether or not it differs from what record holds, and
+// what an import onto record would make; record is not changed. Addresses
+// are completed from the site address the document gives, or else from
+// record's. When nothing is refused, the problems --check finds in the
+// record a save of the import would write, at the places the document
+// gives (the values stored otherwise told already above).
 struct DocumentCheck {
   std::vector<Refused> refusals;
+  std::vector<StoredOtherwise> stored_otherwise;
+  ConfigRecord imported;  // when nothing is refused
+  // The places the document gives: "general.domain", "restricted_site".
+  std::vector<std::string> places;
   std::vector<DocumentProblem> problems;
-  ConfigRecord result;  // as a save of it would write it, when nothing is refused
 
-  bool Clean() const { return refusals.empty() && problems.empty(); }
+  bool Clean() const { return refusals.empty() && stored_otherwise.empty() && problems.empty(); }
 };
 DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record);
+
+// Whether bytes read as a document: TOML with at least one key, or a text
+// whose first line that is neither blank nor a comment is a table's header
+// or "key = value" (a document with a fault further on). A keyword text
+// never is one, nor is an empty file.
+bool IsDocument(std::string_view bytes);
 
 }  // namespace config::text

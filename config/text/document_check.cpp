@@ -1,5 +1,5 @@
-// A document told from a keyword text by its first lines, and checked as
-// --check checks a record, each problem at its line.
+// A document told from a keyword text by its content, and the problems of
+// the record it makes, each at its line.
 #include <cctype>
 
 #include "config/document_layout.h"
@@ -69,8 +69,18 @@ const toml::node* NodeAt(const toml::table& document, std::string_view where) {
   return place->entry ? element(node, *place->entry) : node;
 }
 
-}  // namespace
+// Whether a problem at where concerns a place the document gives: the
+// place itself, an entry or key of it, or the table it is a key of.
+bool Given(const std::vector<std::string>& places, const std::string& where) {
+  for (const std::string& place : places) {
+    if (where == place || where.starts_with(place + ".") || where.starts_with(place + "[") ||
+        place.starts_with(where + "."))
+      return true;
+  }
+  return false;
+}
 
+// Whether text begins as a document does, whatever follows.
 bool LooksLikeDocument(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
@@ -82,20 +92,25 @@ bool LooksLikeDocument(std::string_view text) {
   return false;
 }
 
-DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record) {
-  DocumentCheck check;
-  check.result = record;
-  const std::optional<toml::table> parsed = ParseDocument(document, check.refusals);
-  if (!parsed) return check;
-  check.refusals = ApplyDocument(*parsed, {}, check.result);
-  if (!check.refusals.empty()) return check;
-  PrepareToWrite(check.result);
-  for (RecordProblem& problem : CheckRecord(check.result)) {
-    const toml::node* node = NodeAt(*parsed, problem.where);
+}  // namespace
+
+bool IsDocument(std::string_view bytes) {
+  Refused not_toml{Refusal::NotToml};
+  if (const std::optional<toml::table> parsed = ParseDocument(bytes, not_toml)) return !parsed->empty();
+  return LooksLikeDocument(bytes);
+}
+
+void AddProblems(DocumentCheck& check, const toml::table& parsed) {
+  ConfigRecord written = check.imported;
+  PrepareToWrite(written);
+  for (RecordProblem& problem : CheckRecord(written)) {
+    // Values stored otherwise are told at their lines already.
+    const bool told = problem.what == Problem::StoredOtherwise || problem.what == Problem::HostPath;
+    if (told || !Given(check.places, problem.where)) continue;
+    const toml::node* node = NodeAt(parsed, problem.where);
     const int line = node != nullptr ? static_cast<int>(node->source().begin.line) : 0;
     check.problems.push_back({std::move(problem), line});
   }
-  return check;
 }
 
 }  // namespace config::text

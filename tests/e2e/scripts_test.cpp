@@ -59,7 +59,7 @@ TEST_F(Scripts, AProvisioningScriptPreviewsThenAddsChangesAndDeletesEntries) {
   WriteScript("provision.sh", R"SH(#!/bin/bash
 set -euo pipefail
 norvcfg=./norvcfg
-$norvcfg --set general.domain=board.example general.site_address=2:250/100 > /dev/null
+$norvcfg --set general.domain=board.example general.site_address=2:250/100 'paths.log_file=C:\NORVANE\NORVANE.LOG' > /dev/null
 
 # What would the new site do? Nothing is written by the preview.
 cp NORVANE.CFG before.cfg

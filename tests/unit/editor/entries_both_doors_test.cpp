@@ -47,12 +47,12 @@ const BothDoors kLists[] = {
      [](config::ConfigRecord& r, int i, const char* text) { r.RestrictedSites[i - 1].Site = text; },
      [](platform::MemoryKeys& t) {
        t.Type({key::Ins, key::Enter});
-       t.TypeText("WAIS\r");
+       t.TypeText("wais  \r");  // stored in capitals, the blanks gone as the window closes
        t.Type({key::Down, key::Enter});
        t.TypeText("B3\r");
        t.Type({key::Esc});
      },
-     {"restricted_site", "site=WAIS", "flag_override=B3"}, "restricted_site"},
+     {"restricted_site", "site=wais  ", "flag_override=b3"}, "restricted_site"},
     {"InfobotResponses", editor::EditInfobotResponses,
      [](config::ConfigRecord& r) { return config::ViewOf(r.InfobotResponses); },
      [](config::ConfigRecord& r, int i, const char* text) {
@@ -65,12 +65,12 @@ const BothDoors kLists[] = {
        t.TypeText("HELP\r");
        t.Type({key::Down, key::Enter,  // Return -> Reply and forward
                key::Down, key::Enter});
-       t.TypeText("HELP.TXT\r");
+       t.TypeText("help.txt   \r");
        t.Type({key::Down, key::Enter});
        t.TypeText("Help on the server\r");
        t.Type({key::Esc});
      },
-     {"infobot_response", "trigger=HELP", "type=Reply and forward", "file=HELP.TXT", "subject=Help on the server"},
+     {"infobot_response", "trigger=HELP", "type=Reply and forward", "file=help.txt   ", "subject=Help on the server"},
      "infobot_response"},
     {"Tables", editor::EditTables, [](config::ConfigRecord& r) { return config::ViewOf(r.Tables); },
      [](config::ConfigRecord& r, int i, const char* text) {
@@ -105,9 +105,9 @@ const BothDoors kLists[] = {
      [](config::ConfigRecord& r, int i, const char* text) { r.IgnoredAccounts[i - 1] = text; },
      [](platform::MemoryKeys& t) {
        t.Type({key::Ins});
-       t.TypeText("JOE\r");
+       t.TypeText("joe\r");
      },
-     {"ignored_account", "name=JOE"}, "ignored_account"},
+     {"ignored_account", "name=joe"}, "ignored_account"},
     {"EncodedFilePermissions", [] { editor::EditNameList(NameListKind::EncodedFilePermissions); },
      [](config::ConfigRecord& r) { return config::ViewOf(r.EncodedFilePermissions); },
      [](config::ConfigRecord& r, int i, const char* text) { r.EncodedFilePermissions[i - 1] = text; },

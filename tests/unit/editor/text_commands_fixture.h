@@ -64,12 +64,14 @@ class TextCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // A record the editor might have written.
+  // A record the editor might have written, its log file set to the
+  // gateway's DOS path.
   std::string Record(std::string_view domain = "board.example") const {
     config::ConfigRecord r{};
     config::ApplyDefaults(r, dir_);
     config::RecountTables(r);
     r.Domain = domain;
+    r.LogFile = "C:\\NORVANE\\NORVANE.LOG";
     r.MinHandleLength = 4, r.MaxHandleLength = 12;
     r.RecordRevision = config::kCurrentRevision;
     return std::string(reinterpret_cast<const char*>(&r), config::kRecordSize);

@@ -11,7 +11,7 @@
 namespace config::text::testing {
 namespace {
 
-TEST(LooksLikeDocument, ByItsFirstLineThatSaysSomething) {
+TEST(IsDocument, TomlOrATextThatBeginsAsADocument) {
   const std::pair<std::string_view, bool> cases[] = {
       {"revision = 2510\n", true},
       {"# norvcfg 3.0\n\n# Read back\n\nrevision = 2510\n", true},
@@ -29,16 +29,22 @@ TEST(LooksLikeDocument, ByItsFirstLineThatSaysSomething) {
       {"", false},
       {"\n\n# only comments\n", false},
       {"'unclosed = 1\n", false},
+      // A document with a fault further on is a document all the same: its
+      // check says what is wrong, not that every line is no keyword.
+      {"[general]\ndomain = \n", true},
+      {"revision = 2510\n[general\n", true},
+      {"\"a\\\"b\" = 1\n", true},  // TOML, though its first line is hard to read
   };
-  for (const auto& [text, document] : cases) EXPECT_EQ(LooksLikeDocument(text), document) << text;
-  EXPECT_TRUE(LooksLikeDocument(Export(Defaults())));
+  for (const auto& [text, document] : cases) EXPECT_EQ(IsDocument(text), document) << text;
+  EXPECT_TRUE(IsDocument(Export(Defaults())));
 }
 
 TEST(CheckDocument, TheExportOfAGoodRecordHasNothingToSay) {
-  const ConfigRecord r = Defaults();
+  ConfigRecord r = Defaults();
+  r.LogFile = "C:\\NORVANE\\NORVANE.LOG";  // the gateway's path, not this machine's
   const DocumentCheck check = CheckDocument(Export(r), r);
-  EXPECT_TRUE(check.Clean()) << Described(check.refusals) << check.problems.size();
-  EXPECT_TRUE(SameRecord(check.result, r));
+  EXPECT_TRUE(check.Clean()) << Described(check.refusals) << check.problems.size() << check.stored_otherwise.size();
+  EXPECT_TRUE(SameRecord(check.imported, r));
 }
 
 TEST(CheckDocument, EveryRefusalOfTheImportAtItsLine) {
@@ -73,10 +79,13 @@ TEST(CheckDocument, TheProblemsOfTheRecordItGivesAtTheLinesOfTheirPlaces) {
       "site = 'C'\n";                        // 11
   const DocumentCheck check = CheckDocument(document, Defaults());
   ASSERT_TRUE(check.refusals.empty()) << Described(check.refusals);
+  // The address is stored as its screen completes it, and told so.
+  ASSERT_EQ(check.stored_otherwise.size(), 1u);
+  EXPECT_EQ(check.stored_otherwise[0].key, "general.uucp_secondary");
+  EXPECT_EQ(check.stored_otherwise[0].line, 2);
   std::vector<std::pair<std::string, int>> got;
   for (const DocumentProblem& p : check.problems) got.emplace_back(p.problem.where, p.line);
   const std::vector<std::pair<std::string, int>> expected = {
-      {"general.uucp_secondary", 2},
       {"userid", 3},
       // A list's own problems before those of its entries, as for a record.
       {"restricted_site[2]", 8},
@@ -85,13 +94,16 @@ TEST(CheckDocument, TheProblemsOfTheRecordItGivesAtTheLinesOfTheirPlaces) {
   EXPECT_EQ(got, expected);
 }
 
-TEST(CheckDocument, AProblemOfAValueTheDocumentLeavesOutHasNoLine) {
+TEST(CheckDocument, AProblemOfAValueTheDocumentLeavesOutIsNotItsToTell) {
   ConfigRecord r = Defaults();
   r.SetDirect = 5;
   const DocumentCheck check = CheckDocument("[general]\ndomain = 'x.example'\n", r);
-  ASSERT_EQ(check.problems.size(), 1u);
-  EXPECT_EQ(check.problems[0].problem.where, "options.set_direct");
-  EXPECT_EQ(check.problems[0].line, 0);
+  EXPECT_TRUE(check.problems.empty()) << check.problems.at(0).problem.where;
+  // Given, it is.
+  const DocumentCheck given = CheckDocument("[options]\nset_direct = 5\n", r);
+  ASSERT_EQ(given.problems.size(), 1u);
+  EXPECT_EQ(given.problems[0].problem.where, "options.set_direct");
+  EXPECT_EQ(given.problems[0].line, 2);
 }
 
 TEST(CheckDocument, CountsAreAsTheSaveWouldWriteThem) {
@@ -99,7 +111,7 @@ TEST(CheckDocument, CountsAreAsTheSaveWouldWriteThem) {
   const DocumentCheck check =
       CheckDocument("[[restricted_site]]\nsite = 'A'\n[[restricted_site]]\nsite = 'B'\n", Defaults());
   EXPECT_TRUE(check.Clean()) << check.problems.size();
-  EXPECT_EQ(check.result.RestrictedSiteCount, 2);
+  EXPECT_EQ(check.imported.RestrictedSiteCount, 2);
 }
 
 }  // namespace
