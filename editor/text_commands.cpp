@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/document_layout.h"
 #include "config/record_check.h"
 #include "config/store.h"
 #include "config/table.h"
@@ -247,6 +248,21 @@ int Check(const CommandLine& line, TextOutput& output) {
   return check.Clean() ? kExitNormal : kExitProblems;
 }
 
+int Keys(TextOutput& output) {
+  for (const config::NamedKey& key : config::DocumentKeys()) output.out += key.name + "\n";
+  return kExitNormal;
+}
+
+int Choices(const CommandLine& line, TextOutput& output) {
+  const std::optional<std::vector<std::string>> words = config::text::WordsOf(line.operands[0]);
+  if (!words) {
+    Say(output.err, line.operands[0] + ": no such key in the configuration (norvcfg --keys lists them)");
+    return kExitUsage;
+  }
+  for (const std::string& word : *words) output.out += word + "\n";
+  return kExitNormal;
+}
+
 }  // namespace
 
 int RunTextCommand(const CommandLine& line, TextOutput& output) {
@@ -261,6 +277,10 @@ int RunTextCommand(const CommandLine& line, TextOutput& output) {
       return Set(line, output);
     case Command::Check:
       return Check(line, output);
+    case Command::Keys:
+      return Keys(output);
+    case Command::Choices:
+      return Choices(line, output);
     case Command::Edit:
     case Command::Help:
     case Command::Version:
