@@ -246,10 +246,10 @@ std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_dir
          "the file was kept, or after a fatal error, 2 without a usable terminal, with\n"
          "a CONFIG= value that is not a file name, a --dir or NORVANE_DIR that is no\n"
          "directory to use, or an argument that is not taken, 128+n after signal n.\n"
-         "--check: 0 without problems, 1 with problems, 2 when the file cannot be\n"
-         "read. The other commands: 0 done, 1 when the configuration cannot be read\n"
-         "or written, 2 when a document or a value is refused; nothing is written\n"
-         "then.\n";
+         "Of --check: 0 without problems, 1 with problems, 2 when the file cannot be\n"
+         "read. Of the other commands: 0 done, 1 when the configuration cannot be\n"
+         "read or written, 2 when a document, a key or a value is refused; nothing\n"
+         "is written then.\n";
 }
 
 }  // namespace editor
