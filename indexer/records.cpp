@@ -1,9 +1,11 @@
 // One input record: its prepared name, its output record and its progress
 // line. A million of them per run, so the tables sit next to the code, the
 // names of a run, of mixed lengths and shapes, meet few branches, and the
-// pieces are inlined into the loop of IndexRecords whatever the compiler
-// thinks of their size: no call then splits a record's work, and the
-// vectors' constants stay in registers.
+// pieces are inlined into the loops of IndexRecords whatever the compiler
+// thinks of their size. The loops take a batch of names at a time: all of
+// them prepared, then hashed together, then recorded and written as lines,
+// so that a call is made per batch, not per record, and the vectors'
+// constants stay in registers.
 #include <algorithm>
 #include <bit>
 #include <cstring>

@@ -44,7 +44,7 @@ constexpr std::string_view kHelp[] = {
     "",
     " Options : --help     shows this text",
     "           --version  shows the version of KESTREL",
-    "           --quiet    writes no lines to standard output, with the two paths",
+    "           --quiet    writes nothing to standard output (given with the paths)",
     "",
     " <path_to_USERS.IDX> is the USERS.IDX file or the directory that holds it;",
     " <norvane_path> is the directory in which USERSIDX.BBS is written. A path",
