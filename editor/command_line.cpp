@@ -32,8 +32,9 @@ struct Option {
 
 const Option kOptions[] = {
     {"--dir", "", Command::Edit, Operands::One, "DIR",
-     "work on the configuration in DIR, an existing directory,\n"
-     "with any command (so does NORVANE_DIR=DIR)",
+     "work on the configuration in DIR, with any command (so\n"
+     "does NORVANE_DIR=DIR): an existing directory, every link\n"
+     "on its path one a save follows",
      nullptr, &Switches::directory},
     {"--export", "", Command::Export, Operands::Optional, "[FILE]",
      "write the whole configuration as a TOML document to FILE,\n"
@@ -232,6 +233,9 @@ std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_dir
          "of a list from 1.\n"
          "A VALUE is written as in the document (true, 12, 'B3', ['A', 'B']); a text\n"
          "may also stand bare: --set general.domain=example.org.\n"
+         "A FILE may be /dev/stdin, /dev/stdout or /dev/fd/N, read or written where\n"
+         "it stands, or a pipe or a device such as /dev/null; --export refuses the\n"
+         "configuration and its backup.\n"
          "\n"
          "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
          "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
