@@ -171,6 +171,9 @@ int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
   RecountTables(TheConfig);
+  // The load raised it already, unless a text command put back the
+  // revision the file holds, so that an export shows what is stored.
+  RaiseRevision(TheConfig);
   base::SharedFile file;
   const base::OpenOutcome opened =
       base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
@@ -273,8 +276,13 @@ void LoadConfiguration(const Notify& notify) {
       Loaded.LoadSnapshot = kAskAtSave;
       break;
   }
-  if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
+  Loaded.stored_revision = TheConfig.RecordRevision.Get();
+  RaiseRevision(TheConfig);
   Loaded.EditSnapshot = RecordCrc();
+}
+
+void RaiseRevision(ConfigRecord& record) {
+  if (record.RecordRevision.Get() < kCurrentRevision) record.RecordRevision = kCurrentRevision;
 }
 
 int ImportLegacyText() {

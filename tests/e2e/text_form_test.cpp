@@ -115,20 +115,50 @@ TEST_F(TextForm, TheEditorFindsTheChangeASetMadeWhileItRan) {
 
 TEST_F(TextForm, ACheckFromCronSaysNothingOfAGoodFileAndEveryProblemOfABadOne) {
   MakeConfiguration("board.example");
+  // The defaults write the log file as this machine names the directory.
+  const Finished defaults = RunProgram({"sh", "-c", "./norvcfg --check"}, dir_);
+  EXPECT_EQ(defaults.status, 1) << Described(defaults);
+  EXPECT_TRUE(Contains(defaults.out, ": paths.log_file: stored by its screen as '")) << Described(defaults);
+  ASSERT_EQ(Run({"--set", "paths.log_file=C:\\NORVANE\\NORVANE.LOG"}).status, 0);
   const Finished good = RunProgram({"sh", "-c", "./norvcfg --check"}, dir_);
   EXPECT_EQ(good.status, 0) << Described(good);
   EXPECT_EQ(good.out + good.err, "");
 
-  ASSERT_EQ(Run({"--set", "userid.min_length=15", "general.uucp_secondary=5"}).status, 0);
+  // Values the screens store as they are, which the check finds.
+  const Finished set = Run({"--set", "userid.min_length=15", "general.uucp_secondary=2:/4713"});
+  ASSERT_EQ(set.status, 0) << Described(set);
+  EXPECT_EQ(set.err, "");
   const Finished bad = Run({"--check"});
   EXPECT_EQ(bad.status, 1) << Described(bad);
-  EXPECT_EQ(bad.out, Config().string() + ": general.uucp_secondary: not a whole address (the editor makes it 2:250/5)\n" +
+  EXPECT_EQ(bad.out, Config().string() + ": general.uucp_secondary: not a whole address: no net\n" +
                          Config().string() + ": userid: min_length 15 is above max_length 12\n");
   EXPECT_EQ(bad.err, "");
 
   const Finished missing = Run({"--check", "NONE.CFG"});
   EXPECT_EQ(missing.status, 2) << Described(missing);
   EXPECT_EQ(missing.err, "norvcfg: cannot read NONE.CFG: file not found\n");
+}
+
+TEST_F(TextForm, ASetStoresValuesAsTheScreensDoAndRefusesATableGivenWholeAndByItsKeys) {
+  MakeConfiguration("board.example");
+  const Finished set = Run({"--set", "general.domain=FIDO.Example.NET", "paths.netmail_path=m:\\fd\\netmail",
+                            "general.site_address=2:280/777"});
+  ASSERT_EQ(set.status, 0) << Described(set);
+  EXPECT_EQ(set.err, "norvcfg: general.domain: stored as 'fido.example.net'\n"
+                     "norvcfg: paths.netmail_path: stored as 'M:\\FD\\NETMAIL\\'\n");
+  EXPECT_EQ(Run({"--get", "general.site_akas"}).out, "[\n  '2:280/777',\n]\n");
+
+  const std::string before = ReadAll(Config());
+  for (const std::vector<std::string>& assignments :
+       {std::vector<std::string>{"general=1", "general.domain=x"},
+        std::vector<std::string>{"posting_limits=[]", "posting_limits.posts=2"}}) {
+    std::vector<std::string> arguments = {"--set"};
+    arguments.insert(arguments.end(), assignments.begin(), assignments.end());
+    const Finished refused = Run(arguments);
+    EXPECT_EQ(refused.status, 2) << Described(refused);
+    EXPECT_TRUE(Contains(refused.err, "is set whole and by its keys")) << Described(refused);
+  }
+  EXPECT_EQ(ReadAll(Config()), before);
 }
 
 TEST_F(TextForm, AnExportThatCannotBeWrittenSaysSo) {
@@ -141,6 +171,8 @@ TEST_F(TextForm, AnExportThatCannotBeWrittenSaysSo) {
 
 TEST_F(TextForm, StandardStreamsAndDevicesServeAsFile) {
   MakeConfiguration("first.example");
+  // A log file the gateway knows: a record --check finds nothing in.
+  ASSERT_EQ(Run({"--set", "paths.log_file=C:\\NORVANE\\NORVANE.LOG"}).status, 0);
   const std::string document = Run({"--export"}).out;
   ASSERT_FALSE(document.empty());
   std::ofstream(dir_ / "board.toml") << document;
