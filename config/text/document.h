@@ -23,6 +23,12 @@ std::string ExportDocument(const ConfigRecord& record, std::span<const std::stri
 // Nothing for a key the document has not.
 std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key);
 
+// The words a key takes, as a VALUE may give them ("true", "Reply and
+// forward"): those of a choice, and true and false; none for a key of
+// another kind. The key as config::DocumentKeyNamed takes it; nothing for a
+// key the document has not.
+std::optional<std::vector<std::string>> WordsOf(std::string_view key);
+
 // Why a document, or an assignment, is refused.
 enum class Refusal {
   NotToml,         // detail: the parser's words
