@@ -40,7 +40,7 @@ std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
 // NORVANE.BAK)" when backup, the path the store told, is not empty.
 std::string SavedText(const std::string& backup);
 
-// "general.domain: 48 characters, longer than its 43"; the place in the
+// "general.domian: no such key in the configuration"; the place in the
 // document is the caller's.
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"
