@@ -87,7 +87,7 @@ TEST(CommandLine, TheUsageNamesEveryOptionWithinEightyColumns) {
   const std::string usage = Usage("/srv/norvane/");
   for (const char* part : {"/srv/norvane/NORVANE.CFG", "-config=NAME", "--export [FILE]", "--import FILE",
                            "--check [FILE]", "--get KEY", "--set KEY=VALUE...", "-h, --help", "--version",
-                           "Exit status:"})
+                           "Exit status:", "a text\nlonger than its field is cut, a flag that is none (E9) is No"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   std::size_t start = 0;
   for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
