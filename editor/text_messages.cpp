@@ -224,17 +224,11 @@ std::string RefusalText(const config::text::Refused& r) {
     case Refusal::NoCodePage437:
       what = r.detail + " has no code page 437 form";
       break;
-    case Refusal::TooLong:
-      what = Num(r.value) + " characters, longer than its " + Num(r.limit);
-      break;
     case Refusal::OutOfRange:
       what = Num(r.value) + " is outside 0 to " + Num(r.limit);
       break;
     case Refusal::NotAChoice:
       what = "'" + r.detail + "' is none of " + WordList(r.words);
-      break;
-    case Refusal::NotAFlag:
-      what = "'" + r.detail + "' is no flag: A1 to D8, or No";
       break;
     case Refusal::TooManyEntries:
       what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";

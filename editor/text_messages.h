@@ -45,7 +45,7 @@ std::string SavedText(const std::string& backup);
 // named it: "--dir /srv/b1: no such directory".
 std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const config::GatewayDirectory& refused);
 
-// "general.domain: 48 characters, longer than its 43"; the place in the
+// "general.domian: no such key in the configuration"; the place in the
 // document is the caller's.
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"

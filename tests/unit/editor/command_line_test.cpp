@@ -133,7 +133,8 @@ TEST(CommandLine, TheUsageNamesEveryOptionWithinEightyColumns) {
   const std::string usage = Usage(config::DirectoryNamedBy::Program, "/srv/norvane/");
   for (const char* part : {"/srv/norvane/NORVANE.CFG", "-config=NAME", "--export [FILE]", "--import FILE",
                            "--check [FILE]", "--get KEY", "--set KEY=VALUE...", "-h, --help", "--version",
-                           "--dir DIR", "NORVANE_DIR=DIR", "--keys", "--choices KEY", "Exit status:"})
+                           "--dir DIR", "NORVANE_DIR=DIR", "--keys", "--choices KEY", "Exit status:",
+                           "a text\nlonger than its field is cut, a flag that is none (E9) is No"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   for (const std::string& line : LinesOf(usage)) EXPECT_LE(line.size(), 79u) << line;
 }

@@ -202,8 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NotToml", "[general\n", "doc.toml:1:9: not TOML: "},
         RefusedDocument{"UnknownKey", "[general]\nsite_adress = '2:250/1'\n",
                         "doc.toml:2:1: general.site_adress: no such key"},
-        RefusedDocument{"TextTooLong", "[general]\nsite_address = '2:250/100.12345678901234567'\n",
-                        "doc.toml:2:16: general.site_address: 27 characters, longer than its 23"},
         RefusedDocument{"NumberOutOfRange", "[posting_limits]\nposts = 70000\n",
                         "doc.toml:2:9: posting_limits.posts: 70000 is outside 0 to 65535"},
         RefusedDocument{"NotAChoice", "[paths]\nlog_file_type = 'Verbose'\n",
@@ -236,6 +234,34 @@ TEST_F(TextCommands, ValuesAreStoredAsTheirScreensStoreThemAndEachOtherwiseIsTol
   Write("doc.toml", "[general]\ndomain = 'Board.Example'\n");
   ASSERT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), 0);
   EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "doc.toml:2:10: general.domain: stored as 'board.example'\n");
+}
+
+TEST_F(TextCommands, ATextPastItsFieldAndAFlagThatIsNoneAreStoredAsTheirScreensStoreThemAndTold) {
+  Write("NORVANE.CFG", Record());
+  Write("doc.toml", "[general]\nsite_address = '2:250/100.12345678901234567'\n");
+  ASSERT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "doc.toml:2:16: general.site_address: stored as '2:250/100.1234567890123'\n");
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  ASSERT_EQ(Run({"--get", "general.site_akas"}), 0);
+  EXPECT_EQ(output_.out, "[\n  '2:250/100.1234567890123',\n]\n");
+
+  ASSERT_EQ(Run({"--set", "userid.selected_flag=B3"}), 0) << output_.err;
+  const std::string long_domain = "general.domain=" + std::string(50, 'D');
+  ASSERT_EQ(Run({"--set", "userid.selected_flag=E9", long_domain}), 0);
+  EXPECT_EQ(output_.err, "norvcfg: userid.selected_flag: stored as 'No'\n"
+                         "norvcfg: general.domain: stored as '" + std::string(43, 'd') + "'\n");
+  ASSERT_EQ(Run({"--get", "userid.selected_flag"}), 0);
+  EXPECT_EQ(output_.out, "No\n");
+
+  // A check of the document names the same values as stored, not refused.
+  Write("long.toml", "[general]\nserver_name = '" + std::string(30, 'x') + "'\n[userid]\nselected_flag = 'E9'\n");
+  const std::string saved = Read("NORVANE.CFG");
+  EXPECT_EQ(Run({"--check", (dir_ + "long.toml").c_str()}), kExitProblems);
+  EXPECT_EQ(output_.out, dir_ + "long.toml:2:15: general.server_name: stored by its screen as '" +
+                             std::string(25, 'x') + "'\n" + dir_ +
+                             "long.toml:4:17: userid.selected_flag: stored by its screen as 'No'\n");
+  EXPECT_EQ(output_.err, "");
+  EXPECT_EQ(Read("NORVANE.CFG"), saved) << "a check writes nothing";
 }
 
 TEST_F(TextCommands, ACheckNamesWhatTheScreensWouldStoreOtherwise) {
