@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "config/table.h"
 
@@ -171,6 +172,45 @@ std::optional<DocumentList> ListAt(const DocumentPlace& place) {
   if (place.section->list != nullptr) return DocumentList{place.section};
   if (place.key != nullptr && BareList(*place.key) != nullptr) return DocumentList{place.section, place.key};
   return std::nullopt;
+}
+
+std::span<const NamedKey> DocumentKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    const std::string entry = "." + std::string(kEntryNumber);
+    std::vector<NamedKey> all = {{std::string(kRevisionKey.key), &kRevisionKey}};
+    for (const DocumentSection& section : DocumentSections()) {
+      const std::string name(section.name);
+      all.push_back({name});
+      if (section.list != nullptr) all.push_back({name + entry});
+      for (const DocumentKey& key : section.keys) {
+        if (section.list != nullptr) {
+          all.push_back({name + entry + "." + std::string(key.key), &key});
+        } else {
+          all.push_back({KeyPath(section, key), &key});
+          if (BareList(key)) all.push_back({KeyPath(section, key) + entry, &key});
+        }
+      }
+    }
+    return all;
+  }();
+  return keys;
+}
+
+const NamedKey* DocumentKeyNamed(std::string_view name) {
+  // Each part that is a number stands for N.
+  std::string general;
+  while (!name.empty()) {
+    const std::size_t dot = name.find('.');
+    const std::string_view part = name.substr(0, dot);
+    const bool number = !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    general += number ? kEntryNumber : part;
+    if (dot == std::string_view::npos) break;
+    general += '.';
+    name.remove_prefix(dot + 1);
+  }
+  for (const NamedKey& key : DocumentKeys())
+    if (key.name == general) return &key;
+  return nullptr;
 }
 
 std::string KeyPath(const DocumentSection& section, const DocumentKey& key) {

@@ -24,9 +24,18 @@ struct Option {
   std::string_view operand;      // as the usage names it
   std::string_view description;  // "\n" between its lines
   bool Switches::*flag = nullptr;  // the switch it sets, when it is one
+  // The setting it gives its operand to, when it is one.
+  std::optional<std::string> Switches::*setting = nullptr;
+
+  bool IsSwitch() const { return flag != nullptr || setting != nullptr; }
 };
 
 const Option kOptions[] = {
+    {"--dir", "", Command::Edit, Operands::One, "DIR",
+     "work on the configuration in DIR, with any command (so\n"
+     "does NORVANE_DIR=DIR): an existing directory, every link\n"
+     "on its path one a save follows",
+     nullptr, &Switches::directory},
     {"--export", "", Command::Export, Operands::Optional, "[FILE]",
      "write the whole configuration as a TOML document to FILE,\n"
      "or to standard output when FILE is missing or -"},
@@ -52,12 +61,28 @@ const Option kOptions[] = {
      "a save would make, a line each, and write nothing", &Switches::dry_run},
     {"--edit", "", Command::EditDocument, Operands::None, "",
      "edit the document in $VISUAL or $EDITOR, and save it"},
+    {"--keys", "", Command::Keys, Operands::None, "",
+     "print every KEY of the document, one a line; N stands for\n"
+     "the number of an entry"},
+    {"--choices", "", Command::Choices, Operands::One, "KEY",
+     "print the words KEY takes, one a line (none for a text or\n"
+     "a number)"},
     {"--help", "-h", Command::Help, Operands::None, "", "show this text"},
     {"--version", "", Command::Version, Operands::None, "", "show the version"},
     {"--no-mouse", "", Command::Edit, Operands::None, "",
      "leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
      "with the mouse on, hold Shift to select text", &Switches::no_mouse},
 };
+
+// The lines of the usage that show how a command line is made.
+constexpr std::string_view kSynopsis =
+    "Usage: norvcfg [-config=NAME] [--dir DIR] [--no-mouse]\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --export [FILE] | --check [FILE]\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --get KEY | --diff FILE | --edit\n"
+    "       norvcfg [-config=NAME] [--dir DIR] [--dry-run] CHANGE\n"
+    "       norvcfg --keys | --choices KEY | --help | --version\n"
+    "CHANGE: --import FILE | --set KEY=VALUE... | --add LIST FIELD=VALUE...\n"
+    "        | --delete LIST.N\n";
 
 const Option* OptionNamed(std::string_view argument) {
   for (const Option& option : kOptions)
@@ -107,6 +132,21 @@ void Refuse(CommandLine& line, std::string error, std::string hint = {}) {
   line.hint = std::move(hint);
 }
 
+// Which directory the configuration lives in, as the usage says it.
+std::string_view WhereItLives(config::DirectoryNamedBy named_by) {
+  switch (named_by) {
+    case config::DirectoryNamedBy::Option:
+      return "The configuration lives in the directory --dir names:";
+    case config::DirectoryNamedBy::Environment:
+      return "The configuration lives in the directory NORVANE_DIR names:";
+    case config::DirectoryNamedBy::Build:
+      return "The configuration lives in the gateway directory of this build:";
+    case config::DirectoryNamedBy::Program:
+      break;
+  }
+  return "The configuration lives in the directory of this program:";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
@@ -119,6 +159,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     const Option* option = OptionNamed(argument);
     if (option != nullptr && option->flag != nullptr) {
       line.switches.*option->flag = true;
+    } else if (option != nullptr && option->setting != nullptr) {
+      std::optional<std::string>& setting = line.switches.*option->setting;
+      if (setting) {
+        Refuse(line, std::string(option->name) + " is given twice");
+        return line;
+      }
+      if (next + 1 == arguments.size()) {
+        Refuse(line, std::string(option->name) + " needs " + std::string(option->operand));
+        return line;
+      }
+      setting = std::string(arguments[++next]);
     } else if (option != nullptr) {
       if (command != nullptr) {
         Refuse(line, std::string(command->name) + " and " + std::string(option->name) + " cannot go together");
@@ -158,6 +209,8 @@ bool IsTextCommand(Command command) {
     case Command::Add:
     case Command::Delete:
     case Command::Diff:
+    case Command::Keys:
+    case Command::Choices:
       return true;
     case Command::Edit:
     case Command::EditDocument:
@@ -168,10 +221,16 @@ bool IsTextCommand(Command command) {
   return false;
 }
 
-std::string Usage(std::string_view config_directory) {
+bool UsesGatewayDirectory(Command command) {
+  return command == Command::Edit || command == Command::EditDocument ||
+         (IsTextCommand(command) && command != Command::Keys && command != Command::Choices);
+}
+
+std::string ShortUsage() { return std::string(kSynopsis) + "norvcfg --help tells more\n"; }
+
+std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_directory) {
   constexpr std::size_t kNameColumn = 21;
   std::string options;
-  std::string switches;
   for (const Option& option : kOptions) {
     std::string name = "  ";
     if (!option.alias.empty()) name += std::string(option.alias) + ", ";
@@ -186,22 +245,12 @@ std::string Usage(std::string_view config_directory) {
       description.remove_prefix(end + 1);
     }
     options += name + std::string(description) + "\n";
-    // --dry-run stands on the lines of the commands it previews.
-    if (option.flag != nullptr && option.flag != &Switches::dry_run)
-      switches += " [" + std::string(option.name) + "]";
   }
-  return "Usage: norvcfg [-config=NAME]" + switches +
-         "\n"
-         "       norvcfg [-config=NAME] --export [FILE] | --check [FILE] | --diff FILE\n"
-         "       norvcfg [-config=NAME] --get KEY | --edit\n"
-         "       norvcfg [-config=NAME] [--dry-run] --import FILE | --set KEY=VALUE...\n"
-         "       norvcfg [-config=NAME] [--dry-run] --add LIST FIELD=VALUE...\n"
-         "       norvcfg [-config=NAME] [--dry-run] --delete LIST.N\n"
-         "       norvcfg --help | --version\n"
+  return std::string(kSynopsis) +
          "\n"
          "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
-         "gateway, and the configuration as a text document for scripts and git.\n"
-         "The configuration lives in the directory of this program:\n"
+         "gateway, and the configuration as a text document for scripts and git.\n" +
+         std::string(WhereItLives(named_by)) + "\n"
          "  " + std::string(config_directory) + "NORVANE.CFG\n"
          "\n"
          "  -config=NAME       edit NAME in that directory instead. It comes first;\n"
@@ -212,16 +261,23 @@ std::string Usage(std::string_view config_directory) {
          "A KEY is a table and one of its keys (general.domain, options.set_direct,\n"
          "userid.max_length), a table (posting_limits), a list (restricted_site), an\n"
          "entry of a list counted from 1 (restricted_site.3, userid.bad_handles.4) or\n"
-         "a value of an entry (restricted_site.3.site), as --export writes them; a\n"
-         "LIST is a list's KEY. A VALUE is written as in the document (true, 12, 'B3',\n"
-         "['A', 'B']); a text may also stand bare: --set general.domain=example.org.\n"
-         "--add fills the next free entry (a field left out is empty):\n"
+         "a value of an entry (restricted_site.3.site), as the export writes them and\n"
+         "as norvcfg --keys lists them; a LIST is a list's KEY. A VALUE is written as\n"
+         "in the document (true, 12, 'B3', ['A', 'B']); a text may also stand bare:\n"
+         "  norvcfg --set general.domain=example.org\n"
+         "An entry added fills the next free one (a field left out is empty):\n"
          "  norvcfg --add restricted_site site=FOO flag_override=B3\n"
-         "The changes --dry-run and --diff print read:\n"
+         "The changes that a dry run and a diff print read:\n"
          "  general.domain: 'old.example' -> 'new.example'\n"
          "  restricted_site.7: added {site = 'FOO', flag_override = 'B3'}\n"
-         "--edit runs $VISUAL, else $EDITOR, else sensible-editor, else vi, on a\n"
-         "private copy of the document, and saves it when it is taken whole.\n"
+         "The document is edited in $VISUAL, else $EDITOR, else sensible-editor, else\n"
+         "vi, on a private copy, and saved when it is taken whole.\n"
+         "A FILE may be /dev/stdin, /dev/stdout or /dev/fd/N, read or written where\n"
+         "it stands, or a pipe or a device such as /dev/null; --export refuses the\n"
+         "configuration and its backup.\n"
+         "A text or a flag is stored as typing it on its screen stores it: a text\n"
+         "longer than its field is cut, a flag that is none (E9) is No; each value\n"
+         "stored otherwise than given is told on standard error, with exit status 0.\n"
          "\n"
          "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
          "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
@@ -234,13 +290,13 @@ std::string Usage(std::string_view config_directory) {
          "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
          "1 when a save failed and was not retried, when another program's version of\n"
          "the file was kept, or after a fatal error, 2 without a usable terminal, with\n"
-         "a CONFIG= value that is not a file name or an argument that is not taken,\n"
-         "128+n after signal n. --check: 0 without problems, 1 with problems, 2 when\n"
-         "the file cannot be read. --diff: 0 without differences, 1 with, 2 when FILE\n"
-         "cannot be read. The other commands: 0 done, 1 when the configuration cannot\n"
-         "be read or written (for --edit: when nothing was saved), 2 when a document,\n"
-         "a key or a value is refused, or --edit has no terminal; nothing is written\n"
-         "then.\n";
+         "a CONFIG= value that is not a file name, a --dir or NORVANE_DIR that is no\n"
+         "directory to use, or an argument that is not taken, 128+n after signal n.\n"
+         "Of --check: 0 without problems, 1 with problems, 2 when the file cannot be\n"
+         "read. Of --diff: 0 without differences, 1 with, 2 when FILE cannot be read.\n"
+         "Of the other commands: 0 done, 1 when the configuration cannot be read or\n"
+         "written (for --edit: when nothing was saved), 2 when a document, a key or a\n"
+         "value is refused, or --edit has no terminal; nothing is written then.\n";
 }
 
 }  // namespace editor

@@ -1,14 +1,17 @@
 #include "editor/text_commands.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "config/document_layout.h"
 #include "config/record_check.h"
 #include "config/store.h"
 #include "config/text/changes.h"
 #include "config/text/document.h"
+#include "editor/command_files.h"
 #include "editor/text_files.h"
 #include "editor/text_messages.h"
 #include "editor/text_store.h"
@@ -44,14 +47,26 @@ int Finish(const CommandLine& line, const config::ConfigRecord& before, TextOutp
 // A change by name refused: nothing written.
 int Refuse(const std::vector<Refused>& refusals, TextOutput& output) { return RefuseChanges(refusals, {}, output); }
 
+// A document written over the configuration, or over the backup that
+// keeps the file a save replaced, would lose what it holds.
+std::optional<std::string> RefusalOfExportTo(const CommandFile& file) {
+  const std::string shown = file.name == kStandardStream ? "standard output" : file.name;
+  if (IsSameFile(file, config::ConfigPath())) return shown + " is the configuration itself (" + config::ConfigPath() + ")";
+  if (IsSameFile(file, config::BackupPath()))
+    return shown + " is the backup of the configuration (" + config::BackupPath() + ")";
+  return std::nullopt;
+}
+
 int Export(const CommandLine& line, TextOutput& output) {
+  const CommandFile file =
+      CommandFileNamed(line.operands.empty() ? std::string(kStandardStream) : line.operands[0], FileUse::Write);
+  if (const std::optional<std::string> refusal = RefusalOfExportTo(file)) {
+    Say(output.err, *refusal + "; nothing written");
+    return kExitUsage;
+  }
   if (!LoadForText(output)) return kExitNotDone;
   const std::string document = config::text::ExportDocument(config::TheConfig, DocumentHeading());
-  if (line.operands.empty() || line.operands[0] == kStandardStream) {
-    output.out += document;
-    return kExitNormal;
-  }
-  return WriteDocument(line.operands[0], document, output) ? kExitNormal : kExitNotDone;
+  return WriteDocument(file, document, output) ? kExitNormal : kExitNotDone;
 }
 
 int Import(const CommandLine& line, TextOutput& output) {
@@ -136,9 +151,23 @@ int CheckDocumentFile(const std::string& path, const std::string& document, Text
 
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
-  if (!line.operands.empty())
-    if (const std::optional<std::string> document = DocumentAt(path)) return CheckDocumentFile(path, *document, output);
-  const config::FileCheck check = config::CheckFile(path);
+  // A descriptor or a stream, read once, is checked as a file of its bytes.
+  const CommandFile file = CommandFileNamed(path, FileUse::Read);
+  const bool read_once = file.kind != CommandFile::Kind::File;
+  std::string bytes;
+  if (read_once) {
+    if (const int error = ReadWhole(file, kDocumentLimit, bytes); error != 0) {
+      Say(output.err, "cannot read " + path + ": " + std::strerror(error));
+      return kExitUnreadable;
+    }
+  }
+  if (!line.operands.empty()) {
+    const std::optional<std::string> document = read_once ? DocumentIn(bytes) : DocumentAt(path);
+    if (document) return CheckDocumentFile(path, *document, output);
+  }
+  std::optional<BytesAsFile> as_file;
+  if (read_once) as_file.emplace(bytes);
+  const config::FileCheck check = config::CheckFile(as_file ? as_file->Path() : path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";
   };
@@ -161,6 +190,21 @@ int Check(const CommandLine& line, TextOutput& output) {
   return check.Clean() ? kExitNormal : kExitProblems;
 }
 
+int Keys(TextOutput& output) {
+  for (const config::NamedKey& key : config::DocumentKeys()) output.out += key.name + "\n";
+  return kExitNormal;
+}
+
+int Choices(const CommandLine& line, TextOutput& output) {
+  const std::optional<std::vector<std::string>> words = config::text::WordsOf(line.operands[0]);
+  if (!words) {
+    Say(output.err, line.operands[0] + ": no such key in the configuration (norvcfg --keys lists them)");
+    return kExitUsage;
+  }
+  for (const std::string& word : *words) output.out += word + "\n";
+  return kExitNormal;
+}
+
 }  // namespace
 
 int RunTextCommand(const CommandLine& line, TextOutput& output) {
@@ -181,6 +225,10 @@ int RunTextCommand(const CommandLine& line, TextOutput& output) {
       return Diff(line, output);
     case Command::Check:
       return Check(line, output);
+    case Command::Keys:
+      return Keys(output);
+    case Command::Choices:
+      return Choices(line, output);
     case Command::Edit:
     case Command::EditDocument:
     case Command::Help:

@@ -1,6 +1,5 @@
 #include "editor/text_files.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,10 +12,6 @@
 
 namespace editor {
 namespace {
-
-// Far more than the document of any record: the longest, every text full of
-// escaped control bytes, stays below 200 KB.
-constexpr std::size_t kDocumentLimit = 4 * 1024 * 1024;
 
 // A record's bytes: its size, and a 0 byte, which no text holds (nearly
 // every record does, in its reserved bytes).
@@ -32,28 +27,23 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
     Say(output.err, name + " is longer than any document of the configuration");
     return false;
   };
-  if (name == kStandardStream) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got == 0) return true;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        Say(output.err, std::string("cannot read standard input: ") + std::strerror(errno));
-        return false;
-      }
-      document.append(buffer, static_cast<std::size_t>(got));
-      if (document.size() > kDocumentLimit) return too_long();
-    }
+  const CommandFile file = CommandFileNamed(name, FileUse::Read);
+  if (file.kind != CommandFile::Kind::File) {
+    const int error = ReadWhole(file, kDocumentLimit, document);
+    if (error == EFBIG) return too_long();
+    if (error == 0) return true;
+    Say(output.err, "cannot read " + (name == kStandardStream ? std::string("standard input") : name) + ": " +
+                        std::strerror(error));
+    return false;
   }
-  platform::DosFile file;
+  platform::DosFile dos_file;
   std::int64_t size = 0;
-  int result = file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
-  if (result == platform::kIoOk) result = file.Size(size);
+  int result = dos_file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
+  if (result == platform::kIoOk) result = dos_file.Size(size);
   if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
   std::size_t got = 0;
   document.resize(static_cast<std::size_t>(size));
-  if (result == platform::kIoOk) result = file.Read(document.data(), document.size(), got);
+  if (result == platform::kIoOk) result = dos_file.Read(document.data(), document.size(), got);
   if (result != platform::kIoOk) {
     Say(output.err, "cannot read " + name + ": " + platform::IoResultText(result));
     return false;
@@ -62,20 +52,36 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
   return true;
 }
 
-bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
-  platform::DosFile file;
-  int result = file.Open(name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
-  if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
-  if (result == platform::kIoOk) result = file.Close();
+bool WriteDocument(const CommandFile& file, const std::string& document, TextOutput& output) {
+  if (file.IsStandardOutput()) {
+    output.out += document;
+    return true;
+  }
+  if (file.kind != CommandFile::Kind::File) {
+    if (const int error = WriteWhole(file, document); error != 0) {
+      Say(output.err, "cannot write " + file.name + ": " + std::strerror(error));
+      return false;
+    }
+    return true;
+  }
+  platform::DosFile dos_file;
+  int result = dos_file.Open(file.name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
+  if (result == platform::kIoOk) result = dos_file.Write(document.data(), document.size());
+  if (result == platform::kIoOk) result = dos_file.Close();
   if (result == platform::kIoOk) return true;
-  Say(output.err, "cannot write " + name + ": " + platform::IoResultText(result));
+  Say(output.err, "cannot write " + file.name + ": " + platform::IoResultText(result));
   return false;
 }
 
 std::optional<std::string> DocumentAt(const std::string& path) {
   TextOutput unsaid;
   std::string bytes;
-  if (!ReadDocument(path, bytes, unsaid) || IsRecord(bytes) || !config::text::IsDocument(bytes)) return std::nullopt;
+  if (!ReadDocument(path, bytes, unsaid)) return std::nullopt;
+  return DocumentIn(bytes);
+}
+
+std::optional<std::string> DocumentIn(const std::string& bytes) {
+  if (IsRecord(bytes) || !config::text::IsDocument(bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/gateway_directory.h"
 #include "config/legacy_import.h"
 #include "config/record_check.h"
 #include "config/store.h"
@@ -48,7 +49,11 @@ inline constexpr std::string_view kEditAgainQuestion = "What now? (e)dit again, 
 // (y/n) ".
 std::string OverwriteQuestionLine(const config::StoreEvent& event);
 
-// "general.domain: 48 characters, longer than its 43"; the place in the
+// Why a directory named as the gateway directory is not taken, naming who
+// named it: "--dir /srv/b1: no such directory".
+std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const config::GatewayDirectory& refused);
+
+// "general.domian: no such key in the configuration"; the place in the
 // document is the caller's.
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"

@@ -219,7 +219,7 @@ TEST_F(Entries, AddRefusesWhatInsWouldNotAddAndChangesNothing) {
       {"ignored_account", {"name="}, Refusal::EmptyFirstField},
       {"restricted_site", {"stie=FOO"}, Refusal::UnknownKey},
       {"restricted_site", {"FOO"}, Refusal::NotAnAssignment},
-      {"restricted_site", {"site=FOO", "flag_override=Z9"}, Refusal::NotAFlag},
+      {"infobot_response", {"trigger=HELP", "type=Sometimes"}, Refusal::NotAChoice},
       {"restricted_sites", {"site=FOO"}, Refusal::UnknownKey},
       {"general.domain", {"x"}, Refusal::NotAList},
       {"general", {"domain=x"}, Refusal::NotAList},
