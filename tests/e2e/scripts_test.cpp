@@ -19,8 +19,8 @@ namespace {
 
 class Scripts : public Norvcfg {
  protected:
-  Finished Run(std::vector<std::string> arguments, const fs::path& program = {}) {
-    arguments.insert(arguments.begin(), (program.empty() ? dir_ / "norvcfg" : program).string());
+  Finished Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), (dir_ / "norvcfg").string());
     return RunProgram(arguments, dir_);
   }
   void WriteScript(const std::string& name, const std::string& text) {
@@ -156,17 +156,19 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
 }
 
 TEST_F(Scripts, DiffBetweenTwoBoards) {
-  // A second board in a directory of its own, with its own editor.
+  // A second board in a directory of its own, served by the same program.
   const fs::path other = dir_ / "other-board";
   fs::create_directory(other);
-  fs::copy_file(dir_ / "norvcfg", other / "norvcfg");
-  const fs::path other_program = other / "norvcfg";
-  // The gateway's log on both, not each editor's directory.
+  const auto on_other = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--dir", other.string()});
+    return Run(arguments);
+  };
+  // The gateway's log on both, not each board's directory.
   const std::string log = "paths.log_file=C:\\NORVANE\\NORVANE.LOG";
   ASSERT_EQ(Run({"--set", "general.domain=one.example", log}).status, 0);
-  ASSERT_EQ(Run({"--set", "general.domain=two.example", "options.set_direct=true", log}, other_program).status, 0);
-  ASSERT_EQ(Run({"--add", "restricted_site", "site=FOO"}, other_program).status, 0);
-  ASSERT_EQ(Run({"--delete", "mailbox_remap.1"}, other_program).status, 0);
+  ASSERT_EQ(on_other({"--set", "general.domain=two.example", "options.set_direct=true", log}).status, 0);
+  ASSERT_EQ(on_other({"--add", "restricted_site", "site=FOO"}).status, 0);
+  ASSERT_EQ(on_other({"--delete", "mailbox_remap.1"}).status, 0);
 
   const Finished diff = Run({"--diff", (other / "NORVANE.CFG").string()});
   EXPECT_EQ(diff.status, 1) << Described(diff);
@@ -178,10 +180,15 @@ TEST_F(Scripts, DiffBetweenTwoBoards) {
             "mailbox_remap.2: deleted {from = 'POSTMASTER', to = 'SYSOP'}\n");
   EXPECT_EQ(diff.err, "");
   // And back: the same changes the other way round.
-  const Finished back = Run({"--diff", Config().string()}, other_program);
+  const Finished back = on_other({"--diff", Config().string()});
   EXPECT_EQ(back.status, 1) << Described(back);
   EXPECT_TRUE(Contains(back.out, "general.domain: 'two.example' -> 'one.example'\n")) << back.out;
   EXPECT_TRUE(Contains(back.out, "restricted_site.7: deleted {site = 'FOO', flag_override = 'No'}\n")) << back.out;
+
+  // The export of the other board, as a document, is the other board too.
+  ASSERT_EQ(on_other({"--export", (dir_ / "other.toml").string()}).status, 0);
+  const Finished by_document = Run({"--diff", "other.toml"});
+  EXPECT_EQ(by_document.out, diff.out) << Described(by_document);
 
   const Finished same = Run({"--diff", Config().string()});
   EXPECT_EQ(same.status, 0) << Described(same);
