@@ -2,6 +2,7 @@
 // an editor use them: a bash script that previews, adds, changes and
 // deletes entries and ends with a clean check; --edit with $EDITOR a script
 // that runs sed, saved at once or edited again; --diff between two boards.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,26 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
   const Finished piped = Run({"--edit"});
   EXPECT_EQ(piped.status, 2) << Described(piped);
   EXPECT_EQ(piped.err, "norvcfg: --edit needs a terminal on standard input\n");
+  EXPECT_EQ(ReadAll(Config()), before);
+}
+
+TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  const std::string before = ReadAll(Config());
+  // An editor that says it is there, then waits.
+  WriteScript("waiting-editor.sh", "#!/bin/sh\necho $$ > editor.pid\nexec sleep 60\n");
+  TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./waiting-editor.sh"));
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return !ReadAll(dir_ / "editor.pid").empty(); }, 15000));
+  ASSERT_FALSE(NoEditLeftovers()) << "the document is out for editing";
+  ASSERT_EQ(kill(tmux.ProgramPid(), SIGTERM), 0);
+  EXPECT_EQ(tmux.WaitForExit(15000), 128 + SIGTERM) << tmux.CaptureWithHistory();
+  // The editor was ended too: its process is gone.
+  const std::string editor_pid = ReadAll(dir_ / "editor.pid");
+  const pid_t editor = static_cast<pid_t>(std::stol(editor_pid));
+  EXPECT_TRUE(tmux.WaitUntil([&](const std::string&) { return !fs::exists("/proc/" + std::to_string(editor)); },
+                             15000));
+  EXPECT_TRUE(NoEditLeftovers());
   EXPECT_EQ(ReadAll(Config()), before);
 }
 
