@@ -75,7 +75,7 @@ TEST_F(ConfigFile, AFileOfTheWrongSizeIsReplacedOnlyWithItsBackupKept) {
 
   EXPECT_EQ(ReadAll(Backup()), short_record);
   EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}))
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}))
       << "the stale temporary file is gone, and nothing new is left";
 }
 
@@ -95,7 +95,7 @@ TEST_F(ConfigFile, AKeywordTextIsReplacedOnlyWithItsBackupKept) {
   const std::string record = ReadAll(Config());
   ASSERT_EQ(record.size(), kRecordSize);
   EXPECT_EQ(ShortStrAt(record, kSiteAddressAt), "2:280/1");
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenAndKept) {
@@ -185,7 +185,7 @@ TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) 
   EXPECT_NE(after.find("by another program"), std::string::npos) << after;
 
   EXPECT_EQ(ReadAll(Config()), theirs);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 }  // namespace

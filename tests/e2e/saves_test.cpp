@@ -116,7 +116,7 @@ TEST_F(Saves, TwoEditorsWhoseSavesOverlapKeepBothVersions) {
 
   EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 1));
   EXPECT_EQ(ReadAll(Backup()), WithSwitchOn(stored, 0)) << "the first editor's version is kept";
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
@@ -143,7 +143,7 @@ TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
   const std::string ours = ReadAll(Config());
   EXPECT_EQ(ours.size(), kRecordSize);
   EXPECT_EQ(ShortStrAt(ours, kSiteAddressAt), "2:280/1");
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 // --- files that are not ours -------------------------------------------------
@@ -211,7 +211,7 @@ TEST_F(Saves, AnOwnFileOfMode000IsKeptAsTheBackup) {
   ASSERT_EQ(stat(Config().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the new file is one its owner can read";
   EXPECT_EQ(st.st_uid, kUser);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 // --- links ---------------------------------------------------------------------
@@ -249,7 +249,7 @@ TEST_F(Saves, ATrustedLinkIsWrittenThroughWithTheBackupBesideTheLink) {
   EXPECT_TRUE(fs::is_symlink(Config()));
   EXPECT_EQ(ReadAll(Backup()), text);
   EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", "elsewhere"}));
-  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), (std::set<std::string>{"NORVANE.CFG", kLockFile}));
 }
 
 // --- kills -----------------------------------------------------------------------
@@ -297,7 +297,7 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
   WaitForMenu(next);
   const std::optional<int> status = QuitAnswering(next, c.next_run_saves ? "y" : "n");
   EXPECT_EQ(status, 0) << next.LastCapture();
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"})) << "no temporary file";
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile})) << "no temporary file";
   if (c.next_run_saves) {
     EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
     EXPECT_TRUE(ReadAll(Backup()) == text || ReadAll(Backup()).size() == kRecordSize);
@@ -329,7 +329,7 @@ TEST_F(Saves, AFileSizeLimitGivesTheRetryQuestion) {
   EXPECT_TRUE(Contains(said, "no rescue copy could be written")) << said;
 
   EXPECT_EQ(ReadAll(Config()), stored);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
@@ -348,7 +348,7 @@ TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
   EXPECT_TRUE(Contains(Said(tmux), "norvcfg: saved ")) << tmux.LastCapture();
 
   EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 0));
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 TEST_F(Saves, ASighupAfterAnEditLeavesTheRescueCopyAndTheRecordUnchanged) {

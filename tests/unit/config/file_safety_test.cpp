@@ -77,13 +77,13 @@ TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
   EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(ReadFile("NORVANE.BAK"), c.bytes);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
-  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(Entries(), SavedAnd({"NORVANE.BAK"}));
 
   // The record written is the file as loaded: the next save keeps no backup.
   TheConfig.SiteAddress = "2:250/1";
   std::filesystem::remove(PathOf("NORVANE.BAK"));
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 }
 
 const NotARecordCase kNotARecord[] = {
@@ -238,7 +238,7 @@ TEST_F(ChangedMeanwhile, NoKeepsTheirFileAndWritesNothing) {
   EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
   EXPECT_EQ(answers.questions, (std::vector<StoreEvent>{SaveQuestion(), On(Event::ChangedByAnother)}));
   EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs_);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd()) << "no backup: nothing was replaced";
 }
 
 TEST_F(ChangedMeanwhile, YesKeepsTheirFileAsTheBackupAndWritesOurs) {
@@ -259,14 +259,14 @@ TEST_F(ChangedMeanwhile, TheSameBytesAgainOrAFileGoneAskNothing) {
   Answers same({true, false});
   EXPECT_EQ(SaveConfiguration(same.confirm()), SaveOutcome::Written);
   EXPECT_EQ(same.questions, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 
   TheConfig.SiteAddress = "2:250/4";
   std::filesystem::remove(PathOf("NORVANE.CFG"));
   Answers gone({true, false});
   EXPECT_EQ(SaveConfiguration(gone.confirm()), SaveOutcome::Written);
   EXPECT_EQ(gone.questions, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 }
 
 TEST_F(StoreTest, AFileCreatedAfterTheLoadIsAskedAbout) {

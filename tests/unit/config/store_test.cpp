@@ -69,7 +69,7 @@ TEST_F(StoreTest, SavingTheDefaultsWritesTheRecountedRecord) {
   Load();
   EXPECT_EQ(Save(true), SaveOutcome::Written);
   EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 
   const std::string file = ReadFile("NORVANE.CFG");
   ASSERT_EQ(file.size(), kRecordSize);
@@ -282,8 +282,8 @@ TEST_F(StoreTest, TheFileNameIsFoundInAnyCase) {
   EXPECT_TRUE(SameRecord(TheConfig, stored));
   TheConfig.LogMode ^= 1;
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  // The file that was there is the one replaced.
-  EXPECT_EQ(Entries(), std::vector<std::string>{"norvane.cfg"});
+  // The file that was there is the one replaced, its lock file named after it.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".norvane.cfg.lock", "norvane.cfg"}));
   EXPECT_EQ(ReadFile("norvane.cfg"), RecordBytes(TheConfig));
 }
 
@@ -324,7 +324,7 @@ TEST_F(StoreTest, AWriteThatFailsKeepsTheOldFileAndIsReported) {
     TheConfig.SiteAddress = "2:250/9";
     EXPECT_EQ(SaveWithFileSizeLimit(4096), static_cast<int>(SaveOutcome::Failed)) << anonymous_temp;
     EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(stored)) << anonymous_temp;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"}) << "no temporary file is left";
+    EXPECT_EQ(Entries(), SavedAnd()) << "no temporary file is left";
 
     // Retried once the cause has gone, the save goes through.
     EXPECT_TRUE(WriteConfiguration());

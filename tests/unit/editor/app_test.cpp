@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "config/record.h"
 #include "tests/unit/editor/editor_fixture.h"
@@ -317,9 +318,10 @@ TEST_F(EditorTest, FailedWriteKeepsTheOldFileByteIdentical) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), editor::kExitNotSaved);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), old);
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 1u);  // no temporary file left behind
+  std::set<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entries.insert(e.path().filename());
+  // No temporary file left behind; the lock file stays, as after any save.
+  EXPECT_EQ(entries, (std::set<std::string>{".NORVANE.CFG.lock", "NORVANE.CFG"}));
 }
 
 // --- start-up and save with a configuration file that is not plain ---------
