@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/record_check.h"
@@ -17,6 +18,7 @@
 #include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
+#include "platform/fd_io.h"
 
 namespace editor {
 namespace {
@@ -35,28 +37,43 @@ void Say(std::string& stream, std::string_view line) {
   stream += '\n';
 }
 
-// While the configuration file is waited for, the user learns why.
+// While the configuration file is waited for, the user learns why: at
+// once on a terminal, where someone waits too; otherwise only when the wait
+// ends in failure, before the line that says so, since cron mails whatever
+// a command writes and a wait that ended well is no news.
+struct WaitingLine {
+  bool said = false;   // on the terminal, or kept for a failure
+  std::string untold;  // kept
+};
+WaitingLine waiting_line;
+
 void SayWaiting() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
-  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
+  if (std::exchange(waiting_line.said, true)) return;
+  const std::string line =
+      "norvcfg: " + LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting\n";
+  if (isatty(STDERR_FILENO))
+    platform::WriteAll(STDERR_FILENO, line);
+  else
+    waiting_line.untold = line;
 }
-void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
+// Only a file another program really holds is waited for as "in use".
+void TellWaiting(const base::OpenOutcome& so_far) {
+  if (so_far.result == platform::kIoSharingViolation) SayWaiting();
+}
+// A wait ended in failure: now it is told.
+void SayTheWaitFailed(TextOutput& output) { output.err += std::exchange(waiting_line.untold, {}); }
 
 // Loads the record as the editor does. A file that is there but cannot be
-// read is not replaced by the defaults here, as the editor does before the
-// operator's eyes: false, with the reason told.
+// read is not replaced by anything: false, with the reason told.
 bool Load(TextOutput& output) {
-  bool readable = true;
   const base::ScopedRetryPauseHook waiting(TellWaiting);
-  config::LoadConfiguration([&](const StoreEvent& event) {
+  const bool loaded = config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
+        SayTheWaitFailed(output);
+        [[fallthrough]];
       case Event::Unreadable:
-        Say(output.err, LineText(event) + "; nothing done");
-        readable = false;
+        Say(output.err, NotLoadedText(event));
         break;
       case Event::IgnoredLines:
         Say(output.err, LineText(event));
@@ -67,8 +84,22 @@ bool Load(TextOutput& output) {
   });
   // A new record as its save will write it: the defaults leave the counts
   // to the save.
-  if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
-  return readable;
+  if (loaded && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  return loaded;
+}
+
+// Loads for a command that saves: the save lock first, held to the end of
+// the save, so that the saves of commands run side by side (each setting
+// its own value) follow one another and every one is kept.
+bool LoadToSave(TextOutput& output) {
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
+  const bool locked = config::HoldSaveLock([&](const StoreEvent& event) {
+    if (event.what == Event::WaitingForSave) SayWaiting();
+    if (event.what != Event::InUse) return;
+    SayTheWaitFailed(output);
+    Say(output.err, NotLoadedText(event));
+  });
+  return locked && Load(output);
 }
 
 std::vector<std::string> Heading() {
@@ -179,6 +210,7 @@ int Save(TextOutput& output) {
     case config::SaveOutcome::Declined:
       break;
   }
+  if (failure && failure->what == Event::InUse) SayTheWaitFailed(output);
   Say(output.err, SaveFailureText(failure) + "; it is as it was");
   return kExitNotDone;
 }
@@ -194,12 +226,12 @@ int Export(const CommandLine& line, TextOutput& output) {
 }
 
 int Import(const CommandLine& line, TextOutput& output) {
-  // Loaded first: a change another program makes while the document is
-  // read is found by the save.
-  if (!Load(output)) return kExitNotDone;
+  // The document first, which may come slowly down a pipe: the save lock is
+  // held only from the load on.
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
+  if (!LoadToSave(output)) return kExitNotDone;
   const auto refusals = config::text::ImportDocument(document, config::TheConfig);
   if (!refusals.empty()) return Refuse(refusals, name == kStandardStream ? "(standard input)" : name, output);
   return Save(output);
@@ -217,7 +249,7 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!Load(output)) return kExitNotDone;
+  if (!LoadToSave(output)) return kExitNotDone;
   const auto refusals = config::text::SetValues(line.operands, config::TheConfig);
   if (!refusals.empty()) return Refuse(refusals, {}, output);
   return Save(output);
@@ -250,6 +282,7 @@ int Check(const CommandLine& line, TextOutput& output) {
 }  // namespace
 
 int RunTextCommand(const CommandLine& line, TextOutput& output) {
+  waiting_line = {};
   switch (line.command) {
     case Command::Export:
       return Export(line, output);

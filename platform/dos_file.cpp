@@ -193,7 +193,9 @@ int DosFile::OpenReplace(const ShareMode& mode) {
   const links::Walk walk = links::Follow(path_);
   if (walk.refused) return kIoUntrustedLink;
   links::SplitPath(walk.target, directory_, final_name_);
-  if (const int result = OpenDirectory(); result != kIoOk) return result;
+  // A directory that is not there is a path not found, as for DOS.
+  if (const int result = OpenDirectory(); result != kIoOk)
+    return result == kIoFileNotFound ? kIoPathNotFound : result;
 
   bool have_old = false;
   mode_t old_mode = 0;
@@ -276,8 +278,7 @@ int DosFile::OpenDirectory() {
   dir_fd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd_ < 0 && errno == EACCES)
     dir_fd_ = open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd_ < 0) return errno == ENOENT ? kIoPathNotFound : LastResult();
-  return kIoOk;
+  return dir_fd_ < 0 ? LastResult() : kIoOk;
 }
 
 // The new content's file: unnamed where the file system allows, else

@@ -90,7 +90,7 @@ class StoreTest : public ::testing::Test {
   // Loads, remembering what was told.
   void Load() {
     notices_.clear();
-    LoadConfiguration([this](const StoreEvent& event) { notices_.push_back(event); });
+    loaded_ = LoadConfiguration([this](const StoreEvent& event) { notices_.push_back(event); });
   }
   // Saves, answering every question with answer.
   SaveOutcome Save(bool answer) {
@@ -102,6 +102,7 @@ class StoreTest : public ::testing::Test {
   }
 
   std::string dir_;
+  bool loaded_ = false;  // what the last Load gave
   std::vector<StoreEvent> notices_;
   std::vector<StoreEvent> questions_;
   platform::FakeClock clock_;

@@ -374,7 +374,9 @@ TEST_F(StoreTest, ASaveBlockedByAnotherProgramFailsAfterTheRetries) {
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
 }
 
-TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
+// Half a configuration would pass for the whole one, and the defaults for
+// a file that is there: neither is built.
+TEST_F(StoreTest, ATextThatCannotBeReadToItsEndIsNotReplaced) {
   // Reading the process's own memory file from its start fails with an
   // I/O error after a successful open.
   ConfigDirectory = "/proc/self/";
@@ -384,8 +386,11 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   // The text opens; the read after the open is what fails.
   ConfigRecord text_read{};
   EXPECT_EQ(ReadLegacyText(ConfigPath(), text_read).result, platform::kIoErrnoBase + EIO);
-  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
-  EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
+  EXPECT_FALSE(loaded_);
+  EXPECT_EQ(notices_, (std::vector<StoreEvent>{Creating("/proc/self/mem"),
+                                               {Event::Unreadable, "/proc/self/mem", EIO}}));
+  EXPECT_TRUE(SameRecord(TheConfig, ConfigRecord{}));
+  EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
 }
 
 TEST(ResolveConfigPath, TakesTheFileNameFromTheConfigArgument) {
