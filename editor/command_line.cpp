@@ -192,12 +192,12 @@ std::string Usage(std::string_view config_directory) {
          "\n"
          "Exit status: 0 after a normal end (saved, declined or nothing to save),\n"
          "1 when a save failed and was not retried, when another program's version of\n"
-         "the file was kept, or after a fatal error, 2 without a usable terminal, with\n"
-         "a CONFIG= value that is not a file name or an argument that is not taken,\n"
-         "128+n after signal n. --check: 0 without problems, 1 with problems, 2 when\n"
-         "the file cannot be read. The other commands: 0 done, 1 when the\n"
-         "configuration cannot be read or written, 2 when a document or a value is\n"
-         "refused; nothing is written then.\n";
+         "the file was kept, when a held or unreadable file was not retried, or after\n"
+         "a fatal error, 2 without a usable terminal, with a CONFIG= value that is not\n"
+         "a file name or an argument that is not taken, 128+n after signal n.\n"
+         "--check: 0 without problems, 1 with problems, 2 when the file cannot be read.\n"
+         "The other commands: 0 done, 1 when the configuration cannot be read or\n"
+         "written, 2 when a document or a value is refused; nothing is written then.\n";
 }
 
 }  // namespace editor
