@@ -15,7 +15,7 @@ PROGRAMS = norvcfg kestrel
 MAN_PAGES = norvcfg.1 kestrel.1
 MAN_DIR = $(PREFIX)/share/man/man1
 
-.PHONY: all deps configure build programs test run sanitize tsan fuzz bench clean install uninstall
+.PHONY: all deps configure build programs test run sanitize tsan fuzz bench clean install uninstall deb
 
 all: build
 
@@ -91,8 +91,15 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 bench: build
 	@tools/run-benchmarks $(BUILD)
 
+# The Debian package, built from a copy of the tree in $(DEB_BUILD) and
+# checked by lintian; norvane-setup_<version>_<arch>.deb lands here.
+DEB_BUILD ?= build-deb
+deb:
+	@tools/ensure-deps deb
+	@tools/make-deb $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-sanitize build-sanitize-clang++ $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
 
 # The programs are installed stripped; the build keeps its debugging data.
 install: programs

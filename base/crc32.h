@@ -26,4 +26,13 @@ std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count);
 // the table.
 bool Crc32ShortMultiplies();
 
+// Crc32Short of n texts that lie stride bytes apart, text i at
+// texts + i * stride with counts[i] bytes (at most kShortCrcLimit, and read
+// as Crc32Short reads it), into crcs[i]. Where the processor multiplies
+// vectors without carries, four texts take about the steps of one.
+void Crc32ShortOfMany(const std::uint8_t* texts, std::size_t stride, const std::uint8_t* counts,
+                      std::size_t n, std::uint32_t* crcs);
+// Whether Crc32ShortOfMany takes four at once here.
+bool Crc32ShortFourAtOnce();
+
 }  // namespace base

@@ -1,5 +1,6 @@
 // The CRC of a short text by carry-less multiplication (PCLMULQDQ), chosen
-// at run time where the processor has it.
+// at run time where the processor has it; and of four texts at once, one in
+// each 128-bit lane of a 512-bit vector (VPCLMULQDQ), where it has that.
 //
 // The CRC register from 0 after a text M of n bytes is M(x) * x^32 mod P(x),
 // with the text read as a polynomial whose first bit, the lowest of its
@@ -19,6 +20,8 @@
 // of the words is passed as c(x) x^31, so that a product with a data word
 // comes out as the 96-bit value of the product in the low bits.
 #include "base/crc32.h"
+
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -167,6 +170,109 @@ bool HasClmul() {
 // Asked once, at start-up, rather than at every call.
 const bool kHasClmul = HasClmul();
 
+// Four texts, text j in lane j: the steps of Crc32ShortClmul, each on the
+// four lanes at once, with the constants of each text's own length. A
+// word past a text is cleared, so its product is zero: all words are
+// multiplied, and only a text past 32 bytes, which names never are, takes
+// a branch.
+#define KIT_VECTOR_CLMUL __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq")))
+
+// GCC's 512-bit intrinsics make their undefined lanes of a variable set
+// to itself, which -Wuninitialized takes for a fault wherever they inline.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+constexpr std::size_t kLanes = 4;
+
+// Sixteen bytes at offset of each of four texts that lie stride apart.
+KIT_VECTOR_CLMUL inline __m512i FourLanes(const std::uint8_t* text, std::size_t stride,
+                                          std::size_t offset) {
+  __m512i v = _mm512_castsi128_si512(Load(text + offset));
+  v = _mm512_inserti32x4(v, Load(text + stride + offset), 1);
+  v = _mm512_inserti32x4(v, Load(text + 2 * stride + offset), 2);
+  return _mm512_inserti32x4(v, Load(text + 3 * stride + offset), 3);
+}
+
+KIT_VECTOR_CLMUL inline __m512i FourOperands(const OperandPair* table, const std::uint8_t* count) {
+  __m512i v = _mm512_castsi128_si512(Load(&table[count[0]]));
+  v = _mm512_inserti32x4(v, Load(&table[count[1]]), 1);
+  v = _mm512_inserti32x4(v, Load(&table[count[2]]), 2);
+  return _mm512_inserti32x4(v, Load(&table[count[3]]), 3);
+}
+
+// Block k of sixteen bytes of each text, the bytes past its count cleared:
+// a byte is in its text while its place, 16 k and its place in its lane,
+// is below the count, which lane_counts holds in every byte of the lane.
+KIT_VECTOR_CLMUL inline __m512i FourBlocks(const std::uint8_t* text, std::size_t stride,
+                                           __m512i lane_counts, int k) {
+  const __m512i places = _mm512_broadcast_i32x4(
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __mmask64 in_text =
+      _mm512_cmpgt_epi8_mask(lane_counts, _mm512_add_epi8(places, _mm512_set1_epi8(16 * k)));
+  return _mm512_maskz_mov_epi8(in_text, FourLanes(text, stride, 16 * k));
+}
+
+KIT_VECTOR_CLMUL void Crc32ShortFourClmul(const std::uint8_t* text, std::size_t stride,
+                                          const std::uint8_t* count, std::uint32_t* crc) {
+  std::uint32_t four_counts;
+  std::memcpy(&four_counts, count, sizeof four_counts);
+  const __m128i counts = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(four_counts)));
+  // Count j in every byte of lane j.
+  const __m512i lane_counts = _mm512_shuffle_epi8(
+      _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
+                               _mm512_castsi128_si512(counts)),
+      _mm512_setzero_si512());
+  const __m512i first = FourBlocks(text, stride, lane_counts, 0);
+  const __m512i second = FourBlocks(text, stride, lane_counts, 1);
+  const __m512i words01 = FourOperands(kConstants.words01, count);
+  const __m512i words23 = FourOperands(kConstants.words23, count);
+  __m512i sum = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(first, words01, 0x00),
+                                          _mm512_clmulepi64_epi128(first, words01, 0x11),
+                                          _mm512_clmulepi64_epi128(second, words23, 0x00), 0x96);
+  sum = _mm512_xor_si512(sum, _mm512_clmulepi64_epi128(second, words23, 0x11));
+  // Some byte of the four counts above 32.
+  if ((four_counts + 0x5F5F5F5Fu) & 0x80808080u)
+    sum = _mm512_xor_si512(sum, _mm512_clmulepi64_epi128(FourBlocks(text, stride, lane_counts, 2),
+                                                         FourOperands(kConstants.word4, count),
+                                                         0x00));
+  // Barrett, as for one text.
+  const __m512i quotient_constant = _mm512_broadcast_i32x4(Load(&kConstants.quotient));
+  const __m512i polynomial = _mm512_broadcast_i32x4(Load(&kConstants.polynomial));
+  const __m512i quotient = _mm512_xor_si512(
+      sum, _mm512_slli_epi64(_mm512_clmulepi64_epi128(sum, quotient_constant, 0x00), 1));
+  const __m512i remainder =
+      _mm512_xor_si512(sum, _mm512_clmulepi64_epi128(quotient, polynomial, 0x00));
+  // Bits 64..95 of each lane, its third 32-bit word, less the CRC of as
+  // many zero bytes.
+  const __m128i thirds = _mm512_castsi512_si128(_mm512_permutexvar_epi32(
+      _mm512_setr_epi32(2, 6, 10, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), remainder));
+  const __m128i zeros =
+      _mm_i32gather_epi32(reinterpret_cast<const int*>(kConstants.zeros), counts, 4);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(crc), _mm_xor_si128(thirds, zeros));
+}
+
+KIT_VECTOR_CLMUL void Crc32ShortManyClmul(const std::uint8_t* texts, std::size_t stride,
+                                          const std::uint8_t* counts, std::size_t n,
+                                          std::uint32_t* crcs) {
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    Crc32ShortFourClmul(texts + i * stride, stride, counts + i, crcs + i);
+  for (; i < n; ++i) crcs[i] = Crc32ShortClmul(texts + i * stride, counts[i]);
+}
+
+#pragma GCC diagnostic pop
+
+bool HasVectorClmul() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
+}
+
+const bool kHasVectorClmul = HasVectorClmul();
+
 #endif
 
 }  // namespace
@@ -184,6 +290,22 @@ std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count) {
   if (kHasClmul && count <= kShortCrcLimit) return Crc32ShortClmul(text, count);
 #endif
   return Crc32(text, count, 0xFFFFFFFF);
+}
+
+bool Crc32ShortFourAtOnce() {
+#if defined(KIT_CRC32_CLMUL)
+  return kHasVectorClmul;
+#else
+  return false;
+#endif
+}
+
+void Crc32ShortOfMany(const std::uint8_t* texts, std::size_t stride, const std::uint8_t* counts,
+                      std::size_t n, std::uint32_t* crcs) {
+#if defined(KIT_CRC32_CLMUL)
+  if (kHasVectorClmul) return Crc32ShortManyClmul(texts, stride, counts, n, crcs);
+#endif
+  for (std::size_t i = 0; i < n; ++i) crcs[i] = Crc32Short(texts + i * stride, counts[i]);
 }
 
 }  // namespace base

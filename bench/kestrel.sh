@@ -4,6 +4,10 @@
 # index's size written and flushed to disk, the least a durable index costs.
 # Warm cache; each run times kestrel and the floor one after the other, on
 # the same cores, and the figure is the median of the pairwise ratios.
+# The timing is done from outside (bench/timed_pairs.py): each program is
+# started directly, pinned, and timed from its start to its end, kestrel
+# with its progress lines going to a fresh log file. The machine's load is
+# printed with the figures: the machine may be shared.
 #
 #   1,000,000 users (39 MB): on every core, pinned to two cores and to one
 #   10,000,000 users (390 MB): on every core, with the peak RSS
@@ -58,58 +62,28 @@ generate() {  # <users> <file>
   ' "$1" > "$2"
 }
 
-now() { echo "$EPOCHREALTIME"; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# pinned runs the command on the given cores, or on all of them for "".
-pinned() {  # <cores> <command...>
-  local cores=$1
-  shift
-  if [ -n "$cores" ]; then taskset -c "$cores" "$@"; else "$@"; fi
-}
-
-# The last run's log goes before the timing: freeing its 27 MB, by the
-# shell's truncation or by its removal, is no part of the run.
-clear_log() {  # <dir>
-  rm -f "$1/kestrel.out"
-}
-run_kestrel() {  # <dir> <cores>
-  pinned "$2" "$kestrel" "$1/tg" "$1/gate" > "$1/kestrel.out"
-}
-run_floor() {  # <dir> <cores> <index bytes>
-  pinned "$2" cksum "$1/tg/USERS.IDX" > /dev/null
-  pinned "$2" dd if=/dev/zero of="$1/floor.bin" bs="$3" count=1 conv=fsync status=none
-}
-
-settle() { sleep 0.2; }
-
 # Prints one line of paired timings and leaves the median ratio in $ratio.
+# The first pair warms the cache and is not counted.
 ratio=
 compare() {  # <label> <dir> <users> <cores> <runs>
   local label=$1 dir=$2 n=$3 cores=$4 count=$5
   local index_bytes=$((n * 8))
-  # Warm the cache and check the product once.
-  run_kestrel "$dir" "$cores"
-  run_floor "$dir" "$cores" "$index_bytes"
+  local pairs kestrel_times=() floor_times=() ratios=() k f r
+  pairs=$(python3 "$(dirname "$0")/timed_pairs.py" "$kestrel" "$dir" "$index_bytes" "$cores" \
+    $((count + 1)) | tail -n +2)
   local size
   size=$(stat -c %s "$dir/gate/USERSIDX.BBS")
   [ "$size" -eq "$index_bytes" ] || { echo "index has $size bytes, not $index_bytes" >&2; exit 1; }
-  local kestrel_times=() floor_times=() ratios=() t0 t1 t2 k f
-  for _ in $(seq "$count"); do
-    clear_log "$dir"
-    t0=$(now); run_kestrel "$dir" "$cores"; t1=$(now)
-    # kestrel leaves the freeing of the replaced index to a detached process:
-    # let it finish, untimed, so that it does not slow the floor down.
-    settle
-    t2=$(now); run_floor "$dir" "$cores" "$index_bytes"; t3=$(now)
-    k=$(elapsed "$t0" "$t1"); f=$(elapsed "$t2" "$t3")
-    kestrel_times+=("$k"); floor_times+=("$f")
-    ratios+=("$(awk -v k="$k" -v f="$f" 'BEGIN { printf "%.3f", k / f }')")
-  done
+  while read -r k f r; do
+    kestrel_times+=("$k"); floor_times+=("$f"); ratios+=("$r")
+  done <<< "$pairs"
   ratio=$(median "${ratios[@]}")
-  printf '  %-22s kestrel %.4f s  floor %.4f s  ratio median %s   (%s)\n' "$label" \
-    "$(median "${kestrel_times[@]}")" "$(median "${floor_times[@]}")" "$ratio" "${ratios[*]}"
+  printf '  %-22s kestrel %.1f ms  floor %.1f ms  ratio median %.3f   (%s)\n' "$label" \
+    "$(median "${kestrel_times[@]}")" "$(median "${floor_times[@]}")" "$ratio" \
+    "$(printf '%.2f ' "${ratios[@]}")"
+  echo "  $(uptime)"
 }
 
 peak_rss() {  # <dir>: the largest of three runs, in KB

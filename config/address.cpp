@@ -57,4 +57,19 @@ std::string NormalisedAddress(std::string_view text, std::string_view reference,
   return CompleteAddress(filtered, reference).substr(0, capacity);
 }
 
+AddressFault FaultOf(std::string_view address) {
+  if (FilterAddressChars(address).size() != address.size()) return AddressFault::OtherCharacter;
+  for (const char separator : {':', '/', '.'})
+    if (address.find(separator) != address.rfind(separator)) return AddressFault::Repeated;
+  const std::size_t colon = address.find(':'), slash = address.find('/'), point = address.find('.');
+  if (colon == std::string_view::npos || colon == 0) return AddressFault::NoZone;
+  if (slash == std::string_view::npos) return AddressFault::NoNode;
+  if (slash < colon || point < slash) return AddressFault::OutOfOrder;
+  if (slash == colon + 1) return AddressFault::NoNet;
+  const std::size_t node_end = point == std::string_view::npos ? address.size() : point;
+  if (node_end == slash + 1) return AddressFault::NoNode;
+  if (point != std::string_view::npos && point + 1 == address.size()) return AddressFault::NoPoint;
+  return AddressFault::None;
+}
+
 }  // namespace config

@@ -18,7 +18,21 @@ std::string CompleteAddress(std::string_view filtered, std::string_view referenc
 
 // What an address field makes of text when it is left: the address
 // characters, completed from reference and cut to capacity; empty when
-// text holds none of them. An address is whole when this gives it back.
+// text holds none of them.
 std::string NormalisedAddress(std::string_view text, std::string_view reference, std::size_t capacity);
+
+// Why a text is not a whole address zone:net/node or zone:net/node.point,
+// each part a number.
+enum class AddressFault {
+  None,            // it is one
+  OtherCharacter,  // a character other than the digits and ":" "/" "."
+  Repeated,        // a ":", "/" or "." twice
+  OutOfOrder,      // the "/" before the ":", or the "." before the "/"
+  NoZone,
+  NoNet,
+  NoNode,
+  NoPoint,         // a "." with no number after it
+};
+AddressFault FaultOf(std::string_view address);
 
 }  // namespace config

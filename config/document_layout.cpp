@@ -179,7 +179,9 @@ std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& ke
 
 int EntriesInDocument(const ConfigRecord& record, const RecordTable& table, Entries entries) {
   if (entries == Entries::All) return table.capacity;
-  return std::min<int>(CountOf(record, table), table.capacity);
+  int last = table.capacity;
+  while (last > 0 && !InUse(record, table, last)) --last;
+  return std::max(last, std::min<int>(CountOf(record, table), table.capacity));
 }
 
 std::string_view TextAt(const std::uint8_t* bytes, const RecordField& field) {

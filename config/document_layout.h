@@ -18,7 +18,10 @@ namespace config {
 
 // How many entries of a table the document holds.
 enum class Entries {
-  UpToCount,  // those the count byte gives, gaps included: the gateway reads the count
+  // Up to the last one in use, or up to the count when that is further (the
+  // gateway reads the count): gaps included, and the entries behind a gap,
+  // which a list screen's next Ins brings back.
+  UpToCount,
   All,        // every entry, whatever the count says
 };
 

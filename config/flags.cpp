@@ -27,4 +27,14 @@ bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask) {
   return (group == 0 && mask == 0) || (group >= 1 && group <= 4 && std::has_single_bit(mask));
 }
 
+std::string FlagFieldText(std::uint8_t group, std::uint8_t mask) {
+  const std::string text = FormatFlagSpec(group, mask);
+  return text.empty() ? std::string(kNoFlagText) : text;
+}
+
+std::string NormalisedFlagText(std::string_view text) {
+  const FlagSpec flag = ParseFlagSpec(text);
+  return FlagFieldText(flag.group, flag.mask);
+}
+
 }  // namespace config

@@ -29,4 +29,12 @@ std::string FormatFlagSpec(std::uint8_t group, std::uint8_t mask);
 // or a group 1 to 4 with a single bit of the mask.
 bool IsFlagOrNone(std::uint8_t group, std::uint8_t mask);
 
+// The word a flag field shows for no flag.
+inline constexpr std::string_view kNoFlagText = "No";
+// A flag as its text field shows it: canonical, such as B3, or "No".
+std::string FlagFieldText(std::uint8_t group, std::uint8_t mask);
+// What a flag field makes of its text when it is left: the flag the text
+// parses to, canonical, or "No".
+std::string NormalisedFlagText(std::string_view text);
+
 }  // namespace config

@@ -7,6 +7,7 @@
 
 #include "config/address.h"
 #include "config/document_layout.h"
+#include "config/field_rules.h"
 #include "config/flags.h"
 #include "config/table.h"
 #include "base/files.h"
@@ -52,6 +53,7 @@ class Checker {
         CheckCount(*table, where, Shown::EverySlot);
         for (int i = 1; i <= EntriesInDocument(r_, *table, key.entries); ++i)
           CheckValue(FieldOf(key), i, EntryPath(where, i));
+        if (key.field == kSiteAkasField) CheckFirstSiteAka(FieldOf(key), where);
       } else {
         CheckValue(FieldOf(key), 1, where);
       }
@@ -83,7 +85,9 @@ class Checker {
     const std::uint8_t* bytes = FieldBytes(r_, field, entry);
     switch (field.kind) {
       case ValueKind::Text:
-        if (CheckLength(field, bytes, where)) CheckControlBytes(TextAt(bytes, field), where);
+        if (!CheckLength(field, bytes, where)) break;
+        CheckControlBytes(TextAt(bytes, field), where);
+        CheckTyped(field, TextAt(bytes, field), where);
         break;
       case ValueKind::Address:
         if (CheckLength(field, bytes, where)) CheckAddress(field, TextAt(bytes, field), where);
@@ -123,13 +127,38 @@ class Checker {
       Add(Problem::ControlByte, where, static_cast<std::uint8_t>(*control), control - text.begin() + 1);
   }
 
-  // As an address field left on the screen would take it: the site address
-  // completes the others, and itself.
+  // What its screen would store of the text, typed into its field.
+  std::string Stored(const RecordField& field, std::string_view text) const {
+    return StoredByScreen(field, text, r_.SiteAddress.View());
+  }
+
+  // An empty field holds no value (though its screen, left, would give an
+  // empty netmail path its "\").
+  void CheckTyped(const RecordField& field, std::string_view text, const std::string& where) {
+    if (text.empty()) return;
+    const std::string stored = Stored(field, text);
+    if (stored == text) return;
+    Add(IsHostPath(field, text) ? Problem::HostPath : Problem::StoredOtherwise, where, 0, 0, stored);
+  }
+
+  // A whole address, as its screen would store it. An empty one is none.
   void CheckAddress(const RecordField& field, std::string_view text, const std::string& where) {
-    const std::string own = FilterAddressChars(text);
-    const std::string_view reference = field.name == "SiteAddress" ? std::string_view(own) : r_.SiteAddress.View();
-    const std::string normalised = NormalisedAddress(text, reference, TextCapacity(field));
-    if (normalised != text) Add(Problem::NotAnAddress, where, 0, 0, normalised);
+    if (text.empty()) return;
+    if (const AddressFault fault = FaultOf(text); fault != AddressFault::None) {
+      const std::string stored = Stored(field, text);
+      Add(Problem::NotAnAddress, where, static_cast<long>(fault), stored != text, stored);
+    } else {
+      CheckTyped(field, text, where);
+    }
+  }
+
+  // General information puts the site address, as its screen stores it,
+  // into the first site address when it closes.
+  void CheckFirstSiteAka(const RecordField& akas, const std::string& where) {
+    const RecordField& site = FieldNamed(kSiteAddressField);
+    const std::string stored = Stored(site, TextAt(FieldBytes(r_, site), site));
+    if (FieldBytes(r_, akas, 1)[0] <= TextCapacity(akas) && TextAt(FieldBytes(r_, akas, 1), akas) != stored)
+      Add(Problem::FirstAkaNotSite, EntryPath(where, 1), 0, 0, stored);
   }
 
   void CheckUseridOrder(const DocumentSection& section) {

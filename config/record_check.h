@@ -18,7 +18,11 @@ enum class Problem {
   HiddenEntries,       // at an entry: value: the entries in use behind it
   TextTooLong,         // value: the length byte; limit: the capacity
   ControlByte,         // value: the byte; limit: its position, from 1
-  NotAnAddress,        // text: what the editor makes of it
+  NotAnAddress,        // value: the AddressFault; text: what its screen stores of it,
+                       // limit: 1 when that differs
+  StoredOtherwise,     // text: what its screen stores of it
+  HostPath,            // a path as this machine names it; text: what its screen stores of it
+  FirstAkaNotSite,     // the first site address; text: the site address General information sets there
   NotYesNo,            // value: the byte
   NotAChoice,          // value: the byte; text: the words, "|" between two
   NotAFlag,            // value: the group; limit: the mask

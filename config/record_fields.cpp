@@ -1,5 +1,6 @@
 #include "config/record_fields.h"
 
+#include <cstdlib>
 #include <type_traits>
 
 #include "config/record.h"
@@ -44,25 +45,43 @@ constexpr const RecordTable* kRecordTables[] = {
     &kTables,
 };
 
+// How the screens take what is typed into their fields.
+using base::FieldKind;
+constexpr Typing kAnyText{FieldKind::Text};
+constexpr Typing kLowerCase{FieldKind::LowerCase};
+constexpr Typing kUpperCase{FieldKind::UpperCase};
+constexpr Typing kDirectory{FieldKind::Directory};            // the netmail path
+constexpr Typing kFileWithOptions{FieldKind::FileWithOptions};  // options after a blank keep their case
+constexpr Typing kAddress{FieldKind::Address, 0, ExitRule::NormaliseAddress};
+constexpr Typing kTrigger{FieldKind::UpperCase, 0, ExitRule::CutAtSign};  // a mailbox name
+constexpr Typing kFlag{FieldKind::UpperCase, 2, ExitRule::NormaliseFlag};
+constexpr Typing kUseridLength{FieldKind::UpperCase, 2};
+constexpr Typing kPostingLimit{FieldKind::Digits, 5};
+
 // A field of the record; one whose kind has words; the two bytes of a flag
 // pair, given one name.
-#define FIELD(member, kind)                                                                        \
-  RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::kind }
+#define FIELD(member, value_kind, ...)                                                             \
+  RecordField {                                                                                    \
+    .name = #member, .offset = offsetof(R, member), .size = sizeof(R::member),                     \
+    .kind = ValueKind::value_kind __VA_OPT__(, .typing = __VA_ARGS__)                              \
+  }
 #define CHOICE(member, words)                                                                      \
   RecordField { #member, offsetof(R, member), sizeof(R::member), ValueKind::Choice, words }
-#define FLAG_PAIR(name, group, mask)                                                               \
+#define FLAG_PAIR(flag, group, mask)                                                               \
   RecordField {                                                                                    \
-    #name, offsetof(R, group), offsetof(R, mask) + sizeof(R::mask) - offsetof(R, group),           \
-        ValueKind::FlagPair                                                                        \
+    .name = #flag, .offset = offsetof(R, group),                                                   \
+    .size = offsetof(R, mask) + sizeof(R::mask) - offsetof(R, group), .kind = ValueKind::FlagPair, \
+    .typing = kFlag                                                                                \
   }
 // A table whose entries are bare texts: the entry is the field.
-#define TEXTS(table, kind)                                                                         \
-  RecordField { #table, k##table.offset, k##table.stride, ValueKind::kind, {}, &k##table }
+#define TEXTS(table, kind, typing)                                                                 \
+  RecordField { #table, k##table.offset, k##table.stride, ValueKind::kind, {}, &k##table, typing }
 // The same three for a field of a table's entry type.
-#define ENTRY(table, Entry, member, kind)                                                          \
+#define ENTRY(list, Entry, member, value_kind, ...)                                                \
   RecordField {                                                                                    \
-    #table "." #member, k##table.offset + offsetof(Entry, member),                                 \
-        sizeof(Entry::member), ValueKind::kind, {}, &k##table                                      \
+    .name = #list "." #member, .offset = k##list.offset + offsetof(Entry, member),                 \
+    .size = sizeof(Entry::member), .kind = ValueKind::value_kind,                                  \
+    .table = &k##list __VA_OPT__(, .typing = __VA_ARGS__)                                          \
   }
 #define ENTRY_CHOICE(table, Entry, member, words)                                                  \
   RecordField {                                                                                    \
@@ -73,20 +92,21 @@ constexpr const RecordTable* kRecordTables[] = {
   RecordField {                                                                                    \
     #table "." #name, k##table.offset + offsetof(Entry, group),                                    \
         offsetof(Entry, mask) + sizeof(Entry::mask) - offsetof(Entry, group),                      \
-        ValueKind::FlagPair, {}, &k##table                                                         \
+        ValueKind::FlagPair, {}, &k##table, kFlag                                                  \
   }
 
+// The last column is how each field's screen takes what is typed into it.
 constexpr RecordField kFields[] = {
     FIELD(Reserved1, Reserved),
-    FIELD(UucpAddress, Address),
-    FIELD(UucpSecondary, Address),
-    FIELD(SiteAddress, Address),
-    FIELD(Domain, Text),
-    FIELD(ServerName, Text),
-    FIELD(NetmailPath, Text),
-    FIELD(MessageBasePath, Text),
-    FIELD(LogFile, Text),
-    FIELD(UserBasePath, Text),
+    FIELD(UucpAddress, Address, kAddress),
+    FIELD(UucpSecondary, Address, kAddress),
+    FIELD(SiteAddress, Address, kAddress),
+    FIELD(Domain, Text, kLowerCase),
+    FIELD(ServerName, Text, kAnyText),
+    FIELD(NetmailPath, Text, kDirectory),
+    FIELD(MessageBasePath, Text, kFileWithOptions),
+    FIELD(LogFile, Text, kFileWithOptions),
+    FIELD(UserBasePath, Text, kFileWithOptions),
     CHOICE(MessageBaseType, kMessageBaseTypeWords),
     CHOICE(UserBaseType, kUserBaseTypeWords),
     FIELD(CacheTables, YesNo),
@@ -99,46 +119,46 @@ constexpr RecordField kFields[] = {
     FIELD(ConvertBangPaths, YesNo),
     FIELD(SetDirect, YesNo),
     FIELD(DeleteKludges, YesNo),
-    TEXTS(UpdateSemaphores, Text),
+    TEXTS(UpdateSemaphores, Text, kFileWithOptions),
     FIELD(UpdateSemaphoreCount, Count),
-    TEXTS(SiteAkas, Address),
+    TEXTS(SiteAkas, Address, kAddress),
     FIELD(SiteAkaCount, Count),
-    ENTRY(InfobotResponses, InfobotResponse, Trigger, Text),
-    ENTRY(InfobotResponses, InfobotResponse, Subject, Text),
-    ENTRY(InfobotResponses, InfobotResponse, File, Text),
+    ENTRY(InfobotResponses, InfobotResponse, Trigger, Text, kTrigger),
+    ENTRY(InfobotResponses, InfobotResponse, Subject, Text, kAnyText),
+    ENTRY(InfobotResponses, InfobotResponse, File, Text, kFileWithOptions),
     ENTRY_CHOICE(InfobotResponses, InfobotResponse, Action, kInfobotActionWords),
     FIELD(InfobotResponseCount, Count),
-    ENTRY(RestrictedSites, RestrictedSite, Site, Text),
+    ENTRY(RestrictedSites, RestrictedSite, Site, Text, kUpperCase),
     ENTRY_FLAG_PAIR(RestrictedSites, RestrictedSite, Flag, FlagGroup, FlagMask),
     FIELD(RestrictedSiteCount, Count),
-    TEXTS(IgnoredAccounts, Text),
+    TEXTS(IgnoredAccounts, Text, kUpperCase),
     FIELD(IgnoredAccountCount, Count),
-    TEXTS(EncodedFilePermissions, Text),
+    TEXTS(EncodedFilePermissions, Text, kUpperCase),
     FIELD(EncodedFilePermissionCount, Count),
-    ENTRY(AddressRemaps, AddressRemap, From, Address),
-    ENTRY(AddressRemaps, AddressRemap, To, Address),
+    ENTRY(AddressRemaps, AddressRemap, From, Address, kAddress),
+    ENTRY(AddressRemaps, AddressRemap, To, Address, kAddress),
     FIELD(AddressRemapCount, Count),
-    TEXTS(BadHandles, Text),
+    TEXTS(BadHandles, Text, kUpperCase),
     FIELD(BadHandleCount, Count),
-    ENTRY(ListMergers, ListMerger, Trigger, Text),
+    ENTRY(ListMergers, ListMerger, Trigger, Text, kUpperCase),
     ENTRY_CHOICE(ListMergers, ListMerger, MatchOn, kMergerMatchWords),
-    ENTRY(ListMergers, ListMerger, Basename, Text),
+    ENTRY(ListMergers, ListMerger, Basename, Text, kFileWithOptions),
     ENTRY(ListMergers, ListMerger, Reserved, Reserved),
     ENTRY_CHOICE(ListMergers, ListMerger, Outbound, kMergerOutboundWords),
     FIELD(ListMergerCount, Count),
-    ENTRY(MailboxRemaps, MailboxRemap, From, Text),
-    ENTRY(MailboxRemaps, MailboxRemap, To, Text),
+    ENTRY(MailboxRemaps, MailboxRemap, From, Text, kUpperCase),
+    ENTRY(MailboxRemaps, MailboxRemap, To, Text, kUpperCase),
     FIELD(MailboxRemapCount, Count),
-    ENTRY(Tables, TableDef, Name, Text),
-    ENTRY(Tables, TableDef, File, Text),
+    ENTRY(Tables, TableDef, Name, Text, kUpperCase),
+    ENTRY(Tables, TableDef, File, Text, kFileWithOptions),
     ENTRY_CHOICE(Tables, TableDef, Action, kTableActionWords),
     FIELD(TableCount, Count),
     FLAG_PAIR(HandleFlag, HandleFlagGroup, HandleFlagMask),
-    FIELD(MaxHandleLength, Byte),
-    FIELD(MinHandleLength, Byte),
+    FIELD(MaxHandleLength, Byte, kUseridLength),
+    FIELD(MinHandleLength, Byte, kUseridLength),
     FIELD(Reserved2, Reserved),
-    FIELD(PostingLimitLevel, Word),
-    FIELD(PostingLimitPosts, Word),
+    FIELD(PostingLimitLevel, Word, kPostingLimit),
+    FIELD(PostingLimitPosts, Word, kPostingLimit),
     FIELD(DeleteExported, YesNo),
     FIELD(RecordRevision, Word),
     FIELD(Reserved3, Reserved),
@@ -169,5 +189,11 @@ std::vector<std::string_view> ChoiceWords(std::string_view choices) {
 std::span<const RecordField> RecordFields() { return kFields; }
 
 std::span<const RecordTable* const> RecordTables() { return kRecordTables; }
+
+const RecordField& FieldNamed(std::string_view name) {
+  for (const RecordField& field : kFields)
+    if (field.name == name) return field;
+  std::abort();  // a name that is no field of the record
+}
 
 }  // namespace config

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/edit_kinds.h"
+
 namespace config {
 
 // The words of the record's choice bytes as the screens offer them, one
@@ -31,6 +33,24 @@ std::vector<std::string_view> ChoiceWords(std::string_view choices);
 // The userid lengths the screen takes.
 inline constexpr int kShortestUseridLength = 2;
 inline constexpr int kLongestUseridLength = 20;
+
+// What a field's screen makes of a value typed into it once the edit is
+// left: its exit procedure's rule.
+enum class ExitRule : std::uint8_t {
+  None,
+  NormaliseAddress,  // completed into zone:net/node[.point] from the site address
+  NormaliseFlag,     // a flag such as B3, or "No"
+  CutAtSign,         // the text before its first "@"
+};
+
+// How a field's screen takes a typed value: the line editor's edit kind,
+// the most characters typed (0: the field's capacity) and the exit
+// procedure. Texts, flags and numbers are typed; the other kinds are not.
+struct Typing {
+  base::FieldKind kind = base::FieldKind::Text;
+  std::uint8_t length = 0;
+  ExitRule exit = ExitRule::None;
+};
 
 enum class ValueKind {
   Reserved,  // bytes that nothing reads or changes
@@ -62,10 +82,17 @@ struct RecordField {
   ValueKind kind;
   std::string_view choices = {};       // of a Choice: its words
   const RecordTable* table = nullptr;  // the table whose every entry holds the field
+  Typing typing = {};
 };
+
+// The site address: the field the others complete an address from, and
+// that General information copies into the first site address on closing.
+inline constexpr std::string_view kSiteAddressField = "SiteAddress";
+inline constexpr std::string_view kSiteAkasField = "SiteAkas";
 
 // In the order of the record.
 std::span<const RecordField> RecordFields();
 std::span<const RecordTable* const> RecordTables();
+const RecordField& FieldNamed(std::string_view name);
 
 }  // namespace config

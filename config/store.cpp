@@ -211,6 +211,9 @@ int TakeSaveLock(const Teller& tell) {
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
   RecountTables(TheConfig);
+  // The load raised it already, unless a text command put back the
+  // revision the file holds, so that an export shows what is stored.
+  RaiseRevision(TheConfig);
   base::SharedFile file;
   const base::OpenOutcome opened =
       base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
@@ -315,10 +318,15 @@ bool LoadConfiguration(const Notify& notify) {
       tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
     return false;
   }
-  if (TheConfig.RecordRevision.Get() < kCurrentRevision) TheConfig.RecordRevision = kCurrentRevision;
+  Loaded.stored_revision = TheConfig.RecordRevision.Get();
+  RaiseRevision(TheConfig);
   Loaded.EditSnapshot = RecordCrc();
   Loaded.complete = true;
   return true;
+}
+
+void RaiseRevision(ConfigRecord& record) {
+  if (record.RecordRevision.Get() < kCurrentRevision) record.RecordRevision = kCurrentRevision;
 }
 
 Imported ImportLegacyText() {

@@ -49,12 +49,18 @@ struct LoadState {
   // of its bytes (before its revision was raised).
   platform::FileStamp stamp;
   std::uint32_t file_crc = 0;
+  // The revision the record held before the load raised it; for a new
+  // record, the one it was built with.
+  std::uint16_t stored_revision = 0;
 };
 extern LoadState Loaded;
 // Whether the record was loaded from the file as a record, writable or not.
 bool LoadedAsRecord();
 
 inline constexpr std::uint16_t kCurrentRevision = 2510;
+// Raises a revision below kCurrentRevision to it, as every load and every
+// save does.
+void RaiseRevision(ConfigRecord& record);
 
 // What the store tells and asks while it loads and saves, as values: the
 // editor words them for its own places (a message box, standard error).
@@ -134,8 +140,8 @@ SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {})
 // but with every check: a file another program changed since is asked about
 // again (without confirm, it is overwritten unasked).
 //
-// Either save recounts every count byte and replaces the file with the
-// record. A file that was not loaded as the record, or that another program
+// Either save recounts every count byte, raises the revision (RaiseRevision)
+// and replaces the file with the record. A file that was not loaded as the record, or that another program
 // changed since, is first kept as BackupPath(). When it cannot be written
 // or kept, the old file is unchanged. A record written is both snapshots,
 // and the file as loaded.

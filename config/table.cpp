@@ -75,6 +75,28 @@ std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int ent
   return const_cast<std::uint8_t*>(FieldBytes(static_cast<const ConfigRecord&>(record), field, entry));
 }
 
+const RecordField* FieldAt(const ConfigRecord& record, const void* byte) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(&record);
+  const auto* at = static_cast<const std::uint8_t*>(byte);
+  if (at < first || at >= first + kRecordSize) return nullptr;
+  const auto offset = static_cast<std::size_t>(at - first);
+  for (const RecordField& field : RecordFields()) {
+    if (field.table == nullptr) {
+      if (field.offset == offset) return &field;
+      continue;
+    }
+    const RecordTable& table = *field.table;
+    const std::size_t end = table.offset + table.capacity * table.stride;
+    if (offset >= table.offset && offset < end && (offset - table.offset) % table.stride == field.offset - table.offset)
+      return &field;
+  }
+  return nullptr;
+}
+
+bool InUse(const ConfigRecord& record, const RecordTable& table, int entry) {
+  return reinterpret_cast<const std::uint8_t*>(&record)[table.offset + (entry - 1) * table.stride] != 0;
+}
+
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table) {
   return reinterpret_cast<std::uint8_t*>(&record)[table.count_offset];
 }

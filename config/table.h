@@ -80,6 +80,11 @@ void RemoveEntry(const TableView& table, int index, int count);
 // The bytes of a field in the record; of a table's field, in entry (from 1).
 const std::uint8_t* FieldBytes(const ConfigRecord& record, const RecordField& field, int entry = 1);
 std::uint8_t* FieldBytes(ConfigRecord& record, const RecordField& field, int entry = 1);
+// The field of the field table whose bytes begin at byte, in whichever
+// entry of its table; nullptr when no field begins there.
+const RecordField* FieldAt(const ConfigRecord& record, const void* byte);
+// Whether entry (from 1) of table is in use: its first text is not empty.
+bool InUse(const ConfigRecord& record, const RecordTable& table, int entry);
 // The count byte of a table.
 std::uint8_t& CountOf(ConfigRecord& record, const RecordTable& table);
 std::uint8_t CountOf(const ConfigRecord& record, const RecordTable& table);

@@ -1,11 +1,10 @@
 #include "editor/field_checks.h"
 
-#include <string>
+#include <cstdlib>
 
 #include "config/address.h"
-#include "config/flags.h"
+#include "config/field_rules.h"
 #include "config/store.h"
-#include "kit/forms.h"
 #include "kit/keyboard.h"
 #include "platform/keys.h"
 
@@ -13,30 +12,23 @@ namespace editor {
 
 void NormaliseAddress() {
   kit::FieldDone = true;
-  const std::string filtered = config::FilterAddressChars(kit::FieldText());
-  kit::StoreFieldText(filtered);
-  if (filtered.empty()) return;
-  // Read after the store: for the site address field itself the reference
-  // is the text just typed.
-  kit::StoreFieldText(config::CompleteAddress(filtered, config::TheConfig.SiteAddress.View()));
-}
-
-std::string FlagFieldText(std::uint8_t group, std::uint8_t mask) {
-  const std::string text = config::FormatFlagSpec(group, mask);
-  return text.empty() ? "No" : text;
+  // Stored first: for the site address field itself the reference, read
+  // after the store, is the text just typed.
+  kit::StoreFieldText(config::FilterAddressChars(kit::FieldText()));
+  kit::StoreFieldText(config::AfterExitRule(config::ExitRule::NormaliseAddress, kit::FieldText(),
+                                            config::TheConfig.SiteAddress.View(), kit::FieldValue.Capacity()));
 }
 
 void NormaliseFlagField() {
   kit::FieldDone = true;
-  const config::FlagSpec flag = config::ParseFlagSpec(kit::FieldText());
-  kit::StoreFieldText(FlagFieldText(flag.group, flag.mask));
+  kit::StoreFieldText(config::AfterExitRule(config::ExitRule::NormaliseFlag, kit::FieldText(), {},
+                                            kit::FieldValue.Capacity()));
 }
 
 void CutAtSign() {
   kit::FieldDone = true;
-  const std::string text = kit::FieldText();
-  const std::size_t at = text.find('@');
-  if (at != std::string::npos) kit::StoreFieldText(text.substr(0, at));
+  kit::StoreFieldText(
+      config::AfterExitRule(config::ExitRule::CutAtSign, kit::FieldText(), {}, kit::FieldValue.Capacity()));
 }
 
 void JumpToTarget() {
@@ -58,6 +50,29 @@ void NormaliseAndJumpToTarget() {
 void NormaliseAndJumpBack() {
   NormaliseAddress();
   JumpBack();
+}
+
+kit::ExitProc ExitProcedure(config::ExitRule rule, Jump jump) {
+  using config::ExitRule;
+  switch (jump) {
+    case Jump::None:
+      switch (rule) {
+        case ExitRule::None: return nullptr;
+        case ExitRule::NormaliseAddress: return NormaliseAddress;
+        case ExitRule::NormaliseFlag: return NormaliseFlagField;
+        case ExitRule::CutAtSign: return CutAtSign;
+      }
+      break;
+    case Jump::ToTarget:
+      if (rule == ExitRule::None) return JumpToTarget;
+      if (rule == ExitRule::NormaliseAddress) return NormaliseAndJumpToTarget;
+      break;
+    case Jump::Back:
+      if (rule == ExitRule::None) return JumpBack;
+      if (rule == ExitRule::NormaliseAddress) return NormaliseAndJumpBack;
+      break;
+  }
+  std::abort();  // a remapping row of another rule: no procedure does both
 }
 
 }  // namespace editor

@@ -1,15 +1,15 @@
 // Exit procedures that the editor's forms attach to their fields. Each
-// accepts the field (FieldDone) first, then normalises the bound text or
-// queues keystrokes that carry the operator on to the next field.
+// accepts the field (FieldDone) first, then stores what the field's rule
+// (config/field_rules.h) makes of the bound text, or queues keystrokes
+// that carry the operator on to the next field.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "config/record_fields.h"
+#include "kit/forms.h"
 
 namespace editor {
-
-// A flag as its text field shows it: canonical, such as B3, or "No".
-std::string FlagFieldText(std::uint8_t group, std::uint8_t mask);
 
 // Completes the typed text into a FidoNet address from the site address.
 void NormaliseAddress();
@@ -23,5 +23,12 @@ void JumpToTarget();
 void JumpBack();
 void NormaliseAndJumpToTarget();
 void NormaliseAndJumpBack();
+
+// Where a field of a remapping row carries the operator once it is left.
+enum class Jump : std::uint8_t { None, ToTarget, Back };
+
+// The exit procedure of a field whose rule is rule, then jump; nullptr for
+// none. A jump goes only with no rule or with an address.
+kit::ExitProc ExitProcedure(config::ExitRule rule, Jump jump = Jump::None);
 
 }  // namespace editor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/store.h"
+#include "config/table.h"
 #include "editor/help.h"
 
 namespace editor {
@@ -32,11 +34,20 @@ std::vector<std::uint8_t> InstallChoiceLists(std::span<const FormField> fields) 
   return numbers;
 }
 
-// A text field without a length of its own takes as many characters as its
-// variable holds.
-std::uint8_t EditLength(const FormField& f) {
-  if (f.length != 0 || f.type != kit::FieldType::Text) return f.length;
-  return static_cast<std::uint8_t>(f.value.Capacity());
+// How the field is typed: as the field table says of the record's field
+// it is bound to, or stands for.
+config::Typing TypingOf(const FormField& f) {
+  const void* field = f.typed_as != nullptr ? f.typed_as : f.value.Address();
+  const config::RecordField* bound = config::FieldAt(config::TheConfig, field);
+  return bound != nullptr ? bound->typing : config::Typing{};
+}
+
+// A field without a length of its own takes the field table's edit length,
+// and a text as many characters as its variable holds.
+std::uint8_t EditLength(const FormField& f, const config::Typing& typing) {
+  if (f.length != 0) return f.length;
+  if (typing.length != 0 && f.type != kit::FieldType::Choice) return typing.length;
+  return f.type == kit::FieldType::Text ? static_cast<std::uint8_t>(f.value.Capacity()) : 0;
 }
 
 }  // namespace
@@ -59,8 +70,10 @@ void RunForm(const FormLayout& layout, std::span<const FormField> fields) {
       form.DefShort(f.label, f.column, f.row, f.type, f.width, f.value);
     } else {
       const bool choice = f.type == kit::FieldType::Choice;
-      form.Def(f.label, f.column, f.row, f.type, kit::Align::Left, EditLength(f), f.width, f.kind,
-               f.value, choice ? choice_lists[i] : f.minimum, choice ? 0 : f.maximum, f.exit);
+      const config::Typing typing = TypingOf(f);
+      form.Def(f.label, f.column, f.row, f.type, kit::Align::Left, EditLength(f, typing), f.width, typing.kind,
+               f.value, choice ? choice_lists[i] : f.minimum, choice ? 0 : f.maximum,
+               ExitProcedure(typing.exit, f.jump));
     }
   }
   if (layout.mode == FormMode::FirstFieldOnly) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "config/field_rules.h"
 #include "config/record_fields.h"
 #include "config/store.h"
-#include "editor/field_checks.h"
 #include "editor/form_screen.h"
 
 namespace editor {
@@ -13,7 +13,6 @@ namespace {
 
 using config::TheConfig;
 using kit::Bind;
-using kit::FieldKind;
 using kit::FieldType;
 
 }  // namespace
@@ -21,43 +20,36 @@ using kit::FieldType;
 void EditGeneralInformation() {
   auto& c = TheConfig;
   const FormField fields[] = {
-      {.label = "Domain         ", .column = 3, .row = 2, .width = 43,
-       .kind = FieldKind::LowerCase, .value = Bind(c.Domain)},
+      {.label = "Domain         ", .column = 3, .row = 2, .width = 43, .value = Bind(c.Domain)},
       {.label = "Server Name    ", .column = 3, .row = 3, .width = 25, .value = Bind(c.ServerName),
        .short_form = true},
-      {.label = "Site Address   ", .column = 3, .row = 4, .width = 23,
-       .kind = FieldKind::Address, .value = Bind(c.SiteAddress), .exit = NormaliseAddress},
-      {.label = "Uucp Address   ", .column = 3, .row = 5, .width = 23,
-       .kind = FieldKind::Address, .value = Bind(c.UucpAddress), .exit = NormaliseAddress},
-      {.label = "Uucp Secondary ", .column = 3, .row = 6, .width = 23,
-       .kind = FieldKind::Address, .value = Bind(c.UucpSecondary), .exit = NormaliseAddress},
+      {.label = "Site Address   ", .column = 3, .row = 4, .width = 23, .value = Bind(c.SiteAddress)},
+      {.label = "Uucp Address   ", .column = 3, .row = 5, .width = 23, .value = Bind(c.UucpAddress)},
+      {.label = "Uucp Secondary ", .column = 3, .row = 6, .width = 23, .value = Bind(c.UucpSecondary)},
   };
   RunForm({.title = " General Information ", .corners = {8, 7, 73, 18}, .help_topic = "GI"},
           fields);
-  // The first site address always mirrors the main one.
-  c.SiteAkas[0].Set(c.SiteAddress.View());
+  config::SetFirstSiteAka(c);
 }
 
 void EditFilePaths() {
   auto& c = TheConfig;
-  const auto path = [](std::string_view label, std::uint8_t row, FieldKind kind,
-                       base::ShortStr<80>& value, std::uint8_t width) {
-    return FormField{.label = label, .column = 3, .row = row, .width = width,
-                     .kind = kind, .value = Bind(value)};
+  const auto path = [](std::string_view label, std::uint8_t row, base::ShortStr<80>& value,
+                       std::uint8_t width) {
+    return FormField{.label = label, .column = 3, .row = row, .width = width, .value = Bind(value)};
   };
   const auto type = [](std::uint8_t row, std::uint8_t& value, std::string_view choices) {
     return FormField{.label = "Type ", .column = 54, .row = row, .type = FieldType::Choice,
                      .length = 5, .width = 5, .value = Bind(value), .choices = choices};
   };
   const auto semaphore = [&](int entry) {
-    return path("Update semaphore ", static_cast<std::uint8_t>(7 + entry),
-                FieldKind::FileWithOptions, c.UpdateSemaphores[entry], 43);
+    return path("Update semaphore ", static_cast<std::uint8_t>(7 + entry), c.UpdateSemaphores[entry], 43);
   };
   const FormField fields[] = {
-      path("Netmail path     ", 2, FieldKind::Directory, c.NetmailPath, 30),
-      path("User base        ", 3, FieldKind::FileWithOptions, c.UserBasePath, 30),
-      path("Message base     ", 4, FieldKind::FileWithOptions, c.MessageBasePath, 30),
-      path("Log file         ", 5, FieldKind::FileWithOptions, c.LogFile, 30),
+      path("Netmail path     ", 2, c.NetmailPath, 30),
+      path("User base        ", 3, c.UserBasePath, 30),
+      path("Message base     ", 4, c.MessageBasePath, 30),
+      path("Log file         ", 5, c.LogFile, 30),
       type(3, c.UserBaseType, config::kUserBaseTypeWords),
       type(4, c.MessageBaseType, config::kMessageBaseTypeWords),
       type(5, c.LogMode, config::kLogModeWords),

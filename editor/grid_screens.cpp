@@ -21,7 +21,6 @@ namespace {
 
 using config::TheConfig;
 using kit::Bind;
-using kit::FieldKind;
 using kit::FieldType;
 
 // Forms whose labels carry their own separators.
@@ -37,8 +36,6 @@ constexpr std::uint8_t kRemapWidth = 23;
 
 struct RemapColumns {
   std::string_view source_label;
-  FieldKind kind;
-  kit::ExitProc source_exit, target_exit;
 };
 
 // Entry i (from 0) on row i + 2, source then target.
@@ -48,11 +45,9 @@ std::array<FormField, 2 * N> RemapFields(Remap (&remaps)[N], const RemapColumns&
   for (std::size_t i = 0; i < N; ++i) {
     const auto row = static_cast<std::uint8_t>(i + 2);
     fields[2 * i] = {.label = columns.source_label, .column = kSourceColumn, .row = row,
-                     .width = kRemapWidth, .kind = columns.kind, .value = Bind(remaps[i].From),
-                     .exit = columns.source_exit};
+                     .width = kRemapWidth, .value = Bind(remaps[i].From), .jump = Jump::ToTarget};
     fields[2 * i + 1] = {.label = kTargetLabel, .column = kTargetColumn, .row = row,
-                         .width = kRemapWidth, .kind = columns.kind, .value = Bind(remaps[i].To),
-                         .exit = columns.target_exit};
+                         .width = kRemapWidth, .value = Bind(remaps[i].To), .jump = Jump::Back};
   }
   return fields;
 }
@@ -69,21 +64,14 @@ constexpr std::uint8_t kBadHandleWidth = 17;
 }  // namespace
 
 void EditMailboxRemaps() {
-  const auto fields = RemapFields(TheConfig.MailboxRemaps,
-                                  {.source_label = "Remap mailbox : ",
-                                   .kind = FieldKind::UpperCase, .source_exit = JumpToTarget,
-                                   .target_exit = JumpBack});
+  const auto fields = RemapFields(TheConfig.MailboxRemaps, {.source_label = "Remap mailbox : "});
   RunForm({.title = " Mailbox Remapping ", .corners = {5, 4, 76, 22}, .help_topic = "MRM",
            .separator = kNoSeparator},
           fields);
 }
 
 void EditAddressRemaps() {
-  const auto fields = RemapFields(TheConfig.AddressRemaps,
-                                  {.source_label = "Remap address : ",
-                                   .kind = FieldKind::Address,
-                                   .source_exit = NormaliseAndJumpToTarget,
-                                   .target_exit = NormaliseAndJumpBack});
+  const auto fields = RemapFields(TheConfig.AddressRemaps, {.source_label = "Remap address : "});
   RunForm({.title = " Address Remapping ", .corners = {5, 6, 76, 19}, .help_topic = "ARM",
            .separator = kNoSeparator},
           fields);
@@ -98,8 +86,7 @@ void EditSiteAkas() {
   for (std::size_t n = 1; n <= kShown; ++n) {
     labels[n - 1] = "Site Aka " + base::PadStr(base::NumStr(static_cast<std::int32_t>(n), 1), 2);
     fields[n - 1] = {.label = labels[n - 1], .column = 3, .row = static_cast<std::uint8_t>(n + 1),
-                     .width = kAddressWidth, .kind = FieldKind::Address, .value = Bind(TheConfig.SiteAkas[n]),
-                     .exit = NormaliseAddress};
+                     .width = kAddressWidth, .value = Bind(TheConfig.SiteAkas[n])};
   }
   RunForm({.title = " Additional Site Addresses ", .corners = {20, 7, 61, 19},
            .help_topic = "SA"},
@@ -109,8 +96,7 @@ void EditSiteAkas() {
 void EditPostingLimits() {
   const auto limit = [](std::string_view label, std::uint8_t row, base::LeWord& value) {
     return FormField{.label = label, .column = 3, .row = row, .type = FieldType::WordNumber,
-                     .length = 5, .width = 5, .kind = FieldKind::Digits, .value = Bind(value),
-                     .minimum = 0, .maximum = 65535};
+                     .width = 5, .value = Bind(value), .minimum = 0, .maximum = 65535};
   };
   const FormField fields[] = {
       limit("Apply to upto security level ", 2, TheConfig.PostingLimitLevel),
@@ -126,26 +112,24 @@ void EditCustomUseridOptions() {
   // The flag is typed as text and becomes the record's two bytes once the
   // form is closed.
   base::ShortStr<10> flag{};
-  flag.Set(FlagFieldText(c.HandleFlagGroup, c.HandleFlagMask));
+  flag.Set(config::FlagFieldText(c.HandleFlagGroup, c.HandleFlagMask));
 
   // The form checks each length on its own: nothing keeps the minimum below
   // the maximum.
   const auto userid_length = [](std::string_view label, std::uint8_t row, std::uint8_t& value) {
     return FormField{.label = label, .column = 3, .row = row, .type = FieldType::ByteNumber,
-                     .length = 2, .width = 2, .kind = FieldKind::UpperCase, .value = Bind(value),
+                     .width = 2, .value = Bind(value),
                      .minimum = config::kShortestUseridLength, .maximum = config::kLongestUseridLength};
   };
   const auto bad_handle = [](std::uint8_t column, std::size_t row, std::size_t entry) {
     return FormField{.label = "Bad handle : ", .column = column,
                      .row = static_cast<std::uint8_t>(kBadHandleFirstRow + row),
-                     .width = kBadHandleWidth,
-                     .kind = FieldKind::UpperCase, .value = Bind(c.BadHandles[entry])};
+                     .width = kBadHandleWidth, .value = Bind(c.BadHandles[entry])};
   };
   constexpr std::size_t kHeadFields = 3;
   std::array<FormField, kHeadFields + 2 * kBadHandleRows> fields{};
-  fields[0] = {.label = "Userid selected flag : ", .column = 3, .row = 2, .length = 2,
-               .width = 2, .kind = FieldKind::UpperCase, .value = Bind(flag),
-               .exit = NormaliseFlagField};
+  fields[0] = {.label = "Userid selected flag : ", .column = 3, .row = 2, .width = 2, .value = Bind(flag),
+               .typed_as = &c.HandleFlagGroup};
   fields[1] = userid_length("Min userid length    : ", 3, c.MinHandleLength);
   fields[2] = userid_length("Max userid length    : ", 4, c.MaxHandleLength);
   // Row by row, left then right: entries 1 to 11 down the left, 12 to 22

@@ -2,7 +2,6 @@
 // forwarded reply or the output of a program.
 #include "config/record_fields.h"
 #include "config/store.h"
-#include "editor/field_checks.h"
 #include "editor/form_screen.h"
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
@@ -40,13 +39,11 @@ std::string InfobotRowText(int index) {
 bool EditInfobotResponse(int index, bool /*is_new*/) {
   config::InfobotResponse& response = ResponseAt(index);
   const FormField fields[] = {
-      {.label = "Trigger ", .column = 3, .row = 2, .width = 35,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(response.Trigger), .exit = CutAtSign},
+      {.label = "Trigger ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(response.Trigger)},
       {.label = "Type    ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(response.Action),
        .choices = config::kInfobotActionWords},
-      {.label = "File    ", .column = 3, .row = 4, .width = 41,
-       .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(response.File)},
+      {.label = "File    ", .column = 3, .row = 4, .width = 41, .value = kit::Bind(response.File)},
       {.label = "Subject ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(response.Subject),
        .short_form = true},
   };

@@ -53,14 +53,12 @@ std::string MergerRowText(int index) {
 bool EditListMerger(int index, bool /*is_new*/) {
   config::ListMerger& merger = MergerAt(index);
   const FormField fields[] = {
-      {.label = "Trigger  ", .column = 3, .row = 2, .width = 35,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(merger.Trigger)},
+      {.label = "Trigger  ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(merger.Trigger)},
       // A branch from the trigger's line: what the trigger is matched on.
       {.label = " \xC0\xC4\xC4 on  ", .column = 3, .row = 3, .type = kit::FieldType::Choice,
        .length = 20, .width = 20, .value = kit::Bind(merger.MatchOn),
        .choices = config::kMergerMatchWords},
-      {.label = "Basename ", .column = 3, .row = 5, .width = 35,
-       .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(merger.Basename)},
+      {.label = "Basename ", .column = 3, .row = 5, .width = 35, .value = kit::Bind(merger.Basename)},
       {.label = "Outbound ", .column = 3, .row = 6, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(merger.Outbound), .choices = config::kMergerOutboundWords},
   };

@@ -48,8 +48,7 @@ void EditNameList(NameListKind kind) {
 bool EditNameEntry(int index, bool is_new, NameListKind kind) {
   base::ShortStr<35>& name = NameAt(index, kind);
   const FormField fields[] = {
-      {.label = "Name ", .column = 3, .row = 2, .width = 35,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(name)},
+      {.label = "Name ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(name)},
   };
   RunForm({.title = " Edit ", .corners = {8, 17, 55, 21}, .mode = FormMode::FirstFieldOnly},
           fields);

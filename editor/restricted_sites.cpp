@@ -2,7 +2,6 @@
 // flag, and the flag that overrides the restriction for one site.
 #include "config/flags.h"
 #include "config/store.h"
-#include "editor/field_checks.h"
 #include "editor/form_screen.h"
 #include "editor/list_screen.h"
 #include "editor/list_screens.h"
@@ -36,14 +35,13 @@ std::string RestrictedSiteRowText(int index) {
 bool EditRestrictedSite(int index, bool is_new) {
   config::RestrictedSite& site = SiteAt(index);
   base::ShortStr<10> flag{};
-  flag.Set(FlagFieldText(site.FlagGroup, site.FlagMask));
+  flag.Set(config::FlagFieldText(site.FlagGroup, site.FlagMask));
 
   static constexpr FormText kHint[] = {{23, 3, theme::kFormNote, "(Flags valid from A1 to B8)"}};
   const FormField fields[] = {
-      {.label = "Restrict      ", .column = 3, .row = 2, .width = 35,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(site.Site)},
-      {.label = "Flag override ", .column = 3, .row = 3, .length = 2, .width = 2,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(flag), .exit = NormaliseFlagField},
+      {.label = "Restrict      ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(site.Site)},
+      {.label = "Flag override ", .column = 3, .row = 3, .width = 2, .value = kit::Bind(flag),
+       .typed_as = &site.FlagGroup},
   };
   RunForm({.title = " Edit ", .corners = {4, 16, 60, 21}, .help_topic = "RTE", .texts = kHint},
           fields);

@@ -37,13 +37,11 @@ std::string TableRowText(int index) {
 bool EditTableDef(int index, bool /*is_new*/) {
   config::TableDef& table = TableAt(index);
   const FormField fields[] = {
-      {.label = "Table ", .column = 3, .row = 2, .width = 8,
-       .kind = kit::FieldKind::UpperCase, .value = kit::Bind(table.Name)},
+      {.label = "Table ", .column = 3, .row = 2, .width = 8, .value = kit::Bind(table.Name)},
       {.label = "Type  ", .column = 3, .row = 3, .type = kit::FieldType::Choice, .length = 20,
        .width = 20, .value = kit::Bind(table.Action),
        .choices = config::kTableActionWords},
-      {.label = "File  ", .column = 3, .row = 4, .width = 41,
-       .kind = kit::FieldKind::FileWithOptions, .value = kit::Bind(table.File)},
+      {.label = "File  ", .column = 3, .row = 4, .width = 41, .value = kit::Bind(table.File)},
   };
   RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE"}, fields);
 

@@ -83,8 +83,11 @@ bool Load(TextOutput& output) {
     }
   });
   // A new record as its save will write it: the defaults leave the counts
-  // to the save.
+  // to the save. A record as it is stored: its revision is raised by a save
+  // that writes, not by the load, so that an export imported back changes
+  // no byte.
   if (loaded && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  if (loaded && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
   return loaded;
 }
 
@@ -159,14 +162,25 @@ bool WriteDocument(const std::string& name, const std::string& document, TextOut
   return false;
 }
 
+// "board.toml:15:1: ", "" for an assignment of --set.
+std::string Place(std::string_view source, int line, int column) {
+  std::string place(source);
+  if (line > 0) place += ":" + std::to_string(line) + ":" + std::to_string(column);
+  return place.empty() ? place : place + ": ";
+}
+
 int Refuse(const std::vector<config::text::Refused>& refusals, std::string_view source, TextOutput& output) {
-  for (const config::text::Refused& refused : refusals) {
-    std::string place(source);
-    if (refused.line > 0) place += ":" + std::to_string(refused.line) + ":" + std::to_string(refused.column);
-    Say(output.err, (place.empty() ? "" : place + ": ") + RefusalText(refused));
-  }
+  for (const config::text::Refused& refused : refusals)
+    Say(output.err, Place(source, refused.line, refused.column) + RefusalText(refused));
   Say(output.err, "nothing written to " + config::ConfigPath());
   return kExitUsage;
+}
+
+// Values stored as their screens store them, not as they were given.
+void TellStoredOtherwise(const std::vector<config::text::StoredOtherwise>& told, std::string_view source,
+                         TextOutput& output) {
+  for (const config::text::StoredOtherwise& value : told)
+    Say(output.err, Place(source, value.line, value.column) + StoredOtherwiseText(value));
 }
 
 // Saves through the store, as the editor's save does; the command stands
@@ -232,8 +246,11 @@ int Import(const CommandLine& line, TextOutput& output) {
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
   if (!LoadToSave(output)) return kExitNotDone;
-  const auto refusals = config::text::ImportDocument(document, config::TheConfig);
-  if (!refusals.empty()) return Refuse(refusals, name == kStandardStream ? "(standard input)" : name, output);
+  const std::string source = name == kStandardStream ? "(standard input)" : name;
+  std::vector<config::text::StoredOtherwise> told;
+  const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
+  if (!refusals.empty()) return Refuse(refusals, source, output);
+  TellStoredOtherwise(told, source, output);
   return Save(output);
 }
 
@@ -250,13 +267,70 @@ int Get(const CommandLine& line, TextOutput& output) {
 
 int Set(const CommandLine& line, TextOutput& output) {
   if (!LoadToSave(output)) return kExitNotDone;
-  const auto refusals = config::text::SetValues(line.operands, config::TheConfig);
+  std::vector<config::text::StoredOtherwise> told;
+  const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
   if (!refusals.empty()) return Refuse(refusals, {}, output);
+  TellStoredOtherwise(told, {}, output);
   return Save(output);
+}
+
+// The bytes of the file at name when they read as a document.
+std::optional<std::string> DocumentAt(const std::string& name) {
+  platform::DosFile file;
+  std::int64_t size = 0;
+  if (file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone) != platform::kIoOk ||
+      file.Size(size) != platform::kIoOk || size > static_cast<std::int64_t>(kDocumentLimit))
+    return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  if (file.Read(bytes.data(), bytes.size(), got) != platform::kIoOk) return std::nullopt;
+  bytes.resize(got);
+  if (!config::text::IsDocument(bytes)) return std::nullopt;
+  return bytes;
+}
+
+// Whether a problem at where concerns a place the document gives: the
+// place itself, an entry or key of it, or the table it is a key of.
+bool Given(const std::vector<std::string>& places, const std::string& where) {
+  for (const std::string& place : places) {
+    if (where == place || where.starts_with(place + ".") || where.starts_with(place + "[") ||
+        place.starts_with(where + "."))
+      return true;
+  }
+  return false;
+}
+
+// A document, checked as --import would take it onto the configuration:
+// what it refuses, every value its screen stores otherwise, and the
+// problems of the record it makes at the places the document gives.
+int CheckDocumentFile(const std::string& path, const std::string& document, TextOutput& output) {
+  if (!Load(output)) return kExitUnreadable;
+  const config::text::DocumentCheck check = config::text::CheckDocument(document, config::TheConfig);
+  std::size_t told = 0;
+  const auto report = [&](const std::string& line) {
+    output.out += line + "\n";
+    ++told;
+  };
+  for (const config::text::Refused& refused : check.refusals)
+    report(Place(path, refused.line, refused.column) + RefusalText(refused));
+  for (const config::text::StoredOtherwise& value : check.stored_otherwise)
+    report(Place(path, value.line, value.column) + StoredByScreenText(value));
+  if (check.refusals.empty()) {
+    for (const config::RecordProblem& problem : config::CheckRecord(check.imported)) {
+      // Values stored otherwise are told above, each at its line.
+      const bool told_above =
+          problem.what == config::Problem::StoredOtherwise || problem.what == config::Problem::HostPath;
+      if (!told_above && Given(check.places, problem.where))
+        report(path + ": " + problem.where + ": " + ProblemText(problem));
+    }
+  }
+  return told == 0 ? kExitNormal : kExitProblems;
 }
 
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
+  if (!line.operands.empty())
+    if (const std::optional<std::string> document = DocumentAt(path)) return CheckDocumentFile(path, *document, output);
   const config::FileCheck check = config::CheckFile(path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "config/address.h"
+#include "config/field_rules.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 
@@ -46,6 +48,35 @@ std::string WantedText(Wants wants) {
 std::string Shown(const std::string& cp437) { return platform::Cp437ToUtf8Text(cp437); }
 
 constexpr std::string_view kIgnored = "; the line is ignored";
+
+// A text stored, as the document quotes it where it can.
+std::string Quoted(const std::string& cp437) { return "'" + Shown(cp437) + "'"; }
+
+constexpr std::string_view kHostPathHint =
+    ", a path of this machine: the gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)";
+
+std::string FaultText(config::AddressFault fault) {
+  using config::AddressFault;
+  switch (fault) {
+    case AddressFault::None: break;
+    case AddressFault::OtherCharacter: return "characters other than digits and : / .";
+    case AddressFault::Repeated: return "a \":\", \"/\" or \".\" twice";
+    case AddressFault::OutOfOrder: return "its parts out of order (zone:net/node.point)";
+    case AddressFault::NoZone: return "no zone";
+    case AddressFault::NoNet: return "no net";
+    case AddressFault::NoNode: return "no node";
+    case AddressFault::NoPoint: return "no point after the \".\"";
+  }
+  return {};
+}
+
+// What the editor stores of an address that is not whole, once its field is
+// left, and whether that is whole.
+std::string EditorMakesIt(const std::string& stored) {
+  if (config::FaultOf(stored) != config::AddressFault::None)
+    return " (the editor makes it " + Shown(stored) + ", no whole address either)";
+  return " (the editor makes it " + Shown(stored) + ")";
+}
 
 // --- the store's events ---------------------------------------------------
 
@@ -210,6 +241,9 @@ std::string RefusalText(const config::text::Refused& r) {
     case Refusal::TooManyEntries:
       what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";
       break;
+    case Refusal::WholeAndKeys:
+      what = r.detail + " is set whole and by its keys: set one or the other";
+      break;
   }
   return r.key.empty() ? what : r.key + ": " + what;
 }
@@ -229,8 +263,15 @@ std::string ProblemText(const config::RecordProblem& p) {
     case Problem::ControlByte:
       return "holds the control byte " + Num(p.value) + " at character " + Num(p.limit);
     case Problem::NotAnAddress:
-      if (p.text.empty()) return "holds no address";
-      return "not a whole address (the editor makes it " + Shown(p.text) + ")";
+      if (p.text.empty()) return "holds no address (the editor empties it)";
+      return "not a whole address: " + FaultText(static_cast<config::AddressFault>(p.value)) +
+             (p.limit != 0 ? EditorMakesIt(p.text) : std::string());
+    case Problem::StoredOtherwise:
+      return "stored by its screen as " + Quoted(p.text);
+    case Problem::HostPath:
+      return "stored by its screen as " + Quoted(p.text) + std::string(kHostPathHint);
+    case Problem::FirstAkaNotSite:
+      return "closing General information sets it to the site address " + Quoted(p.text);
     case Problem::NotYesNo:
       return Num(p.value) + " is neither No (0) nor Yes (1)";
     case Problem::NotAChoice:
@@ -243,6 +284,16 @@ std::string ProblemText(const config::RecordProblem& p) {
       return "min_length " + Num(p.value) + " is above max_length " + Num(p.limit);
   }
   return {};
+}
+
+std::string StoredOtherwiseText(const config::text::StoredOtherwise& told) {
+  return told.key + ": stored as " + Quoted(told.stored);
+}
+
+std::string StoredByScreenText(const config::text::StoredOtherwise& told) {
+  std::string text = told.key + ": stored by its screen as " + Quoted(told.stored);
+  if (told.field != nullptr && config::IsHostPath(*told.field, told.given)) text += kHostPathHint;
+  return text;
 }
 
 std::string NoteText(const config::LegacyNote& n) {

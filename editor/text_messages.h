@@ -51,6 +51,12 @@ std::string SavedText(const std::string& backup);
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"
 std::string ProblemText(const config::RecordProblem& problem);
+// "general.domain: stored as 'fido.example.net'"; the place in the
+// document is the caller's.
+std::string StoredOtherwiseText(const config::text::StoredOtherwise& told);
+// The same as --check says it of a document: "general.domain: stored by its
+// screen as 'fido.example.net'".
+std::string StoredByScreenText(const config::text::StoredOtherwise& told);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
 

@@ -17,7 +17,7 @@ Console::Console(int fd, bool terminal) : fd_(fd), terminal_(terminal) {}
 Console::~Console() { Flush(); }
 
 void Console::Flush() {
-  if (ok_ && !buffer_.empty() && !platform::WriteAll(fd_, buffer_)) ok_ = false;
+  if (ok_ && !discards() && !buffer_.empty() && !platform::WriteAll(fd_, buffer_)) ok_ = false;
   buffer_.clear();
 }
 
@@ -44,7 +44,7 @@ void Console::LineWithPath(std::string_view text, std::string_view path, std::st
 
 void Console::WriteLines(std::string_view utf8) {
   Flush();
-  if (ok_ && !platform::WriteAll(fd_, utf8)) ok_ = false;
+  if (ok_ && !discards() && !platform::WriteAll(fd_, utf8)) ok_ = false;
 }
 
 }  // namespace kestrel

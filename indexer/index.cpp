@@ -33,11 +33,13 @@ PageAlignedBuffer MakePageAligned(std::size_t bytes) {
 // A run of consecutive records and what is made of them. Its buffers are
 // made once and only touched as far as they are used.
 struct Slice {
-  explicit Slice(std::size_t capacity)
+  // with_lines: the progress lines are made too.
+  Slice(std::size_t capacity, bool with_lines)
       : capacity(capacity),
         input(MakePageAligned(capacity * kInputRecordSize)),
         index(std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kOutputRecordSize)),
-        lines(std::make_unique_for_overwrite<char[]>(capacity * kLongestIndexedLine)) {}
+        lines(with_lines ? std::make_unique_for_overwrite<char[]>(capacity * kLongestIndexedLine)
+                         : nullptr) {}
 
   bool Read(RecordReader& reader) {
     records = 0;
@@ -47,24 +49,22 @@ struct Slice {
   }
 
   void Prepare() {
-    long_lengths = {};
-    control_names = {};
-    line_bytes = IndexRecords(input.get(), records, index.get(), lines.get(), long_lengths,
-                              control_names);
+    tallies = {};
+    line_bytes = IndexRecords(input.get(), records, index.get(), lines.get(), tallies);
   }
 
   bool Write(RecordWriter& writer, Console& progress) const {
-    progress.WriteLines({lines.get(), line_bytes});
+    if (lines) progress.WriteLines({lines.get(), line_bytes});
     return writer.Write(index.get(), records);
   }
 
   std::size_t capacity;
   PageAlignedBuffer input;
   std::unique_ptr<std::uint8_t[]> index;
-  std::unique_ptr<char[]> lines;
+  std::unique_ptr<char[]> lines;  // null without progress lines
   std::size_t records = 0;
   std::size_t line_bytes = 0;
-  RecordTally long_lengths, control_names;  // numbered within the slice
+  InputTallies tallies;  // numbered within the slice
 };
 
 // The slices in flight form a ring: slice n of the input lives in slot
@@ -82,7 +82,8 @@ class Pipeline {
   Pipeline(RecordReader& input, RecordWriter& output, Console& progress, std::size_t slots,
            std::size_t slice_records)
       : input_(input), output_(output), progress_(progress), prepared_(slots, false) {
-    for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slice>(slice_records));
+    for (std::size_t i = 0; i < slots; ++i)
+      slots_.push_back(std::make_unique<Slice>(slice_records, !progress.discards()));
   }
 
   IndexOutcome Run(unsigned workers) {
@@ -176,8 +177,7 @@ class Pipeline {
       changed_.notify_all();
       return;
     }
-    outcome_.long_lengths.Add(slice.long_lengths, outcome_.names);
-    outcome_.control_names.Add(slice.control_names, outcome_.names);
+    outcome_.tallies.Add(slice.tallies, outcome_.names);
     outcome_.names += slice.records;
     prepared_[SlotOf(n)] = false;
     written_ = n + 1;

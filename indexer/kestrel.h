@@ -51,6 +51,9 @@ struct PreparedName {
   bool long_length;      // a length byte above 36, which counts as 36
 };
 void PrepareName(const std::uint8_t* record, PreparedName& name);
+// Tests: false prepares names as a processor without 512-bit vectors does;
+// true does it with them where there are. Returns the previous setting.
+bool UseWideVectors(bool use);
 // The same one byte after the other, as on a machine without vectors: the
 // way of the longest names, and the reference of the tests.
 void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name);
@@ -71,6 +74,8 @@ std::size_t FormatIndexedLine(const PreparedName& name, char* out);
 // Plain lines of code page 437 text, buffered and written as UTF-8.
 class Console {
  public:
+  // A descriptor for lines that go nowhere (--quiet).
+  static constexpr int kNowhere = -1;
   // terminal: clear the screen first.
   Console(int fd, bool terminal);
   ~Console();
@@ -78,6 +83,8 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   bool terminal() const { return terminal_; }
+  // Lines given to it go nowhere: none need be made.
+  bool discards() const { return fd_ == kNowhere; }
   void ClearScreen();
   // text (code page 437) and a line end.
   void Line(std::string_view text);
@@ -137,18 +144,30 @@ struct RecordTally {
   }
 };
 
+// The records of each kind that a warning names.
+struct InputTallies {
+  RecordTally long_lengths;   // a length byte above 36
+  RecordTally control_names;  // a control byte in the name
+  RecordTally empty_names;    // no name: no bytes, or blanks only
+  void Add(const InputTallies& later, std::uint64_t offset) {
+    long_lengths.Add(later.long_lengths, offset);
+    control_names.Add(later.control_names, offset);
+    empty_names.Add(later.empty_names, offset);
+  }
+};
+
 // The output records and progress lines of count input records, one after
-// the other at index and at lines, with the records a warning names
-// (numbered from 1) added to the tallies. Returns the bytes of the lines.
+// the other at index and at lines (none when lines is null), with the
+// records a warning names (numbered from 1) added to the tallies. Returns
+// the bytes of the lines.
 std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
-                         char* lines, RecordTally& long_lengths, RecordTally& control_names);
+                         char* lines, InputTallies& tallies);
 
 struct IndexOutcome {
   std::uint64_t names = 0;
   bool read_failed = false;
   bool write_failed = false;
-  RecordTally long_lengths;   // a length byte above 36
-  RecordTally control_names;  // a control byte in the name
+  InputTallies tallies;
 };
 
 // The cores this process may run on (its CPU affinity, at most
@@ -181,9 +200,9 @@ struct IndexOptions {
 };
 
 // One output record per input record, in the same order, and a progress
-// line per name, whatever the workers and slices. Stops at the first I/O
-// error: a read error after the slices read before it are written, a write
-// error at once. An exception in any worker stops them all; once every
+// line per name, whatever the workers and slices (none for a progress
+// console that discards them). Stops at the first I/O error: a read error
+// after the slices read before it are written, a write error at once. An exception in any worker stops them all; once every
 // helper thread is joined it is thrown again here, on the calling thread.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options = {});

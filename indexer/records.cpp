@@ -1,15 +1,22 @@
 // One input record: its prepared name, its output record and its progress
 // line. A million of them per run, so the tables sit next to the code, the
 // names of a run, of mixed lengths and shapes, meet few branches, and the
-// pieces are inlined into the loop of IndexRecords whatever the compiler
-// thinks of their size: no call then splits a record's work, and the
-// vectors' constants stay in registers.
+// pieces are inlined into the loops of IndexRecords whatever the compiler
+// thinks of their size. The loops take a batch of names at a time: all of
+// them prepared, then hashed together, then recorded and written as lines,
+// so that a call is made per batch, not per record, and the vectors'
+// constants stay in registers.
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KESTREL_WIDE_VECTORS 1
 #endif
 
 #include "indexer/kestrel.h"
@@ -149,6 +156,93 @@ static_assert(kSpareByte >= static_cast<int>(base::kShortCrcReads) &&
 
 #endif
 
+#if defined(KESTREL_WIDE_VECTORS)
+
+// The whole field in one 512-bit vector, where the processor has them and
+// permutes bytes across them: blanks, ASCII and the upper half upper-cased
+// through the table, and the move past leading blanks, without a branch.
+#define KESTREL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
+
+// GCC's 512-bit intrinsics make their undefined lanes of a variable set
+// to itself, which -Wuninitialized takes for a fault wherever they inline.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+struct WideConstants {
+  __m512i upper_low, upper_high;  // UpperChar of 0x80..0xBF and of 0xC0..0xFF
+  __m512i places;                 // 0, 1, .. 63
+};
+
+KESTREL_WIDE inline WideConstants MakeWideConstants() {
+  alignas(64) std::uint8_t places[64];
+  for (int i = 0; i < 64; ++i) places[i] = static_cast<std::uint8_t>(i);
+  return {_mm512_loadu_si512(kUpper.upper + 0x80), _mm512_loadu_si512(kUpper.upper + 0xC0),
+          _mm512_load_si512(places)};
+}
+
+[[gnu::always_inline]] KESTREL_WIDE inline void PrepareNameByWideVectors(
+    const std::uint8_t* record, const WideConstants& k, PreparedName& name) {
+  const unsigned length_byte = record[0];
+  name.long_length = false;
+  const std::uint64_t in_field = _bzhi_u64(~std::uint64_t{0}, length_byte);
+  // Only the field's own bytes are read: the rest of the vector is zero.
+  const __m512i field = _mm512_maskz_loadu_epi8(in_field, record + 1);
+  const std::uint64_t blank = _mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8(' ')) |
+                              _mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8('\t'));
+  const std::uint64_t unblank = ~blank & in_field;
+  if (unblank == 0) return SetEmpty(name);
+  const int begin = std::countr_zero(unblank);
+  const std::size_t length = static_cast<std::size_t>(64 - std::countl_zero(unblank) - begin);
+  const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(field, _mm512_set1_epi8('a')),
+                                                 _mm512_set1_epi8(26));
+  const __m512i ascii_upper = _mm512_mask_sub_epi8(field, lower, field, _mm512_set1_epi8(0x20));
+  // The upper half by the table, its index the byte's low seven bits.
+  const __m512i upper = _mm512_mask_mov_epi8(
+      ascii_upper, _mm512_movepi8_mask(field),
+      _mm512_permutex2var_epi8(k.upper_low, field, k.upper_high));
+  const __m512i text =
+      _mm512_permutexvar_epi8(_mm512_add_epi8(k.places, _mm512_set1_epi8(static_cast<char>(begin))),
+                              upper);
+  _mm512_storeu_si512(name.text, text);
+  const std::uint64_t in_name = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length));
+  const std::uint64_t printable =
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(text, _mm512_set1_epi8(0x20)), _mm512_set1_epi8(95));
+  const std::uint64_t control = (_mm512_cmplt_epu8_mask(text, _mm512_set1_epi8(0x20)) |
+                                 _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8(0x7F))) &
+                                in_name;
+  name.length = length;
+  name.glyphs = ~printable & in_name;
+  name.control = control != 0;
+}
+
+KESTREL_WIDE void PrepareNamesByWideVectors(const std::uint8_t* records, std::size_t count,
+                                            PreparedName* names) {
+  const WideConstants k = MakeWideConstants();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* record = records + i * kInputRecordSize;
+    if (record[0] <= kMaxNameLength)
+      PrepareNameByWideVectors(record, k, names[i]);
+    else
+      PrepareNameBytewise(record, names[i]);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+bool HasWideVectors() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("bmi2");
+}
+
+bool wide_vectors = HasWideVectors();
+
+#endif
+
 }  // namespace
 
 void PrepareNameBytewise(const std::uint8_t* record, PreparedName& name) {
@@ -180,10 +274,22 @@ namespace {
   PrepareNameBytewise(record, name);
 }
 
-[[gnu::always_inline]] inline void Encode(const PreparedName& name, std::uint8_t* out) {
-  std::uint64_t record = base::Crc32Short(name.text, name.length) | std::uint64_t{kHandleHash} << 32;
+// The names of count records, one after the other at records.
+void PrepareNames(const std::uint8_t* records, std::size_t count, PreparedName* names) {
+#if defined(KESTREL_WIDE_VECTORS)
+  if (wide_vectors) return PrepareNamesByWideVectors(records, count, names);
+#endif
+  for (std::size_t i = 0; i < count; ++i) Prepare(records + i * kInputRecordSize, names[i]);
+}
+
+[[gnu::always_inline]] inline void StoreRecord(std::uint32_t name_hash, std::uint8_t* out) {
+  std::uint64_t record = name_hash | std::uint64_t{kHandleHash} << 32;
   if constexpr (std::endian::native == std::endian::big) record = __builtin_bswap64(record);
   std::memcpy(out, &record, sizeof record);  // little-endian
+}
+
+[[gnu::always_inline]] inline void Encode(const PreparedName& name, std::uint8_t* out) {
+  StoreRecord(base::Crc32Short(name.text, name.length), out);
 }
 
 // The prefix in one store of sixteen bytes, the last three of which the
@@ -236,7 +342,17 @@ static_assert(kIndexedPrefix.size() + kMaxNameLength >= sizeof kPrefixBlock);
 
 }  // namespace
 
-void PrepareName(const std::uint8_t* record, PreparedName& name) { Prepare(record, name); }
+void PrepareName(const std::uint8_t* record, PreparedName& name) { PrepareNames(record, 1, &name); }
+
+bool UseWideVectors(bool use) {
+#if defined(KESTREL_WIDE_VECTORS)
+  static const bool available = wide_vectors;
+  return std::exchange(wide_vectors, use && available);
+#else
+  (void)use;
+  return false;
+#endif
+}
 
 void EncodeRecord(const PreparedName& name, std::uint8_t* out) { Encode(name, out); }
 
@@ -244,19 +360,49 @@ std::size_t FormatIndexedLine(const PreparedName& name, char* out) {
   return Format(name, Glyphs(), out);
 }
 
-std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
-                         char* lines, RecordTally& long_lengths, RecordTally& control_names) {
+namespace {
+
+// Names are prepared a batch at a time, then hashed together: four at a
+// time take about the steps of one.
+constexpr std::size_t kBatch = 64;
+
+// What is made of record n (from 0) once its name is prepared and hashed.
+template <bool kWithLines>
+[[gnu::always_inline]] inline void Finish(const PreparedName& name, std::uint32_t name_hash,
+                                          std::size_t n, std::uint8_t* index, char*& line,
+                                          const GlyphTable& glyphs, InputTallies& tallies) {
+  StoreRecord(name_hash, &index[n * kOutputRecordSize]);
+  if constexpr (kWithLines) line += Format(name, glyphs, line);
+  if (name.long_length) tallies.long_lengths.Add(n + 1);
+  if (name.control) tallies.control_names.Add(n + 1);
+  if (name.length == 0) tallies.empty_names.Add(n + 1);
+}
+
+template <bool kWithLines>
+std::size_t IndexAll(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                     char* lines, InputTallies& tallies) {
   const GlyphTable& glyphs = Glyphs();
-  PreparedName name;
+  PreparedName names[kBatch];
+  std::uint8_t lengths[kBatch];
+  std::uint32_t hashes[kBatch];
   char* line = lines;
-  for (std::size_t i = 0; i < count; ++i) {
-    Prepare(&input[i * kInputRecordSize], name);
-    Encode(name, &index[i * kOutputRecordSize]);
-    line += Format(name, glyphs, line);
-    if (name.long_length) long_lengths.Add(i + 1);
-    if (name.control) control_names.Add(i + 1);
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t batch = std::min(kBatch, count - first);
+    PrepareNames(&input[first * kInputRecordSize], batch, names);
+    for (std::size_t j = 0; j < batch; ++j) lengths[j] = static_cast<std::uint8_t>(names[j].length);
+    base::Crc32ShortOfMany(names[0].text, sizeof(PreparedName), lengths, batch, hashes);
+    for (std::size_t j = 0; j < batch; ++j)
+      Finish<kWithLines>(names[j], hashes[j], first + j, index, line, glyphs, tallies);
   }
   return static_cast<std::size_t>(line - lines);
+}
+
+}  // namespace
+
+std::size_t IndexRecords(const std::uint8_t* input, std::size_t count, std::uint8_t* index,
+                         char* lines, InputTallies& tallies) {
+  if (lines == nullptr) return IndexAll<false>(input, count, index, lines, tallies);
+  return IndexAll<true>(input, count, index, lines, tallies);
 }
 
 }  // namespace kestrel

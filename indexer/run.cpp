@@ -44,15 +44,18 @@ constexpr std::string_view kHelp[] = {
     "",
     " Options : --help     shows this text",
     "           --version  shows the version of KESTREL",
+    "           --quiet    writes nothing to standard output (given with the paths)",
     "",
     " <path_to_USERS.IDX> is the USERS.IDX file or the directory that holds it;",
     " <norvane_path> is the directory in which USERSIDX.BBS is written. A path",
-    " that begins with - is given as ./-path.",
+    " that begins with - is given as ./-path. A symbolic link on either path is",
+    " followed only when it is yours or root's, in a directory no other user can",
+    " write.",
     "",
     " The lines of the run go to standard output; failures, warnings and usage",
-    " errors to standard error. A warning (no users, a name length above 36,",
-    " control characters in a name, a part of a record at the end) leaves the",
-    " exit code 0.",
+    " errors to standard error, with --quiet too. A warning (no users, a name",
+    " length above 36, control characters in a name, an empty name, a part of a",
+    " record at the end) leaves the exit code 0.",
     "",
     " Exit codes: 0 done, 1 a file could not be opened, read, created or written",
     "             (the previous USERSIDX.BBS is then kept), 2 wrong arguments.",
@@ -157,8 +160,11 @@ void WarnOfInput(Console& out, Console& err, const std::string& path, const Inde
   if (trailing_bytes > 0) WarnOfTrailingBytes(out, err, path, trailing_bytes);
   if (outcome.names == 0)
     Report(out, err, " \xFE Warning: no users in ", path, " (the index is empty)");
-  WarnOfRecords(out, err, path, outcome.long_lengths, "name length above 36, cut to 36 characters");
-  WarnOfRecords(out, err, path, outcome.control_names, "control characters in the name");
+  WarnOfRecords(out, err, path, outcome.tallies.long_lengths,
+                "name length above 36, cut to 36 characters");
+  WarnOfRecords(out, err, path, outcome.tallies.control_names, "control characters in the name");
+  WarnOfRecords(out, err, path, outcome.tallies.empty_names,
+                "empty name (no characters but blanks), indexed as the hash of no bytes");
 }
 
 void Lines(Console& out, std::span<const std::string_view> lines) {
@@ -175,14 +181,31 @@ struct UsageError {
   std::string after;
   bool found() const { return !before.empty() || !argument.empty(); }
 };
-UsageError CheckArguments(const std::vector<std::string_view>& arguments) {
+// An indexing run's arguments: the two paths, and --quiet anywhere among them.
+struct CommandLine {
+  std::vector<std::string_view> paths;
+  bool quiet = false;
+  UsageError error;
+};
+CommandLine ReadCommandLine(const std::vector<std::string_view>& arguments) {
+  CommandLine line;
   for (std::string_view argument : arguments) {
-    if (argument == "--help" || argument == "--version") return {"", argument, " stands alone"};
-    if (IsOption(argument)) return {"unknown option ", argument, ""};
+    if (argument == "--help" || argument == "--version") {
+      line.error = {"", argument, " stands alone"};
+      return line;
+    }
+    if (argument == "--quiet") {
+      line.quiet = true;
+    } else if (IsOption(argument)) {
+      line.error = {"unknown option ", argument, ""};
+      return line;
+    } else {
+      line.paths.push_back(argument);
+    }
   }
-  if (arguments.size() != 2)
-    return {"two paths are needed, " + std::to_string(arguments.size()) + " given", {}, ""};
-  return {};
+  if (line.paths.size() != 2)
+    line.error = {"two paths are needed, " + std::to_string(line.paths.size()) + " given", {}, ""};
+  return line;
 }
 
 }  // namespace
@@ -202,8 +225,9 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     out.Flush();
     return kExitOk;
   }
+  const CommandLine line = ReadCommandLine(arguments);
   // A usage error goes where a run from cron still reports it.
-  if (const UsageError error = CheckArguments(arguments); error.found()) {
+  if (const UsageError& error = line.error; error.found()) {
     WriteBanner(err);
     Lines(err, kUsage);
     err.Line("");
@@ -211,30 +235,38 @@ int Run(const std::vector<std::string_view>& arguments, Console& out, Console& e
     err.Flush();
     return kExitUsage;
   }
-  if (out.terminal()) out.ClearScreen();
-  WriteBanner(out);
+  // Quiet, the run's own lines go nowhere; its warnings and failures still
+  // go to standard error.
+  Console nowhere(Console::kNowhere, false);
+  Console& lines = line.quiet ? nowhere : out;
+  if (lines.terminal()) lines.ClearScreen();
+  WriteBanner(lines);
 
-  const Paths paths = MakePaths(arguments[0], arguments[1]);
+  // Root runs it from cron on directories that other users may share: no
+  // link on either path leads anywhere unless it is trusted, neither to a
+  // file that is read and printed nor to a place that is written.
+  const platform::ScopedLinkRule every_link(platform::LinkRule::EveryLink);
+  const Paths paths = MakePaths(line.paths[0], line.paths[1]);
   // What killed runs left beside the index goes at every start.
   platform::RemoveStaleTempFiles(paths.output);
   base::SharedFile input, output;
   if (const base::OpenOutcome opened =
           base::OpenShared(input, paths.input, base::kModeRead, kInputRecordSize, kInputShare);
       !opened) {
-    Fail(out, err, " \xFE Cannot open ", paths.input, opened.result);
+    Fail(lines, err, " \xFE Cannot open ", paths.input, opened.result);
     return kExitFailure;
   }
   if (const base::OpenOutcome opened =
           base::OpenShared(output, paths.output, base::kModeReplace, kOutputRecordSize, kOutputShare);
       !opened) {
-    Fail(out, err, " \xFE Cannot create ", paths.output, opened.result);
+    Fail(lines, err, " \xFE Cannot create ", paths.output, opened.result);
     base::CloseShared(input);
     return kExitFailure;
   }
   PreviousIndex previous(paths.output);
-  out.Line(" \xFE Scanning user records...");
+  lines.Line(" \xFE Scanning user records...");
   SharedFileReader reader(input);
-  const int code = BuildIndex(reader, output, paths, out, err, options);
+  const int code = BuildIndex(reader, output, paths, lines, err, options);
   base::CloseShared(input);
   // After "Completed": the index is replaced, only the old blocks are left.
   if (code == kExitOk && options.free_previous_in_background) previous.CloseInBackground();

@@ -6,33 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "base/edit_kinds.h"
 #include "platform/mouse.h"
 
 namespace kit {
 
-// How EditLine filters and changes typed characters. The numbers are those
-// the forms store; 18 to 255 act as Plain.
-enum class FieldKind : std::uint8_t {
-  Plain = 0,            // every character, unchanged
-  Text = 1,             // every character; a leading space is taken, trailing ones stay
-  Plain2 = 2,           // as Plain
-  LowerCase = 3,        // A-Z lowered
-  UpperCase = 4,        // a-z raised
-  Name = 5,             // letters and ( ) * + , - . / and space; capitals after a break
-  Digits = 6,           // 0-9
-  Letters = 7,          // A-Z, raised
-  Phone = 8,            // space ( ) - 0-9; Enter wants 7 characters
-  UpperFirst = 9,       // raised at the start only
-  Directory = 10,       // DOS path characters, raised; a closing "\" added
-  FileWithOptions = 11, // raised until a space stands before the cursor
-  SignedDigits = 12,    // - 0-9
-  Time = 13,            // 0-9 :
-  Address = 14,         // . / 0-9 : (zone:net/node.point)
-  AddressPattern = 15,  // * . / 0-9 :
-  Decimal = 16,         // . 0-9
-  Hex = 17,             // 0-9 A-F, raised
-};
-inline constexpr int kFieldKinds = 18;
+// How EditLine filters and changes typed characters (base/edit_kinds.h).
+using FieldKind = base::FieldKind;
+inline constexpr int kFieldKinds = base::kFieldKinds;
 
 // Edits text in place on the current row from the cursor, over width
 // columns, accepting at most max_len characters. True when Enter ended it,

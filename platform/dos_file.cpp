@@ -25,6 +25,12 @@ bool anonymous_temp_files = true;
 
 int LastResult() { return IoResultFromErrno(errno); }
 
+// A failed open of a walked target: a link met there now was put on the
+// way since the walk.
+int OpenFailure() {
+  return errno == ELOOP && links::EveryLinkJudged() ? kIoUntrustedLink : LastResult();
+}
+
 bool ReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
 
 void CloseFd(int& fd) {
@@ -60,8 +66,11 @@ void RemoveStaleTempFiles(const std::string& path) {
     temp_files::RemoveStale(directory, name);
     temp_files::RemoveStale(directory, LockFileName(name));
   };
+  const links::Walk walk = links::Follow(path);
+  // Nothing is swept where an untrusted link leads, when every link counts.
+  if (walk.refused && links::EveryLinkJudged()) return;
   sweep_beside(path);
-  if (const std::string target = ReplaceTarget(path); target != path) sweep_beside(target);
+  if (walk.target != path) sweep_beside(walk.target);
 }
 
 void RemoveStaleTempFilesOfNumbered(const std::string& path) {
@@ -151,22 +160,25 @@ int DosFile::Open(const std::string& path, OpenKind kind, std::uint8_t share_mod
 int DosFile::OpenExisting(const ShareMode& mode, bool at_end) {
   can_read_ = mode.read;
   can_write_ = mode.write;
+  const links::Walk walk = links::FollowToRead(path_);
+  if (walk.refused) return kIoUntrustedLink;
+  const std::string& target = walk.target;
   for (int attempt = 0; attempt < kStaleOpenRetries; ++attempt) {
     struct stat before {};
     // Look before opening: opening a device can have effects of its own.
-    if (stat(path_.c_str(), &before) == 0) {
+    if (stat(target.c_str(), &before) == 0) {
       if (CheckRegular(before) != kIoOk) return kIoAccessDenied;
       if (mode.write && ReadOnlyMode(before.st_mode)) return kIoAccessDenied;
     }
     // Write-only access still opens for reading where it may, so that the
     // descriptor can carry the share locks.
-    fd_ = open(path_.c_str(), (mode.write ? O_RDWR : O_RDONLY) | kOpenFlags);
+    fd_ = links::Open(target, (mode.write ? O_RDWR : O_RDONLY) | kOpenFlags);
     bool lockable = true;
     if (fd_ < 0 && !mode.read && (errno == EACCES || errno == EPERM)) {
-      fd_ = open(path_.c_str(), O_WRONLY | kOpenFlags);
+      fd_ = links::Open(target, O_WRONLY | kOpenFlags);
       lockable = false;
     }
-    if (fd_ < 0) return LastResult();
+    if (fd_ < 0) return OpenFailure();
     struct stat opened {};
     if (fstat(fd_, &opened) != 0) return LastResult();
     if (CheckRegular(opened) != kIoOk) return kIoAccessDenied;
@@ -177,7 +189,7 @@ int DosFile::OpenExisting(const ShareMode& mode, bool at_end) {
     // A replace may have renamed a new file over the name since the open:
     // then this handle holds a file nobody will see again.
     struct stat now {};
-    if (stat(path_.c_str(), &now) == 0 && SameFile(now, opened)) {
+    if (stat(target.c_str(), &now) == 0 && SameFile(now, opened)) {
       if (at_end) return SeekToEnd();
       return kIoOk;
     }
@@ -221,8 +233,10 @@ int DosFile::LockOldFile(const ShareMode& mode, bool& have_old, mode_t& old_mode
                          gid_t& old_gid) {
   for (int attempt = 0; attempt < kStaleOpenRetries; ++attempt) {
     struct stat old {};
-    if (fstatat(dir_fd_, final_name_.c_str(), &old, 0) != 0)
+    if (fstatat(dir_fd_, final_name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
       return errno == ENOENT ? kIoOk : LastResult();
+    // The walk followed the links of the name: one there now came since.
+    if (S_ISLNK(old.st_mode)) return kIoUntrustedLink;
     bool sealed = false;
     if (const int refused = OldFileRefusal(dir_fd_, final_name_, old, sealed); refused != kIoOk)
       return refused;
@@ -231,9 +245,10 @@ int DosFile::LockOldFile(const ShareMode& mode, bool& have_old, mode_t& old_mode
     old_mode = old.st_mode | (sealed ? S_IRUSR | S_IWUSR : 0);
     old_uid = old.st_uid;
     old_gid = old.st_gid;
-    lock_fd_ = openat(dir_fd_, final_name_.c_str(), O_RDONLY | kOpenFlags);
+    lock_fd_ = openat(dir_fd_, final_name_.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
     if (lock_fd_ < 0) {
       if (errno == ENOENT) continue;
+      if (errno == ELOOP) return kIoUntrustedLink;
       if (errno != EACCES && errno != EPERM) return LastResult();
       have_old = true;  // a file we may write but not read: it stays unlocked
       return kIoOk;
@@ -275,10 +290,9 @@ int DosFile::OpenPrivate() {
 // The directory that a replace or a private file writes into.
 int DosFile::OpenDirectory() {
   if (final_name_.empty()) return kIoAccessDenied;  // the name of a directory
-  dir_fd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd_ < 0 && errno == EACCES)
-    dir_fd_ = open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  return dir_fd_ < 0 ? LastResult() : kIoOk;
+  dir_fd_ = links::Open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0 && errno == EACCES) dir_fd_ = links::Open(directory_, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return dir_fd_ < 0 ? OpenFailure() : kIoOk;
 }
 
 // The new content's file: unnamed where the file system allows, else

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/dos_file.h"
+#include "platform/links.h"
 
 namespace platform {
 
@@ -80,13 +81,16 @@ bool DecodeShareMode(std::uint8_t mode, ShareMode& out) {
 
 FileAttributes GetAttributes(const std::string& path) {
   FileAttributes a;
+  if (path.empty()) return a;
+  // A name behind an untrusted link has none: nothing is looked at there.
+  const links::Walk walk = links::FollowToRead(path);
   struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) != 0) return a;
+  if (walk.refused || stat(walk.target.c_str(), &st) != 0) return a;
   a.exists = true;
   a.directory = S_ISDIR(st.st_mode);
   a.regular = S_ISREG(st.st_mode);
   a.read_only = (st.st_mode & 0222) == 0 ||
-                (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+                (faccessat(AT_FDCWD, walk.target.c_str(), W_OK, AT_EACCESS) != 0 &&
                  (errno == EACCES || errno == EPERM || errno == EROFS));
   return a;
 }
@@ -131,6 +135,8 @@ bool IsDotEntry(const char* name) {
 
 std::string ResolveFixedName(const std::string& directory, const std::string& name) {
   const std::string exact = directory + name;
+  // A directory behind an untrusted link is not listed; its open is refused.
+  if (links::FollowToRead(directory.empty() ? "." : directory).refused) return exact;
   struct stat st {};
   if (lstat(exact.c_str(), &st) == 0) return exact;
   DirHandle dir = OpenDirectory(directory);

@@ -150,7 +150,7 @@ int ReplaceLock::TryTake(const std::string& path) {
   Place place{};
   links::SplitPath(ReplaceTarget(path), place.directory, place.name);
   if (place.name.empty()) return kIoOk;
-  Descriptor dir(open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(links::Open(place.directory, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || fstat(dir.get(), &place.dir) != 0) return kIoOk;
   place.dir_fd = dir.get();
   place.name = LockFileName(place.name);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/record.h"
+#include "config/record_fields.h"
 
 namespace config::text {
 
@@ -34,6 +35,7 @@ enum class Refusal {
   NotAChoice,      // detail: the word; words: the choices
   NotAFlag,        // detail: the text
   TooManyEntries,  // value: the entries; limit: the capacity
+  WholeAndKeys,    // a --set of a table whole and of its keys; detail: the table
 };
 
 // What a key takes.
@@ -49,14 +51,53 @@ struct Refused {
   std::string_view words = {};  // of a choice, "|" between two
 };
 
+// A value stored otherwise than it was given: as typing it into its field
+// on its screen stores it.
+struct StoredOtherwise {
+  std::string key;           // as the document names it: "general.domain"
+  int line = 0, column = 0;  // of the value in the document; 0 when it has none (--set)
+  std::string given;         // the text given, code page 437
+  std::string stored;        // the text stored ("B3" for a flag)
+  const RecordField* field = nullptr;  // where it is stored
+  int entry = 1;
+};
+
 // Applies document to record: a key that is present sets its field, a list
 // that is present replaces its table. On any refusal record is unchanged;
 // every refusal is returned, in the order of the document.
-std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record);
+//
+// A text or a flag that differs from what the export writes for the
+// stored bytes is stored as its screen stores it when it is typed into
+// its field (config/field_rules.h): through the field's edit kind, its
+// edit length and capacity, and its exit procedure; a site address that
+// changes sets the first site address too. A value the export wrote stays
+// as it is, byte for byte. Each value stored otherwise is told in
+// *stored_otherwise (when given), in the order of the document.
+std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record,
+                                    std::vector<StoredOtherwise>* stored_otherwise = nullptr);
 
 // Applies "KEY=VALUE" assignments by the same rules. VALUE is written as in
 // the document ("true", "12", "['A', 'B']"); for a key that takes a text, a
 // VALUE that is not a quoted string is the text itself.
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record);
+std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record,
+                               std::vector<StoredOtherwise>* stored_otherwise = nullptr);
+
+// What document would be refused for, every value of it that its screen
+// stores otherwise, whether or not it differs from what record holds, and
+// what an import onto record would make; record is not changed. Addresses
+// are completed from the site address the document gives, or else from
+// record's.
+struct DocumentCheck {
+  std::vector<Refused> refusals;
+  std::vector<StoredOtherwise> stored_otherwise;
+  ConfigRecord imported;  // when nothing is refused
+  // The places the document gives: "general.domain", "restricted_site".
+  std::vector<std::string> places;
+};
+DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record);
+
+// Whether bytes read as a document: TOML with at least one key. A keyword
+// text never is one, nor is an empty file.
+bool IsDocument(std::string_view bytes);
 
 }  // namespace config::text

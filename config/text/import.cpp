@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 
 #include "config/document_layout.h"
+#include "config/field_rules.h"
 #include "config/table.h"
 #include "config/text/document.h"
 #include "config/text/values.h"
@@ -10,10 +13,54 @@
 namespace config::text {
 namespace {
 
-// Walks a document over a copy of the record, collecting refusals.
+// Which values go through their screens' rules.
+enum class Typed {
+  ChangedValues,  // those that differ from what the export writes of the record: an import
+  EveryValue,     // all of them: a check of the document
+};
+
+// Walks a document over a copy of the record, collecting refusals and the
+// values stored otherwise than given.
 class Importer {
  public:
-  explicit Importer(ConfigRecord& record) : r_(record) {}
+  Importer(ConfigRecord& record, Typed typed) : r_(record), typed_(typed) {}
+
+  // Applies the document, then the rules of the values typed.
+  void Import(const toml::table& document) {
+    Apply(document);
+    StoreTypedValues();
+  }
+
+  std::vector<Refused> Refusals() {
+    std::stable_sort(refusals_.begin(), refusals_.end(), [](const Refused& a, const Refused& b) {
+      return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
+    return std::move(refusals_);
+  }
+
+  const std::vector<std::string>& Places() const { return places_; }
+
+  std::vector<StoredOtherwise> StoredOtherwiseThanGiven() {
+    std::vector<StoredOtherwise> told;
+    for (const Pending& p : pending_)
+      if (p.told) told.push_back(*p.told);
+    std::stable_sort(told.begin(), told.end(), [](const StoredOtherwise& a, const StoredOtherwise& b) {
+      return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
+    return told;
+  }
+
+ private:
+  // A value typed on its screen, waiting for its field's rules: addresses
+  // are completed from the site address the document leaves.
+  struct Pending {
+    const RecordField* field;
+    int entry;
+    std::string where;
+    toml::source_region source;
+    std::string given;
+    std::optional<StoredOtherwise> told = {};
+  };
 
   void Apply(const toml::table& document) {
     for (const auto& [name, node] : document) {
@@ -30,14 +77,34 @@ class Importer {
     }
   }
 
-  std::vector<Refused> Refusals() {
-    std::stable_sort(refusals_.begin(), refusals_.end(), [](const Refused& a, const Refused& b) {
-      return std::tie(a.line, a.column) < std::tie(b.line, b.column);
-    });
-    return std::move(refusals_);
+  // The site address first, which completes the other addresses; the first
+  // site address follows a site address that changed.
+  void StoreTypedValues() {
+    std::stable_partition(pending_.begin(), pending_.end(),
+                          [](const Pending& p) { return p.field->name == kSiteAddressField; });
+    const std::string site_address(r_.SiteAddress.View());
+    for (Pending& p : pending_) {
+      const ScreenStores stores = StoresByScreen(*p.field, p.given, r_.SiteAddress.View());
+      if (std::optional<Refused> refused = StoreTyped(*p.field, p.given, stores, Bytes(p)))
+        Refuse(*refused, p.where, p.source);
+    }
+    if (r_.SiteAddress.View() != site_address) {
+      SetFirstSiteAka(r_);
+      const bool given_anew = std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) {
+        return p.field->name == kSiteAkasField && p.entry == 1;
+      });
+      if (first_site_aka_ && !given_anew) pending_.push_back(*first_site_aka_);
+    }
+    for (Pending& p : pending_) {
+      const std::optional<std::string> now = ShownText(*p.field, Bytes(p));
+      if (now && *now != p.given)
+        p.told = StoredOtherwise{p.where, static_cast<int>(p.source.begin.line),
+                                 static_cast<int>(p.source.begin.column), p.given, *now, p.field, p.entry};
+    }
   }
 
- private:
+  std::uint8_t* Bytes(const Pending& p) { return FieldBytes(r_, *p.field, p.entry); }
+
   void Refuse(Refused refused, std::string key, const toml::source_region& at) {
     refused.key = std::move(key);
     refused.line = static_cast<int>(at.begin.line);
@@ -51,8 +118,19 @@ class Importer {
   }
 
   void ApplyValue(const RecordField& field, int entry, const toml::node& node, std::string where) {
-    if (std::optional<Refused> refused = ImportScalar(node, field, FieldBytes(r_, field, entry)))
-      Refuse(*refused, std::move(where), node.source());
+    places_.push_back(where);
+    std::uint8_t* bytes = FieldBytes(r_, field, entry);
+    if (!IsTyped(field, node)) {
+      if (std::optional<Refused> refused = ImportScalar(node, field, bytes))
+        Refuse(*refused, std::move(where), node.source());
+      return;
+    }
+    std::string given;
+    if (std::optional<Refused> refused = TypedText(node, field, given))
+      return Refuse(*refused, std::move(where), node.source());
+    // What the export wrote stays as it is, whatever its length byte says.
+    if (typed_ == Typed::ChangedValues && ShownText(field, bytes) == given) return;
+    pending_.push_back({&field, entry, std::move(where), node.source(), std::move(given)});
   }
 
   void ApplyForm(const DocumentSection& form, const toml::node& node) {
@@ -88,18 +166,25 @@ class Importer {
   }
 
   void ApplyBareTexts(const DocumentKey& key, const std::string& where, const toml::node& node) {
+    places_.push_back(where);
     const RecordTable& table = *BareList(key);
     const toml::array* list = ListOf(table, where, node);
-    if (list == nullptr || SameBareTexts(key, *list)) return;
     const RecordField& field = FieldOf(key);
+    // The first site address given, kept or not, is told when the site
+    // address sets it otherwise.
+    std::string first;
+    if (list != nullptr && !list->empty() && field.name == kSiteAkasField && !TypedText((*list)[0], field, first))
+      first_site_aka_ = Pending{&field, 1, EntryPath(where, 1), (*list)[0].source(), first};
+    if (list == nullptr || (typed_ == Typed::ChangedValues && SameBareTexts(key, *list))) return;
     for (std::size_t i = 0; i < list->size(); ++i)
       ApplyValue(field, static_cast<int>(i) + 1, (*list)[i], EntryPath(where, static_cast<int>(i) + 1));
     EndTable(table, static_cast<int>(list->size()), key.entries);
   }
 
   void ApplyList(const DocumentSection& section, const toml::node& node) {
+    places_.emplace_back(section.name);
     const toml::array* list = ListOf(*section.list, std::string(section.name), node);
-    if (list == nullptr || SameEntries(section, *list)) return;
+    if (list == nullptr || (typed_ == Typed::ChangedValues && SameEntries(section, *list))) return;
     for (std::size_t i = 0; i < list->size(); ++i) ApplyEntry(section, static_cast<int>(i) + 1, (*list)[i]);
     EndTable(*section.list, static_cast<int>(list->size()), Entries::UpToCount);
   }
@@ -155,16 +240,35 @@ class Importer {
   }
 
   ConfigRecord& r_;
+  const Typed typed_;
   std::vector<Refused> refusals_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> places_;
+  std::optional<Pending> first_site_aka_;
 };
 
-std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& record) {
+std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& record,
+                                   std::vector<StoredOtherwise>* stored_otherwise) {
   ConfigRecord changed = record;
-  Importer importer(changed);
-  importer.Apply(document);
+  Importer importer(changed, Typed::ChangedValues);
+  importer.Import(document);
   std::vector<Refused> refusals = importer.Refusals();
-  if (refusals.empty()) record = changed;
+  if (!refusals.empty()) return refusals;
+  record = changed;
+  if (stored_otherwise) *stored_otherwise = importer.StoredOtherwiseThanGiven();
   return refusals;
+}
+
+std::optional<toml::table> Parsed(std::string_view document, Refused& refused) {
+  try {
+    return toml::parse(document);
+  } catch (const toml::parse_error& e) {
+    refused = Refused{Refusal::NotToml};
+    refused.line = static_cast<int>(e.source().begin.line);
+    refused.column = static_cast<int>(e.source().begin.column);
+    refused.detail = std::string(e.description());
+    return std::nullopt;
+  }
 }
 
 // VALUE of an assignment as a document value, into table under name.
@@ -196,23 +300,43 @@ std::optional<Refused> AddValue(toml::table& table, std::string_view name, const
 
 }  // namespace
 
-std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record) {
-  toml::table parsed;
-  try {
-    parsed = toml::parse(document);
-  } catch (const toml::parse_error& e) {
-    Refused refused{Refusal::NotToml};
-    refused.line = static_cast<int>(e.source().begin.line);
-    refused.column = static_cast<int>(e.source().begin.column);
-    refused.detail = std::string(e.description());
-    return {refused};
-  }
-  return ApplyDocument(parsed, record);
+std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record,
+                                    std::vector<StoredOtherwise>* stored_otherwise) {
+  Refused not_toml{Refusal::NotToml};
+  const std::optional<toml::table> parsed = Parsed(document, not_toml);
+  if (!parsed) return {not_toml};
+  return ApplyDocument(*parsed, record, stored_otherwise);
 }
 
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record) {
+DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record) {
+  Refused not_toml{Refusal::NotToml};
+  const std::optional<toml::table> parsed = Parsed(document, not_toml);
+  if (!parsed) return {{not_toml}, {}, record, {}};
+  ConfigRecord every_value = record;
+  Importer checker(every_value, Typed::EveryValue);
+  checker.Import(*parsed);
+  DocumentCheck check{checker.Refusals(), checker.StoredOtherwiseThanGiven(), record, checker.Places()};
+  if (check.refusals.empty()) ApplyDocument(*parsed, check.imported, nullptr);
+  return check;
+}
+
+bool IsDocument(std::string_view bytes) {
+  Refused ignored;
+  const std::optional<toml::table> parsed = Parsed(bytes, ignored);
+  return parsed && !parsed->empty();
+}
+
+std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record,
+                               std::vector<StoredOtherwise>* stored_otherwise) {
   toml::table document;
   std::vector<Refused> refusals;
+  // A table is set whole or by its keys: the one would overwrite the other.
+  std::set<std::string_view> set_whole, set_by_keys;
+  const auto both = [](const DocumentSection& section) {
+    Refused refused{Refusal::WholeAndKeys};
+    refused.detail = std::string(section.name);
+    return refused;
+  };
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
@@ -223,8 +347,16 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
     } else if (!target) {
       refused = Refused{Refusal::UnknownKey};
     } else if (target->section == nullptr || target->key == nullptr) {
-      refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
+      if (target->section != nullptr && set_by_keys.contains(target->section->name)) {
+        refused = both(*target->section);
+      } else {
+        if (target->section != nullptr) set_whole.insert(target->section->name);
+        refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
+      }
+    } else if (set_whole.contains(target->section->name)) {
+      refused = both(*target->section);
     } else {
+      set_by_keys.insert(target->section->name);
       toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
       refused = AddValue(*form, target->key->key, assignment.substr(equals + 1), target->key);
     }
@@ -234,9 +366,23 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
     }
   }
   if (!refusals.empty()) return refusals;
-  refusals = ApplyDocument(document, record);
+  refusals = ApplyDocument(document, record, stored_otherwise);
   // Assignments have no lines; the parse of a value would give them line 1.
   for (Refused& refused : refusals) refused.line = refused.column = 0;
+  if (stored_otherwise) {
+    // Told in the order of the assignments that gave the values.
+    const auto given_by = [&](const StoredOtherwise& told) {
+      std::size_t i = 0;
+      for (; i < assignments.size(); ++i) {
+        const std::string key = assignments[i].substr(0, assignments[i].find('='));
+        if (told.key == key || told.key.starts_with(key + ".") || told.key.starts_with(key + "[")) break;
+      }
+      return i;
+    };
+    std::stable_sort(stored_otherwise->begin(), stored_otherwise->end(),
+                     [&](const StoredOtherwise& a, const StoredOtherwise& b) { return given_by(a) < given_by(b); });
+    for (StoredOtherwise& told : *stored_otherwise) told.line = told.column = 0;
+  }
   return refusals;
 }
 

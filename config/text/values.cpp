@@ -1,5 +1,6 @@
 #include "config/text/values.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -13,8 +14,6 @@
 
 namespace config::text {
 namespace {
-
-constexpr std::string_view kNoFlag = "No";
 
 // Literal strings where they can stand ('M:\FD\'), basic strings with
 // escapes where they must; other characters as themselves, never a real tab.
@@ -42,7 +41,7 @@ std::optional<Refused> OutOfRange(std::int64_t value, long limit) {
 // A flag as the screens show it (B3), when the two bytes are one.
 std::optional<std::string> FlagText(std::uint8_t group, std::uint8_t mask) {
   if (!IsFlagOrNone(group, mask)) return std::nullopt;
-  return group == 0 ? std::string(kNoFlag) : FormatFlagSpec(group, mask);
+  return FlagFieldText(group, mask);
 }
 
 // A flag pair that is no flag, as one number: the group, then the mask.
@@ -67,28 +66,6 @@ std::string CodePointName(char32_t u) {
   return name + code;
 }
 
-std::optional<Refused> ImportText(const toml::node& node, const RecordField& field, std::uint8_t* bytes) {
-  const auto* text = node.as_string();
-  if (text == nullptr) return WrongType(Wants::Text);
-  char32_t unmapped = 0;
-  const std::optional<std::string> cp437 = platform::Utf8TextToCp437(text->get(), &unmapped);
-  if (!cp437) {
-    Refused refused{Refusal::NoCodePage437};
-    refused.detail = CodePointName(unmapped);
-    return refused;
-  }
-  if (cp437->size() > TextCapacity(field)) {
-    Refused refused{Refusal::TooLong};
-    refused.value = static_cast<long>(cp437->size());
-    refused.limit = static_cast<long>(TextCapacity(field));
-    return refused;
-  }
-  if (TextAt(bytes, field) == *cp437) return std::nullopt;
-  bytes[0] = static_cast<std::uint8_t>(cp437->size());
-  std::memcpy(bytes + 1, cp437->data(), cp437->size());
-  return std::nullopt;
-}
-
 std::optional<Refused> ImportChoice(const toml::node& node, const RecordField& field, std::uint8_t* bytes) {
   if (node.is_integer()) return ImportNumber(node, bytes, 1);
   const auto* word = node.as_string();
@@ -106,25 +83,14 @@ std::optional<Refused> ImportChoice(const toml::node& node, const RecordField& f
   return refused;
 }
 
-std::optional<Refused> ImportFlag(const toml::node& node, std::uint8_t* bytes) {
-  if (const auto* number = node.as_integer()) {
-    constexpr long kPairs = 0xFFFF;
-    if (number->get() < 0 || number->get() > kPairs) return OutOfRange(number->get(), kPairs);
-    bytes[0] = static_cast<std::uint8_t>(number->get() >> kGroupShift);
-    bytes[1] = static_cast<std::uint8_t>(number->get());
-    return std::nullopt;
-  }
-  const auto* text = node.as_string();
-  if (text == nullptr) return WrongType(Wants::Flag);
-  const FlagSpec flag = text->get().size() == 2 ? ParseFlagSpec(text->get()) : FlagSpec{};
-  if (SameWord(text->get(), kNoFlag) || (flag.group != 0 && flag.mask != 0)) {
-    bytes[0] = flag.group;
-    bytes[1] = flag.mask;
-    return std::nullopt;
-  }
-  Refused refused{Refusal::NotAFlag};
-  refused.detail = text->get();
-  return refused;
+std::optional<Refused> ImportFlagPair(const toml::node& node, std::uint8_t* bytes) {
+  const auto* number = node.as_integer();
+  if (number == nullptr) return WrongType(Wants::Flag);
+  constexpr long kPairs = 0xFFFF;
+  if (number->get() < 0 || number->get() > kPairs) return OutOfRange(number->get(), kPairs);
+  bytes[0] = static_cast<std::uint8_t>(number->get() >> kGroupShift);
+  bytes[1] = static_cast<std::uint8_t>(number->get());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -196,11 +162,61 @@ bool Same(const toml::node& node, const Scalar& scalar) {
       scalar.value);
 }
 
+bool IsTyped(const RecordField& field, const toml::node& node) {
+  return TakesText(field) || (field.kind == ValueKind::FlagPair && node.is_string());
+}
+
+std::optional<Refused> TypedText(const toml::node& node, const RecordField& field, std::string& text) {
+  const auto* given = node.as_string();
+  if (given == nullptr) return WrongType(TakesText(field) ? Wants::Text : Wants::Flag);
+  char32_t unmapped = 0;
+  std::optional<std::string> cp437 = platform::Utf8TextToCp437(given->get(), &unmapped);
+  if (!cp437) {
+    Refused refused{Refusal::NoCodePage437};
+    refused.detail = CodePointName(unmapped);
+    return refused;
+  }
+  if (TakesText(field) && cp437->size() > TextCapacity(field)) {
+    Refused refused{Refusal::TooLong};
+    refused.value = static_cast<long>(cp437->size());
+    refused.limit = static_cast<long>(TextCapacity(field));
+    return refused;
+  }
+  text = std::move(*cp437);
+  return std::nullopt;
+}
+
+std::optional<std::string> ShownText(const RecordField& field, const std::uint8_t* bytes) {
+  if (TakesText(field)) return std::string(TextAt(bytes, field));
+  return FlagText(bytes[0], bytes[1]);
+}
+
+std::optional<Refused> StoreTyped(const RecordField& field, std::string_view given, const ScreenStores& stores,
+                                  std::uint8_t* bytes) {
+  if (TakesText(field)) {
+    for (const std::string_view text : {std::string_view(stores.edited), std::string_view(stores.stored)}) {
+      const std::size_t length = std::min(text.size(), TextCapacity(field));
+      bytes[0] = static_cast<std::uint8_t>(length);
+      std::memcpy(bytes + 1, text.data(), length);
+    }
+    return std::nullopt;
+  }
+  const FlagSpec flag = ParseFlagSpec(stores.stored);
+  if (flag.group == 0 && !SameWord(base::TrimStr(given), kNoFlagText)) {
+    Refused refused{Refusal::NotAFlag};
+    refused.detail = platform::Cp437ToUtf8Text(given);
+    return refused;
+  }
+  bytes[0] = flag.group;
+  bytes[1] = flag.mask;
+  return std::nullopt;
+}
+
 std::optional<Refused> ImportScalar(const toml::node& node, const RecordField& field, std::uint8_t* bytes) {
   switch (field.kind) {
     case ValueKind::Text:
     case ValueKind::Address:
-      return ImportText(node, field, bytes);
+      return WrongType(Wants::Text);
     case ValueKind::YesNo:
       if (const auto* yes = node.as_boolean()) {
         bytes[0] = yes->get() ? 1 : 0;
@@ -211,7 +227,7 @@ std::optional<Refused> ImportScalar(const toml::node& node, const RecordField& f
     case ValueKind::Choice:
       return ImportChoice(node, field, bytes);
     case ValueKind::FlagPair:
-      return ImportFlag(node, bytes);
+      return ImportFlagPair(node, bytes);
     case ValueKind::Byte:
     case ValueKind::Count:
     case ValueKind::Reserved:

@@ -10,6 +10,7 @@
 
 #include "config/text/toml.h"
 
+#include "config/field_rules.h"
 #include "config/record_fields.h"
 #include "config/text/document.h"
 
@@ -27,9 +28,24 @@ std::string FormatScalar(const Scalar& scalar);
 // Whether node holds exactly scalar.
 bool Same(const toml::node& node, const Scalar& scalar);
 
-// Stores the value of node into the field's bytes, or tells why not (the
-// caller adds the key and the place). A text the field holds already keeps
-// its bytes, whatever its length byte says.
+// Whether node gives field a value that its screen takes typed: a text for
+// a text field or a flag.
+bool IsTyped(const RecordField& field, const toml::node& node);
+// The text of such a node in code page 437, or why it cannot be the
+// field's: a character code page 437 has not, more than a text field holds.
+std::optional<Refused> TypedText(const toml::node& node, const RecordField& field, std::string& text);
+// What the export writes of a typed field's bytes, as a text: the text, or
+// the flag (B3, No); nothing for a flag pair that is no flag.
+std::optional<std::string> ShownText(const RecordField& field, const std::uint8_t* bytes);
+// Stores what the field's screen stores of given into its bytes, in the
+// same steps: a text its length and characters, a flag its two bytes. A
+// flag text that the screen would store as no flag is refused, unless it
+// says No.
+std::optional<Refused> StoreTyped(const RecordField& field, std::string_view given, const ScreenStores& stores,
+                                  std::uint8_t* bytes);
+
+// Stores the value of node, given otherwise than typed, into the field's
+// bytes, or tells why not (the caller adds the key and the place).
 std::optional<Refused> ImportScalar(const toml::node& node, const RecordField& field, std::uint8_t* bytes);
 // The field's empty value: an empty text, No, 0.
 void ClearScalar(const RecordField& field, std::uint8_t* bytes);

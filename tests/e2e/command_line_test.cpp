@@ -2,9 +2,7 @@
 // what it refuses, the terminals it refuses, the information box, keys typed
 // while the terminal is too small, the man pages, and make install with the
 // linked editor working on the gateway's directory.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,14 +225,10 @@ TEST_F(Scratch, ManPageFooterNamesTheVersionTheProgramPrints) {
 class MakeInstall : public Scratch {
  protected:
   Finished Make(std::vector<std::string> arguments) {
-    const std::string lock_path = std::string(NORVANE_BUILD_DIR) + "/.make-install-test.lock";
-    const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock >= 0) flock(lock, LOCK_EX);
+    const BuildDirectoryTurn turn;
     arguments.insert(arguments.begin(), {"make", "--no-print-directory", "BUILD=" NORVANE_BUILD_DIR});
-    const Finished run = RunProgram(arguments, NORVANE_SOURCE_DIR, {},
-                               {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES"});
-    if (lock >= 0) close(lock);
-    return run;
+    return RunProgram(arguments, NORVANE_SOURCE_DIR, {},
+                      {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES"});
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,5 +146,25 @@ inline Finished RunProgram(const std::vector<std::string>& arguments, const fs::
                            const std::vector<std::string_view>& unset = {}) {
   return Program(arguments, directory, ProgramOptions{extra_environment, unset}).Wait();
 }
+
+// Tests that run make or cmake on the suite's own build directory take
+// turns while they hold one of these: two at once would work on the same
+// files.
+class BuildDirectoryTurn {
+ public:
+  BuildDirectoryTurn() {
+    const std::string path = std::string(NORVANE_BUILD_DIR) + "/.make-install-test.lock";
+    lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ >= 0) flock(lock_, LOCK_EX);
+  }
+  ~BuildDirectoryTurn() {
+    if (lock_ >= 0) close(lock_);
+  }
+  BuildDirectoryTurn(const BuildDirectoryTurn&) = delete;
+  BuildDirectoryTurn& operator=(const BuildDirectoryTurn&) = delete;
+
+ private:
+  int lock_ = -1;
+};
 
 }  // namespace norvcfg_e2e

@@ -494,6 +494,10 @@ class KestrelSaves : public Scratch {
     before.insert(before.end(), {"./kestrel", ".", "."});
     return RunProgram(before, dir_);
   }
+  // kestrel on the two paths, from the scratch directory.
+  Finished KestrelOn(const std::vector<std::string>& paths) {
+    return RunProgram({"./kestrel", paths.at(0), paths.at(1)}, dir_);
+  }
   std::set<std::string> Entries() const { return EntriesOf(dir_); }
 };
 
@@ -508,6 +512,62 @@ TEST_F(KestrelSaves, AnUntrustedIndexLinkExits1AndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadAll(dir_ / "elsewhere/passwd"), "not an index");
   EXPECT_TRUE(fs::is_symlink(dir_ / "USERSIDX.BBS"));
   EXPECT_EQ(Entries(), (std::set<std::string>{"kestrel", "USERS.IDX", "USERSIDX.BBS", "elsewhere"}));
+}
+
+// Root's kestrel in a board where nobody may lay links: a link of another
+// user anywhere on either path, or any link in a directory all may write,
+// ends the run with exit 1 before anything is read or written through it.
+TEST_F(KestrelSaves, AnotherUsersLinkOnEitherPathIsNeitherReadNorWrittenThrough) {
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // root's, and nobody may pass it
+  fs::create_directory(dir_ / "pub");
+  ASSERT_EQ(chmod((dir_ / "pub").c_str(), 0777), 0);
+  fs::create_directory(dir_ / "elsewhere");
+  const std::string secret = std::string(1, '\x0B') + "SECRET LINE" + std::string(27, '\0');
+  WriteAll(dir_ / "elsewhere/USERS.IDX", secret);
+  WriteAll(dir_ / "secret", secret);
+  // Nobody's own doing: a link to a directory, and one to a file in a
+  // directory of nobody's.
+  for (const std::vector<std::string>& laid :
+       {std::vector<std::string>{"ln", "-s", "../elsewhere", "pub/outlink"},
+        std::vector<std::string>{"mkdir", "pub/i"},
+        std::vector<std::string>{"ln", "-s", "../../secret", "pub/i/USERS.IDX"}}) {
+    const Finished made = RunProgram(AsUser(laid), dir_);
+    ASSERT_EQ(made.status, 0) << Described(made);
+  }
+  fs::create_symlink("elsewhere", dir_ / "mine");  // root's, in root's directory
+
+  struct Case {
+    std::vector<std::string> paths;
+    std::string refusal;
+  };
+  const std::string owned = " is a symbolic link owned by nobody, not followed";
+  const Case cases[] = {
+      {{".", "pub/outlink"}, "Cannot create pub/outlink/USERSIDX.BBS (pub/outlink" + owned},
+      {{".", "pub/outlink/"}, "Cannot create pub/outlink/USERSIDX.BBS (pub/outlink" + owned},
+      {{"pub/outlink", "."}, "Cannot open pub/outlink/USERS.IDX (pub/outlink" + owned},
+      {{"pub/i", "."}, "Cannot open pub/i/USERS.IDX (pub/i/USERS.IDX" + owned},
+      {{"pub/i/USERS.IDX", "."}, "Cannot open pub/i/USERS.IDX (pub/i/USERS.IDX" + owned},
+      {{"mine/../pub/i/USERS.IDX", "mine"},
+       "Cannot open mine/../pub/i/USERS.IDX (elsewhere/../pub/i/USERS.IDX" + owned},
+  };
+  const std::set<std::string> before = Entries();
+  for (const Case& c : cases) {
+    const Finished run = KestrelOn(c.paths);
+    const std::string label = c.paths[0] + " " + c.paths[1];
+    EXPECT_EQ(run.status, 1) << label << "\n" << Described(run);
+    EXPECT_TRUE(Contains(run.err, c.refusal)) << label << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.out + run.err, "SECRET")) << label << ": nothing of it is printed";
+    EXPECT_EQ(ReadAll(dir_ / "secret"), secret) << label;
+    EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"USERS.IDX"}) << label;
+    EXPECT_EQ(ReadAll(dir_ / "elsewhere/USERS.IDX"), secret) << label;
+    EXPECT_EQ(Entries(), before) << label << ": no index written";
+  }
+
+  // Through root's own link the same file is read, and written beside it.
+  const Finished trusted = KestrelOn({"mine", "mine"});
+  EXPECT_EQ(trusted.status, 0) << Described(trusted);
+  EXPECT_TRUE(Contains(trusted.out, "Indexed SECRET LINE")) << trusted.out;
+  EXPECT_EQ(ReadAll(dir_ / "elsewhere/USERSIDX.BBS").size(), 8u);
 }
 
 // At every start, even one that goes no further than its input.

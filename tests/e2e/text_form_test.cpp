@@ -101,16 +101,17 @@ TEST_F(TextForm, AnImportAppliesItsDocumentToTheFileAsItIsOnceTheDocumentIsRead)
 }
 
 // Forty --set at once, as parallel scripts run them, each of its own key
-// (every key the document has but the one of a single choice, which this
-// sets to the value it has): each takes the save lock before it loads, so
+// (every key the document has but the one of a single choice, which is set
+// to the value it has; the first additional address is the new site
+// address, which it follows): each takes the save lock before it loads, so
 // every change is kept. The file is byte for byte the one the same
 // commands make one after the other. A wait that ended well is not told
 // where no terminal is.
 TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
   const std::vector<std::string> assignments = {
       "general.domain='forty.example'", "general.server_name='postmaster'",
-      "general.site_address='2:280/1'", "general.uucp_address='2:280/1.1'",
-      "general.uucp_secondary='2:280/1.2'", "general.site_akas=['1:1/1']",
+      "general.site_address='2:280/1'", "general.site_akas=['2:280/1','1:1/1']",
+      "general.uucp_address='2:280/1.1'", "general.uucp_secondary='2:280/1.2'",
       "paths.netmail_path='N:\\NET\\'", "paths.user_base='N:\\USERS.BBS'",
       "paths.user_base_type='Text'", "paths.message_base='N:\\JAM\\MAIL'",
       "paths.message_base_type='JAM'", "paths.log_file='N:\\NORVANE.LOG'",
@@ -120,7 +121,7 @@ TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
       "options.cache_tables=false", "options.lowercase_outbound=true",
       "options.set_keep_sent=true", "options.set_direct=true",
       "options.check_dumb_addresses=false", "options.export_uucp_header=true",
-      "options.delete_exported=true", "userid.selected_flag='B3'",
+      "userid.selected_flag='B3'",
       "userid.min_length=5", "userid.max_length=16",
       "userid.bad_handles=['ROOT']", "posting_limits.security_level=20",
       "posting_limits.posts=7", "revision=2511",
@@ -128,6 +129,7 @@ TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
       "infobot_response=[{trigger='HELP'}]", "address_remap=[{from='1:1/1'}]",
       "list_merger=[{trigger='LIST'}]", "mailbox_remap=[{from='ABUSE'}]",
       "restricted_site=[{site='FTP'}]", "table_definition=[{table='T'}]",
+      "options.delete_exported=true",
   };
   ASSERT_EQ(assignments.size(), 40u);
   const std::string norvcfg = (dir_ / "norvcfg").string();
@@ -181,20 +183,50 @@ TEST_F(TextForm, TheEditorFindsTheChangeASetMadeWhileItRan) {
 
 TEST_F(TextForm, ACheckFromCronSaysNothingOfAGoodFileAndEveryProblemOfABadOne) {
   MakeConfiguration("board.example");
+  // The defaults write the log file as this machine names the directory.
+  const Finished defaults = RunProgram({"sh", "-c", "./norvcfg --check"}, dir_);
+  EXPECT_EQ(defaults.status, 1) << Described(defaults);
+  EXPECT_TRUE(Contains(defaults.out, ": paths.log_file: stored by its screen as '")) << Described(defaults);
+  ASSERT_EQ(Run({"--set", "paths.log_file=C:\\NORVANE\\NORVANE.LOG"}).status, 0);
   const Finished good = RunProgram({"sh", "-c", "./norvcfg --check"}, dir_);
   EXPECT_EQ(good.status, 0) << Described(good);
   EXPECT_EQ(good.out + good.err, "");
 
-  ASSERT_EQ(Run({"--set", "userid.min_length=15", "general.uucp_secondary=5"}).status, 0);
+  // Values the screens store as they are, which the check finds.
+  const Finished set = Run({"--set", "userid.min_length=15", "general.uucp_secondary=2:/4713"});
+  ASSERT_EQ(set.status, 0) << Described(set);
+  EXPECT_EQ(set.err, "");
   const Finished bad = Run({"--check"});
   EXPECT_EQ(bad.status, 1) << Described(bad);
-  EXPECT_EQ(bad.out, Config().string() + ": general.uucp_secondary: not a whole address (the editor makes it 2:250/5)\n" +
+  EXPECT_EQ(bad.out, Config().string() + ": general.uucp_secondary: not a whole address: no net\n" +
                          Config().string() + ": userid: min_length 15 is above max_length 12\n");
   EXPECT_EQ(bad.err, "");
 
   const Finished missing = Run({"--check", "NONE.CFG"});
   EXPECT_EQ(missing.status, 2) << Described(missing);
   EXPECT_EQ(missing.err, "norvcfg: cannot read NONE.CFG: file not found\n");
+}
+
+TEST_F(TextForm, ASetStoresValuesAsTheScreensDoAndRefusesATableGivenWholeAndByItsKeys) {
+  MakeConfiguration("board.example");
+  const Finished set = Run({"--set", "general.domain=FIDO.Example.NET", "paths.netmail_path=m:\\fd\\netmail",
+                            "general.site_address=2:280/777"});
+  ASSERT_EQ(set.status, 0) << Described(set);
+  EXPECT_EQ(set.err, "norvcfg: general.domain: stored as 'fido.example.net'\n"
+                     "norvcfg: paths.netmail_path: stored as 'M:\\FD\\NETMAIL\\'\n");
+  EXPECT_EQ(Run({"--get", "general.site_akas"}).out, "[\n  '2:280/777',\n]\n");
+
+  const std::string before = ReadAll(Config());
+  for (const std::vector<std::string>& assignments :
+       {std::vector<std::string>{"general=1", "general.domain=x"},
+        std::vector<std::string>{"posting_limits=[]", "posting_limits.posts=2"}}) {
+    std::vector<std::string> arguments = {"--set"};
+    arguments.insert(arguments.end(), assignments.begin(), assignments.end());
+    const Finished refused = Run(arguments);
+    EXPECT_EQ(refused.status, 2) << Described(refused);
+    EXPECT_TRUE(Contains(refused.err, "is set whole and by its keys")) << Described(refused);
+  }
+  EXPECT_EQ(ReadAll(Config()), before);
 }
 
 TEST_F(TextForm, AnExportThatCannotBeWrittenSaysSo) {

@@ -177,5 +177,43 @@ TEST(Crc32, ShortTextsGiveTheValueOfTheTable) {
   }
 }
 
+// Many texts at once give the CRC of each, whatever the mix of lengths:
+// every length in every place of a group of four, beside texts short and
+// long, and runs of any number of texts, in one buffer of the bytes they
+// read.
+TEST(Crc32, ManyShortTextsAtOnceGiveTheValueOfEach) {
+  constexpr std::size_t kStride = 56;
+  std::mt19937 random(23);
+  std::vector<std::uint8_t> texts(10 * kStride + kShortCrcReads);
+  std::uint8_t counts[11];
+  std::uint32_t crcs[11];
+  std::set<std::size_t> mismatched_lengths;
+  for (int round = 0; round < 100; ++round) {
+    for (std::size_t count = 0; count <= kShortCrcLimit; ++count) {
+      for (std::size_t n = 1; n <= 11; ++n) {
+        for (std::uint8_t& c : texts) c = static_cast<std::uint8_t>(random());
+        for (std::size_t i = 0; i < n; ++i)
+          counts[i] = static_cast<std::uint8_t>(i == n - 1 || static_cast<int>(i % 4) == round % 4
+                                                    ? count
+                                                    : random() % (kShortCrcLimit + 1));
+        Crc32ShortOfMany(texts.data(), kStride, counts, n, crcs);
+        for (std::size_t i = 0; i < n; ++i)
+          if (crcs[i] != Crc32(texts.data() + i * kStride, counts[i], 0xFFFFFFFF))
+            mismatched_lengths.insert(counts[i]);
+      }
+    }
+  }
+  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{})
+      << (Crc32ShortFourAtOnce() ? "four at once" : "one after the other");
+  // The check value four times, and beside empty texts.
+  for (std::size_t i = 0; i < 4; ++i) std::memcpy(texts.data() + i * kStride, "123456789", 9);
+  const std::uint8_t nines[4] = {9, 9, 9, 9}, mixed[4] = {0, 9, 0, 9};
+  Crc32ShortOfMany(texts.data(), kStride, nines, 4, crcs);
+  EXPECT_EQ(std::vector<std::uint32_t>(crcs, crcs + 4), std::vector<std::uint32_t>(4, 0x340BC6D9u));
+  Crc32ShortOfMany(texts.data(), kStride, mixed, 4, crcs);
+  EXPECT_EQ(std::vector<std::uint32_t>(crcs, crcs + 4),
+            (std::vector<std::uint32_t>{0xFFFFFFFF, 0x340BC6D9u, 0xFFFFFFFF, 0x340BC6D9u}));
+}
+
 }  // namespace
 }  // namespace base

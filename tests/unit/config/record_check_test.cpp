@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/address.h"
 #include "config/defaults.h"
 #include "config/legacy_import.h"
 #include "config/table.h"
@@ -25,7 +26,8 @@ void PrintTo(const RecordProblem& p, std::ostream* os) {
 
 namespace {
 
-ConfigRecord Defaults() {
+// The editor's new record, as the defaults build it in /srv/norvane/.
+ConfigRecord BuiltDefaults() {
   ConfigRecord r{};
   ApplyDefaults(r, "/srv/norvane/");
   CorrectHandleLengths(r);
@@ -34,11 +36,23 @@ ConfigRecord Defaults() {
   return r;
 }
 
-TEST(CheckRecord, TheDefaultsAndAnEmptyRecordHaveNoProblem) {
+// The same once the log file is the gateway's DOS path, as the sysop sets it.
+ConfigRecord Defaults() {
+  ConfigRecord r = BuiltDefaults();
+  r.LogFile = "C:\\NORVANE\\NORVANE.LOG";
+  return r;
+}
+
+TEST(CheckRecord, TheDefaultsWithADosLogFileAndAnEmptyRecordHaveNoProblem) {
   EXPECT_EQ(CheckRecord(Defaults()), std::vector<RecordProblem>{});
   ConfigRecord empty{};
   empty.MinHandleLength = 2, empty.MaxHandleLength = 2;
   EXPECT_EQ(CheckRecord(empty), std::vector<RecordProblem>{});
+}
+
+TEST(CheckRecord, TheDefaultLogFileIsAPathOfThisMachine) {
+  EXPECT_EQ(CheckRecord(BuiltDefaults()),
+            (std::vector<RecordProblem>{{Problem::HostPath, "paths.log_file", 0, 0, "/SRV/NORVANE/NORVANE.LOG"}}));
 }
 
 struct ProblemCase {
@@ -99,21 +113,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {Problem::NotAChoice, "infobot_response[1].type", 4, 0, "Return|Reply and forward|Run|Delay run"}},
         ProblemCase{"NotYesNo", [](ConfigRecord& r) { r.SetDirect = 2; }, {Problem::NotYesNo, "options.set_direct", 2}},
         ProblemCase{"IncompleteAddress", [](ConfigRecord& r) { r.UucpSecondary = "5"; },
-                    {Problem::NotAnAddress, "general.uucp_secondary", 0, 0, "2:250/5"}},
+                    {Problem::NotAnAddress, "general.uucp_secondary", long(AddressFault::NoZone), 1, "2:250/5"}},
         ProblemCase{"AddressWithAWord", [](ConfigRecord& r) { r.SiteAkas[1] = "2:250/7 hub"; r.SiteAkaCount = 2; },
-                    {Problem::NotAnAddress, "general.site_akas[2]", 0, 0, "2:250/7"}},
+                    {Problem::NotAnAddress, "general.site_akas[2]", long(AddressFault::OtherCharacter), 1, "2:250/7"}},
         ProblemCase{"TheSiteAddressCompletesItself", [](ConfigRecord& r) { r.SiteAddress = "5"; r.SiteAkas[0] = "1:1/5"; },
-                    {Problem::NotAnAddress, "general.site_address", 0, 0, "1:1/5"}}),
+                    {Problem::NotAnAddress, "general.site_address", long(AddressFault::NoZone), 1, "1:1/5"}},
+        ProblemCase{"NoNet", [](ConfigRecord& r) { r.UucpAddress = "2:/4713"; },
+                    {Problem::NotAnAddress, "general.uucp_address", long(AddressFault::NoNet), 0, "2:/4713"}},
+        // What the screen makes of 2:280 typed; left on the screen once
+        // more, the second colon goes.
+        ProblemCase{"AColonTwice", [](ConfigRecord& r) { r.AddressRemaps[0].From = "2:280/2:280"; r.AddressRemaps[0].To = "2:280/1"; r.AddressRemapCount = 1; },
+                    {Problem::NotAnAddress, "address_remap[1].from", long(AddressFault::Repeated), 1, "2:280/2280"}},
+        ProblemCase{"AWholeAddressItsScreenShortens", [](ConfigRecord& r) { r.UucpAddress = "2:250/100.0"; },
+                    {Problem::StoredOtherwise, "general.uucp_address", 0, 0, "2:250/100"}},
+        ProblemCase{"ADomainInCapitals", [](ConfigRecord& r) { r.Domain = "FIDO.Example.NET"; },
+                    {Problem::StoredOtherwise, "general.domain", 0, 0, "fido.example.net"}},
+        ProblemCase{"ANetmailPathWithoutCapitalsOrItsBackslash", [](ConfigRecord& r) { r.NetmailPath = "m:\\fd\\netmail"; },
+                    {Problem::StoredOtherwise, "paths.netmail_path", 0, 0, "M:\\FD\\NETMAIL\\"}},
+        ProblemCase{"AUserBaseWithOptions", [](ConfigRecord& r) { r.UserBasePath = "c:\\ra\\users.bbs /Q"; },
+                    {Problem::StoredOtherwise, "paths.user_base", 0, 0, "C:\\RA\\USERS.BBS /Q"}},
+        ProblemCase{"AHostPathAsUserBase", [](ConfigRecord& r) { r.UserBasePath = "/srv/ra/USERS.BBS"; },
+                    {Problem::HostPath, "paths.user_base", 0, 0, "/SRV/RA/USERS.BBS"}},
+        ProblemCase{"ATriggerWithItsSite", [](ConfigRecord& r) { r.InfobotResponses[0].Trigger = "HELP@BOARD"; r.InfobotResponseCount = 1; },
+                    {Problem::StoredOtherwise, "infobot_response[1].trigger", 0, 0, "HELP"}},
+        ProblemCase{"ALowerCaseName", [](ConfigRecord& r) { r.BadHandles[3] = "root"; r.BadHandleCount = 3; },
+                    {Problem::StoredOtherwise, "userid.bad_handles[4]", 0, 0, "ROOT"}},
+        ProblemCase{"TheFirstAkaIsNotTheSiteAddress", [](ConfigRecord& r) { r.SiteAkas[0] = "2:250/200"; },
+                    {Problem::FirstAkaNotSite, "general.site_akas[1]", 0, 0, "2:250/100"}}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
-TEST(CheckRecord, EntriesBehindTheCountAreNotChecked) {
+TEST(CheckRecord, EntriesBehindTheCountAreCheckedAsTheDocumentHoldsThem) {
   ConfigRecord r = Defaults();
   r.Tables[5].Name = "T";
   r.Tables[5].Action = 9;
   r.TableCount = 0;
-  // Only the count that leaves the entry out is told.
+  // The document carries the entry, and a save counts it.
   EXPECT_EQ(CheckRecord(r), (std::vector<RecordProblem>{{Problem::CountNotInUse, "table_definition", 0, 1},
-                                                        {Problem::HiddenEntries, "table_definition[1]", 1}}));
+                                                        {Problem::HiddenEntries, "table_definition[1]", 1},
+                                                        {Problem::NotAChoice, "table_definition[6].type", 9, 0,
+                                                         "Return|Reply and forward|Run"}}));
+  // Empty entries behind the last in use and the count are not.
+  r.Tables[5].Name.length = 0;
+  EXPECT_EQ(CheckRecord(r), std::vector<RecordProblem>{});
 }
 
 using CheckFileTest = testing::StoreTest;

@@ -256,6 +256,22 @@ TEST_F(StoreTest, AnOldRevisionIsRaisedAndBringsTheQuestion) {
   }
 }
 
+TEST_F(StoreTest, TheStoredRevisionIsKeptAndASaveRaisesIt) {
+  ConfigRecord stored = StrayBytesRecord();
+  stored.RecordRevision = 2329;
+  WriteFile("NORVANE.CFG", RecordBytes(stored));
+  Load();
+  EXPECT_EQ(Loaded.stored_revision, 2329);
+  // Put back, as the text commands put it back: the record is what is stored.
+  TheConfig.RecordRevision = Loaded.stored_revision;
+  EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
+  TheConfig.SetDirect ^= 1;
+  EXPECT_EQ(Save(true), SaveOutcome::Written);
+  stored.SetDirect ^= 1;
+  stored.RecordRevision = kCurrentRevision;
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(stored));
+}
+
 TEST_F(StoreTest, ADeletionTypedInAgainStillBringsTheQuestion) {
   const ConfigRecord stored = StrayBytesRecord();
   WriteFile("NORVANE.CFG", RecordBytes(stored));

@@ -70,12 +70,14 @@ class TextCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // A record the editor might have written.
+  // A record the editor might have written, its log file set to the
+  // gateway's DOS path.
   std::string Record(std::string_view domain = "board.example") const {
     config::ConfigRecord r{};
     config::ApplyDefaults(r, dir_);
     config::RecountTables(r);
     r.Domain = domain;
+    r.LogFile = "C:\\NORVANE\\NORVANE.LOG";
     r.MinHandleLength = 4, r.MaxHandleLength = 12;
     r.RecordRevision = config::kCurrentRevision;
     return std::string(reinterpret_cast<const char*>(&r), config::kRecordSize);
@@ -101,6 +103,28 @@ TEST_F(TextCommands, AnExportImportedBackChangesNothingAndSaysSo) {
   EXPECT_EQ(output_.out, "norvcfg: " + dir_ + "NORVANE.CFG holds these values already; nothing written\n");
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
   EXPECT_EQ(fs::last_write_time(dir_ + "NORVANE.CFG"), before);
+}
+
+TEST_F(TextCommands, TheRevisionIsExportedAsStoredAndRaisedOnlyByASaveThatWrites) {
+  std::string record = Record();
+  const std::size_t revision = offsetof(config::ConfigRecord, RecordRevision);
+  record[revision] = static_cast<char>(2329 & 0xFF);
+  record[revision + 1] = static_cast<char>(2329 >> 8);
+  Write("NORVANE.CFG", record);
+  ASSERT_EQ(Run({"--get", "revision"}), 0);
+  EXPECT_EQ(output_.out, "2329\n");
+  ASSERT_EQ(Run({"--export"}), 0);
+  EXPECT_TRUE(Contains(output_.out, "\nrevision = 2329\n")) << output_.out;
+
+  Write("board.toml", output_.out);
+  ASSERT_EQ(Run({"--import", (dir_ + "board.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: " + dir_ + "NORVANE.CFG holds these values already; nothing written\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), record);
+
+  ASSERT_EQ(Run({"--set", "options.set_direct=true"}), 0) << output_.err;
+  const std::string saved = Read("NORVANE.CFG");
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[revision]) | static_cast<std::uint8_t>(saved[revision + 1]) << 8, 2510);
+  EXPECT_EQ(saved[offsetof(config::ConfigRecord, SetDirect)], 1);
 }
 
 TEST_F(TextCommands, ExportToAFileAndIntoAnEmptyDirectory) {
@@ -196,6 +220,80 @@ TEST_F(TextCommands, ARefusedSetNamesItsKey) {
   Write("NORVANE.CFG", Record());
   EXPECT_EQ(Run({"--set", "userid.max_length=300"}), kExitUsage);
   EXPECT_TRUE(Contains(output_.err, "norvcfg: userid.max_length: 300 is outside 0 to 255\n")) << output_.err;
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
+TEST_F(TextCommands, ValuesAreStoredAsTheirScreensStoreThemAndEachOtherwiseIsTold) {
+  Write("NORVANE.CFG", Record());
+  ASSERT_EQ(Run({"--set", "general.domain=FIDO.Example.NET", "paths.netmail_path=m:\\fd\\netmail",
+                 "general.site_address=2:280/777"}),
+            0);
+  EXPECT_EQ(output_.err, "norvcfg: general.domain: stored as 'fido.example.net'\n"
+                         "norvcfg: paths.netmail_path: stored as 'M:\\FD\\NETMAIL\\'\n");
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  ASSERT_EQ(Run({"--get", "general.site_akas"}), 0);
+  EXPECT_EQ(output_.out, "[\n  '2:280/777',\n]\n");
+  ASSERT_EQ(Run({"--check"}), 0) << output_.out;
+
+  Write("doc.toml", "[general]\ndomain = 'Board.Example'\n");
+  ASSERT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), 0);
+  EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "doc.toml:2:10: general.domain: stored as 'board.example'\n");
+}
+
+TEST_F(TextCommands, ACheckNamesWhatTheScreensWouldStoreOtherwise) {
+  config::ConfigRecord r{};
+  std::memcpy(&r, Record().data(), config::kRecordSize);
+  r.NetmailPath = "m:\\fd\\netmail";
+  r.UucpAddress = "2:/4713";
+  r.UucpSecondary = "2:280/2:280";
+  r.LogFile = "/srv/norvane/NORVANE.LOG";
+  r.SiteAkas[0] = "2:250/9";
+  Write("NORVANE.CFG", std::string(reinterpret_cast<const char*>(&r), config::kRecordSize));
+  EXPECT_EQ(Run({"--check"}), kExitProblems);
+  const std::string name = dir_ + "NORVANE.CFG: ";
+  EXPECT_EQ(output_.out,
+            name + "general.uucp_address: not a whole address: no net\n" + name +
+                "general.uucp_secondary: not a whole address: a \":\", \"/\" or \".\" twice (the editor makes it "
+                "2:280/2280)\n" +
+                name + "general.site_akas[1]: closing General information sets it to the site address '2:250/100'\n" +
+                name + "paths.netmail_path: stored by its screen as 'M:\\FD\\NETMAIL\\'\n" + name +
+                "paths.log_file: stored by its screen as '/SRV/NORVANE/NORVANE.LOG', a path of this machine: the "
+                "gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)\n");
+}
+
+TEST_F(TextCommands, ACheckOfADocumentTellsWhatAnImportWouldStoreAndRefuse) {
+  Write("NORVANE.CFG", Record());
+  Write("good.toml", "[general]\ndomain = 'board.example'\n");
+  EXPECT_EQ(Run({"--check", (dir_ + "good.toml").c_str()}), 0);
+  EXPECT_EQ(output_.out + output_.err, "");
+
+  Write("board.toml", "[general]\ndomain = 'Board.Example'\nuucp_address = '2:/4713'\n"
+                      "[paths]\nnetmail_path = 'm:\\fd\\netmail'\nlog_file = '/srv/norvane/x.log'\n"
+                      "[userid]\nmin_length = 15\n");
+  EXPECT_EQ(Run({"--check", (dir_ + "board.toml").c_str()}), kExitProblems);
+  const std::string name = dir_ + "board.toml";
+  EXPECT_EQ(output_.out,
+            name + ":2:10: general.domain: stored by its screen as 'board.example'\n" + name +
+                ":5:16: paths.netmail_path: stored by its screen as 'M:\\FD\\NETMAIL\\'\n" + name +
+                ":6:12: paths.log_file: stored by its screen as '/SRV/NORVANE/X.LOG', a path of this machine: the "
+                "gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)\n" +
+                name + ": general.uucp_address: not a whole address: no net\n" + name +
+                ": userid: min_length 15 is above max_length 12\n");
+  EXPECT_EQ(output_.err, "");
+
+  Write("bad.toml", "[general]\nsite_adress = '2:250/1'\n");
+  EXPECT_EQ(Run({"--check", (dir_ + "bad.toml").c_str()}), kExitProblems);
+  EXPECT_EQ(output_.out, dir_ + "bad.toml:2:1: general.site_adress: no such key in the configuration\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), Record()) << "a check writes nothing";
+}
+
+TEST_F(TextCommands, ATableGivenAValueAndThenAKeyIsRefused) {
+  Write("NORVANE.CFG", Record());
+  EXPECT_EQ(Run({"--set", "general=1", "general.domain=x"}), kExitUsage);
+  EXPECT_EQ(output_.err, "norvcfg: general.domain: general is set whole and by its keys: set one or the other\n"
+                         "norvcfg: nothing written to " + dir_ + "NORVANE.CFG\n");
+  EXPECT_EQ(Run({"--set", "posting_limits=[]", "posting_limits.posts=2"}), kExitUsage);
+  EXPECT_TRUE(Contains(output_.err, "posting_limits.posts: posting_limits is set whole")) << output_.err;
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
 }
 

@@ -116,6 +116,7 @@ TEST(KestrelBinary, HelpAndVersionGoToStandardOutputAndExit0) {
   const std::string options = help.out.substr(kExpectedBannerAndUsage.size());
   EXPECT_NE(options.find("--help"), std::string::npos);
   EXPECT_NE(options.find("--version"), std::string::npos);
+  EXPECT_NE(options.find("--quiet"), std::string::npos);
   EXPECT_NE(options.find("USERS.IDX file or the directory"), std::string::npos);
   EXPECT_EQ(help.err, "");
 
@@ -135,6 +136,20 @@ TEST(KestrelBinary, FileAsFirstArgumentAndATrailingPartWarnOnStandardError) {
                        "board.idx (not a whole record)\n");
   EXPECT_NE(o.out.find(" Completed (1 names indexed)\n"), std::string::npos);
   EXPECT_EQ(o.out.find("Warning"), std::string::npos);
+}
+
+// The way a service runs it: only what matters reaches the journal.
+TEST(KestrelBinary, QuietWritesOnlyTheWarningsToStandardError) {
+  TempDir tg, gate;
+  WriteFile(tg / "USERS.IDX", Record("joe") + Record("  "));
+  const Outcome o = RunKestrel({"--quiet", tg.path(), gate.path()});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, " \xE2\x96\xA0 Warning: record 2 of " + tg.path() +
+                       "USERS.IDX: empty name (no characters but blanks), indexed as the hash of "
+                       "no bytes\n");
+  EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"),
+            OutputRecord(ReferenceHash("JOE")) + OutputRecord(0xFFFFFFFF));
 }
 
 TEST(KestrelBinary, MissingInputExits1AndCreatesNothing) {

@@ -130,13 +130,19 @@ std::string Differences(const kestrel::PreparedName& name, const ExpectedName& e
 }
 
 // What differs from the expected name in each way of preparing it: by
-// vectors, as most names are, and byte by byte.
+// 512-bit vectors where the processor has them, by 128-bit ones as most
+// names are elsewhere, and byte by byte.
 std::string BothDifferences(const std::string& record, const ExpectedName& expected) {
-  kestrel::PreparedName fast{}, bytewise{};
-  kestrel::PrepareName(reinterpret_cast<const std::uint8_t*>(record.data()), fast);
-  kestrel::PrepareNameBytewise(reinterpret_cast<const std::uint8_t*>(record.data()), bytewise);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+  kestrel::PreparedName wide{}, narrow{}, bytewise{};
+  kestrel::PrepareName(bytes, wide);
+  const bool had_wide = kestrel::UseWideVectors(false);
+  kestrel::PrepareName(bytes, narrow);
+  kestrel::UseWideVectors(had_wide);
+  kestrel::PrepareNameBytewise(bytes, bytewise);
   std::string differences;
-  for (const auto& [way, name] : {std::pair{"fast", &fast}, std::pair{"bytewise", &bytewise}})
+  for (const auto& [way, name] : {std::pair{"wide", &wide}, std::pair{"narrow", &narrow},
+                                  std::pair{"bytewise", &bytewise}})
     if (const std::string d = Differences(*name, expected); !d.empty())
       differences += std::string(" ") + way + ":" + d;
   return differences;

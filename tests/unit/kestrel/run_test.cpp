@@ -1,6 +1,7 @@
 // The run over real directories: paths, opens, the index and the lines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "kestrel_fixture.h"
 #include "base/files.h"
@@ -17,6 +18,8 @@ using kestrel_test::TempDir;
 using kestrel_test::WriteFile;
 
 const std::string kBlock = "\xE2\x96\xA0";
+const std::string kEmptyName =
+    "empty name (no characters but blanks), indexed as the hash of no bytes\n";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -62,7 +65,8 @@ TEST_F(RunTest, OneRecordPerUserInOrderAndTheTrailingPartIgnored) {
   WriteFile(gate / "USERSIDX.BBS", "an old index that is longer than the new one, to be sure");
   EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
   EXPECT_EQ(stderr_text, " " + kBlock + " Warning: ignored 14 bytes at the end of " + tg.path() +
-                             "USERS.IDX (not a whole record)\n");
+                             "USERS.IDX (not a whole record)\n " + kBlock +
+                             " Warning: record 3 of " + tg.path() + "USERS.IDX: " + kEmptyName);
   EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), expected);
   EXPECT_EQ(LinesAfterBanner(), " " + kBlock + " Scanning user records...\n" + " " + kBlock +
                                     " Indexed JOE USER\n" + " " + kBlock + " Indexed JOE USER\n" +
@@ -168,6 +172,14 @@ TEST_F(RunTest, WarningsNameTheCountAndTheFirstRecord) {
       {"bytes_after_the_length_do_not_count", Record("ab", 2, '\x01'), ""},
       {"both_in_one_record", Record(std::string(35, 'a') + "\x01", 40),
        warning + "record 1 of " + file + cut + warning + "record 1 of " + file + control},
+      {"empty_names", Record("a") + Record("") + Record("b") + Record(" \t ") + Record("c", 0, 'x'),
+       warning + "3 records of " + file + ", the first record 2: " + kEmptyName},
+      {"an_empty_name_at_the_end", Record("a") + Record("    "),
+       warning + "record 2 of " + file + ": " + kEmptyName},
+      {"only_empty_names", Record("") + Record(""),
+       warning + "2 records of " + file + ", the first record 1: " + kEmptyName},
+      {"blanks_cut_at_36_are_empty_too", Record(std::string(36, ' ') + "x", 37),
+       warning + "record 1 of " + file + cut + warning + "record 1 of " + file + ": " + kEmptyName},
       {"no_users", "", warning + "no users in " + file + " (the index is empty)\n"},
       {"only_a_part_of_a_record", std::string(20, 'x'),
        warning + "ignored 20 bytes at the end of " + file + " (not a whole record)\n" + warning +
@@ -266,6 +278,11 @@ TEST_F(RunTest, UsageErrorsAreNamedOnStandardError) {
       {{tg.path(), "--force"}, "unknown option --force"},
       {{"--version", gate.path()}, "--version stands alone"},
       {{tg.path(), "--help"}, "--help stands alone"},
+      {{"--quiet"}, "two paths are needed, 0 given"},
+      {{"--quiet", tg.path()}, "two paths are needed, 1 given"},
+      {{"--quiet", "--help"}, "--help stands alone"},
+      {{"--version", "--quiet"}, "--version stands alone"},
+      {{"--quiet", tg.path(), "-q"}, "unknown option -q"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), kestrel::kExitUsage) << c.problem;
@@ -279,6 +296,94 @@ TEST_F(RunTest, UsageErrorsAreNamedOnStandardError) {
   // A lone "-" is no option but a path, as it always was.
   EXPECT_EQ(Run({"-", gate.path()}), kestrel::kExitFailure);
   EXPECT_NE(stderr_text.find("Cannot open -/USERS.IDX"), std::string::npos);
+}
+
+// A link on either path that another user may have laid is not followed:
+// exit 1, the link and its owner named, nothing read or written through it.
+TEST_F(RunTest, UntrustedLinksOnEitherPathAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links another owner";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* label;
+    const char* link;  // made under the scratch directory
+    const char* points;
+    uid_t owner;
+    const char* input;
+    const char* output;
+    std::string said;
+  };
+  const std::string refused = " is a symbolic link owned by ";
+  const Case cases[] = {
+      {"the output directory", "pub/out", "../elsewhere", kNobody, "tg", "pub/out",
+       "Cannot create {}pub/out/USERSIDX.BBS ({}pub/out" + refused + "nobody"},
+      {"the input file", "tg/USERS.IDX", "../elsewhere/secret", kNobody, "tg", "gate",
+       "Cannot open {}tg/USERS.IDX ({}tg/USERS.IDX" + refused + "nobody"},
+      {"the input's directory, root's link in a directory all may write", "pub/in",
+       "../elsewhere", 0, "pub/in", "gate",
+       "Cannot open {}pub/in/USERS.IDX ({}pub/in" + refused + "root"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const char* sub : {"tg", "gate", "pub", "elsewhere"})
+      ASSERT_EQ(mkdir((dir / sub).c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir / "pub").c_str(), 0777), 0);
+    const std::string secret = Record("SECRET");
+    WriteFile(dir / "elsewhere/secret", secret);
+    WriteFile(dir / "elsewhere/USERS.IDX", secret);
+    if (std::string_view(c.link) != "tg/USERS.IDX") WriteFile(dir / "tg/USERS.IDX", Record("joe"));
+    ASSERT_EQ(symlink(c.points, (dir / c.link).c_str()), 0) << c.label;
+    ASSERT_EQ(lchown((dir / c.link).c_str(), c.owner, c.owner), 0) << c.label;
+
+    EXPECT_EQ(Run({dir / c.input, dir / c.output}), kestrel::kExitFailure) << c.label;
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find("{}")) != std::string::npos;)
+      said.replace(at, 2, dir.path());
+    EXPECT_EQ(stderr_text.rfind(" " + kBlock + " " + said, 0), 0u)
+        << c.label << "\n" << stderr_text;
+    EXPECT_EQ((stdout_text + stderr_text).find("SECRET"), std::string::npos) << c.label;
+    EXPECT_EQ(ReadFile(dir / "elsewhere/secret"), secret) << c.label;
+    EXPECT_EQ(TempDir::EntriesOf(dir / "elsewhere"),
+              (std::set<std::string>{"USERS.IDX", "secret"}))
+        << c.label;
+    EXPECT_TRUE(TempDir::EntriesOf(dir / "gate").empty()) << c.label;
+  }
+}
+
+// --quiet, wherever it stands among the paths, leaves standard output
+// empty; the index is the same, and warnings and failures still come.
+TEST_F(RunTest, QuietWritesNothingButWarningsAndFailures) {
+  WriteFile(tg / "USERS.IDX", Record("joe") + Record("") + Record("ann") + "xy");
+  ASSERT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  const std::string index = ReadFile(gate / "USERSIDX.BBS"), warnings = stderr_text;
+  ASSERT_EQ(index.size(), 3u * 8);
+  ASSERT_NE(warnings.find("ignored 2 bytes"), std::string::npos);
+  ASSERT_NE(warnings.find(kEmptyName), std::string::npos);
+  const std::vector<std::vector<std::string_view>> quiet_runs = {
+      {"--quiet", tg.path(), gate.path()},
+      {tg.path(), "--quiet", gate.path()},
+      {tg.path(), gate.path(), "--quiet"},
+      {"--quiet", tg.path(), "--quiet", gate.path()},
+  };
+  for (const std::vector<std::string_view>& arguments : quiet_runs) {
+    WriteFile(gate / "USERSIDX.BBS", "old");
+    EXPECT_EQ(Run(arguments), kestrel::kExitOk);
+    EXPECT_EQ(stdout_text, "");
+    EXPECT_EQ(stderr_text, warnings);
+    EXPECT_EQ(ReadFile(gate / "USERSIDX.BBS"), index);
+  }
+  EXPECT_EQ(Run({"--quiet", tg / "missing", gate.path()}), kestrel::kExitFailure);
+  EXPECT_EQ(stdout_text, "");
+  EXPECT_EQ(stderr_text, " " + kBlock + " Cannot open " + tg.path() +
+                             "missing/USERS.IDX (file not found)\n");
+  // A terminal is not cleared either.
+  CapturedConsole terminal(true), e;
+  EXPECT_EQ(kestrel::Run({"--quiet", tg.path(), gate.path()}, terminal.console(), e.console()),
+            kestrel::kExitOk);
+  EXPECT_EQ(terminal.Text(), "");
+  // Without it, the lines are back.
+  EXPECT_EQ(Run({tg.path(), gate.path()}), kestrel::kExitOk);
+  EXPECT_NE(stdout_text.find(" Indexed ANN\n"), std::string::npos);
+  EXPECT_NE(stdout_text.find(" Completed (3 names indexed)\n"), std::string::npos);
 }
 
 TEST_F(RunTest, ScreenIsClearedOnlyOnATerminal) {

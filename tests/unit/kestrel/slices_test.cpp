@@ -96,6 +96,8 @@ TEST(Slices, WarningsCountOverAllSlices) {
       input += Record(std::string(36, 'x'), 99);
     else if (record == 9 || record == 10)
       input += Record("bell\x07");
+    else if (record == 12 || record == 25 || record == 26)
+      input += Record(record == 12 ? "" : "   ");
     else
       input += Record("user " + std::to_string(record));
   }
@@ -106,7 +108,10 @@ TEST(Slices, WarningsCountOverAllSlices) {
       " \xE2\x96\xA0 Warning: 3 records of " + file +
       ", the first record 6: name length above 36, cut to 36 characters\n"
       " \xE2\x96\xA0 Warning: 2 records of " + file +
-      ", the first record 9: control characters in the name\n";
+      ", the first record 9: control characters in the name\n"
+      " \xE2\x96\xA0 Warning: 3 records of " + file +
+      ", the first record 12: empty name (no characters but blanks), indexed as the hash of no "
+      "bytes\n";
   for (const unsigned workers : {1u, 3u}) {
     for (const std::size_t slice : {1, 4, 7, 64}) {
       const kestrel::IndexOptions options{

@@ -3,6 +3,7 @@
 // import sets what it names and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,12 +91,55 @@ TEST(Export, EveryByteOfATextComesBackAsItself) {
   EXPECT_TRUE(Contains(document, "~\\u007F\"\n")) << "byte 127 is DEL, not its glyph";
   EXPECT_TRUE(Contains(document, "ÇüéâäàåçêëèïîìÄÅ")) << document;
 
-  ConfigRecord back = Defaults();
-  ASSERT_TRUE(ImportDocument(document, back).empty());
-  EXPECT_EQ(back.NetmailPath.View(), r.NetmailPath.View());
-  EXPECT_EQ(back.MessageBasePath.View(), r.MessageBasePath.View());
-  EXPECT_EQ(back.LogFile.View(), r.LogFile.View());
-  EXPECT_EQ(back.UserBasePath.View(), r.UserBasePath.View());
+  // Read back onto the record, each text is the one stored: a byte read
+  // otherwise would be a value given anew, stored by its field's rules.
+  ConfigRecord back = r;
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(ImportDocument(document, back, &told).empty());
+  EXPECT_TRUE(SameRecord(back, r));
+  EXPECT_TRUE(told.empty());
+  // And a text its screen takes whole, every byte but Backspace, Enter and
+  // Esc typed, comes back whole onto any record.
+  ConfigRecord other = Defaults();
+  other.ServerName.Set("\x01\t\x7F\xB0\xFF ~");
+  ASSERT_TRUE(ImportDocument(Export(other), r, &told).empty());
+  EXPECT_EQ(r.ServerName.View(), other.ServerName.View());
+}
+
+TEST(Export, EntriesBehindAGapTravelToAnEmptyDirectory) {
+  // Restricted sites AAA, BBB, an empty entry, then HIDDEN: the count of a
+  // saved file is 3, and the list screen shows AAA and BBB until its next
+  // Ins fills the gap.
+  ConfigRecord r = Zeroed();
+  r.RestrictedSites[0].Site = "AAA";
+  r.RestrictedSites[1].Site = "BBB";
+  r.RestrictedSites[3].Site = "HIDDEN";
+  r.RestrictedSites[3].FlagGroup = 2, r.RestrictedSites[3].FlagMask = 4;
+  r.RestrictedSiteCount = 3;
+  const std::string document = Export(r);
+  EXPECT_TRUE(Contains(document, "site = ''\nflag_override = 'No'\n\n[[restricted_site]]\nsite = 'HIDDEN'\n"
+                                 "flag_override = 'B3'\n"))
+      << document;
+
+  ConfigRecord empty_directory = Defaults();
+  ASSERT_TRUE(ImportDocument(document, empty_directory).empty());
+  RecountTables(empty_directory);  // as the save writes it
+  EXPECT_EQ(empty_directory.RestrictedSiteCount, 3);
+  const char* sites[] = {"AAA", "BBB", "", "HIDDEN"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(empty_directory.RestrictedSites[i].Site.View(), sites[i]) << i;
+  EXPECT_EQ(empty_directory.RestrictedSites[3].FlagMask, 4);
+  EXPECT_EQ(empty_directory.RestrictedSites[4].Site.length, 0) << "the defaults behind it are free";
+
+  ConfigRecord onto_itself = r;
+  ASSERT_TRUE(ImportDocument(document, onto_itself).empty());
+  EXPECT_TRUE(SameRecord(onto_itself, r));
+
+  // A count beyond the last entry in use keeps its empty entries: the
+  // gateway reads them.
+  r.RestrictedSiteCount = 6;
+  EXPECT_EQ(EntriesInDocument(r, *SectionNamed("restricted_site")->list, Entries::UpToCount), 6);
+  r.RestrictedSiteCount = 0;
+  EXPECT_EQ(EntriesInDocument(r, *SectionNamed("restricted_site")->list, Entries::UpToCount), 4);
 }
 
 // ---- what an import changes -------------------------------------------------
@@ -193,6 +237,155 @@ TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
   EXPECT_EQ(r.Tables[0].File.length, 0);
 }
 
+// ---- values as their screens store them -------------------------------------
+
+std::string Told(const std::vector<StoredOtherwise>& told) {
+  std::string text;
+  for (const StoredOtherwise& t : told)
+    text += t.key + " " + std::to_string(t.line) + ":" + std::to_string(t.column) + " '" + t.given + "' -> '" +
+            t.stored + "'\n";
+  return text;
+}
+
+TEST(Import, AValueThatChangesIsStoredAsItsScreenStoresItAndTold) {
+  ConfigRecord r = Defaults();
+  std::vector<StoredOtherwise> told;
+  const std::vector<std::string> assignments = {"general.domain=FIDO.Example.NET", "paths.netmail_path=m:\\fd\\netmail",
+                                                "general.site_address=2:280/777"};
+  ASSERT_TRUE(SetValues(assignments, r, &told).empty());
+  EXPECT_EQ(r.Domain.View(), "fido.example.net");
+  EXPECT_EQ(r.NetmailPath.View(), "M:\\FD\\NETMAIL\\");
+  EXPECT_EQ(r.SiteAddress.View(), "2:280/777");
+  EXPECT_EQ(r.SiteAkas[0].View(), "2:280/777") << "as closing General information sets it";
+  EXPECT_EQ(Told(told), "general.domain 0:0 'FIDO.Example.NET' -> 'fido.example.net'\n"
+                        "paths.netmail_path 0:0 'm:\\fd\\netmail' -> 'M:\\FD\\NETMAIL\\'\n");
+  // In a document each is told at its value.
+  ConfigRecord d = Defaults();
+  ASSERT_TRUE(ImportDocument("[general]\nserver_name = 'x'\ndomain = 'A.B'\n", d, &told).empty());
+  EXPECT_EQ(Told(told), "general.domain 3:10 'A.B' -> 'a.b'\n");
+}
+
+TEST(Import, AValueAsTheExportWroteItStaysByteForByte) {
+  ConfigRecord r = Defaults();
+  r.Domain = "UPPER.EXAMPLE";           // its screen would lower it
+  r.UucpSecondary = "2:/4713";          // no net
+  r.BadHandles[4] = "lower";            // its screen would raise it
+  r.BadHandleCount = 3;
+  const ConfigRecord before = r;
+  std::string document = Export(r);
+  std::vector<StoredOtherwise> told;
+  ConfigRecord onto_itself = r;
+  ASSERT_TRUE(ImportDocument(document, onto_itself, &told).empty());
+  EXPECT_TRUE(SameRecord(onto_itself, before));
+  EXPECT_EQ(Told(told), "");
+  // The same document with one value changed changes that value alone.
+  document.replace(document.find("set_direct = false"), 18, "set_direct = true");
+  ASSERT_TRUE(ImportDocument(document, r, &told).empty());
+  ConfigRecord expected = before;
+  expected.SetDirect = 1;
+  EXPECT_TRUE(SameRecord(r, expected));
+  EXPECT_EQ(Told(told), "");
+}
+
+TEST(Import, AddressesAreCompletedFromTheSiteAddressTheDocumentGives) {
+  for (const char* document : {"[general]\nuucp_secondary = '5'\nsite_address = '2:280/777'\n",
+                               "[general]\nsite_address = '2:280/777'\nuucp_secondary = '5'\n",
+                               "address_remap = [{from = '.1', to = '7/3'}]\ngeneral.site_address = '2:280/777'\n"}) {
+    SCOPED_TRACE(document);
+    ConfigRecord r = Defaults();
+    std::vector<StoredOtherwise> told;
+    ASSERT_TRUE(ImportDocument(document, r, &told).empty());
+    EXPECT_EQ(r.SiteAkas[0].View(), "2:280/777");
+    if (r.AddressRemapCount == 0) {
+      EXPECT_EQ(r.UucpSecondary.View(), "2:280/5");
+    } else {
+      EXPECT_EQ(r.AddressRemaps[0].From.View(), "2:280/777.1");
+      EXPECT_EQ(r.AddressRemaps[0].To.View(), "2:7/3");
+    }
+  }
+}
+
+TEST(Import, TheFirstSiteAddressFollowsASiteAddressThatChanges) {
+  std::vector<StoredOtherwise> told;
+  // Unchanged, the site address leaves the first site address as given.
+  ConfigRecord r = Defaults();
+  ASSERT_TRUE(ImportDocument("[general]\nsite_address = '2:250/100'\nsite_akas = ['2:250/9', '2:250/8']\n", r, &told)
+                  .empty());
+  EXPECT_EQ(r.SiteAkas[0].View(), "2:250/9");
+  EXPECT_EQ(Told(told), "");
+  // Changed, it sets it, and a first site address given otherwise is told.
+  ASSERT_TRUE(ImportDocument("[general]\nsite_address = '2:250/7'\nsite_akas = ['2:250/9', '2:250/8']\n", r, &told)
+                  .empty());
+  EXPECT_EQ(r.SiteAkas[0].View(), "2:250/7");
+  EXPECT_EQ(r.SiteAkas[1].View(), "2:250/8");
+  EXPECT_EQ(Told(told), "general.site_akas[1] 3:14 '2:250/9' -> '2:250/7'\n");
+  // Cleared, it clears it.
+  ASSERT_TRUE(ImportDocument("general.site_address = ''\n", r, &told).empty());
+  EXPECT_EQ(r.SiteAkas[0].View(), "");
+  EXPECT_EQ(r.SiteAkas[1].View(), "2:250/8");
+}
+
+TEST(Import, AFlagIsTakenAsItsFieldTakesItAndOneThatIsNoFlagIsRefused) {
+  struct Case {
+    const char* given;
+    std::uint8_t group, mask;
+    const char* told;  // "" when stored as given
+  };
+  const Case cases[] = {{"B3", 2, 4, ""}, {"b3", 2, 4, "B3"}, {"D8 and more", 4, 128, "D8"},
+                        {"No", 0, 0, ""}, {"no", 0, 0, "No"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    ConfigRecord r = Defaults();
+    r.HandleFlagGroup = 1, r.HandleFlagMask = 1;
+    std::vector<StoredOtherwise> told;
+    const std::vector<std::string> assignment = {std::string("userid.selected_flag=") + c.given};
+    ASSERT_TRUE(SetValues(assignment, r, &told).empty());
+    EXPECT_EQ(r.HandleFlagGroup, c.group);
+    EXPECT_EQ(r.HandleFlagMask, c.mask);
+    EXPECT_EQ(told.empty() ? "" : told[0].stored, c.told);
+  }
+  // Its screen would store these as No: a flag meant is not dropped unseen.
+  for (const char* given : {"E9", "A9", "A", "", "é3"}) {
+    SCOPED_TRACE(given);
+    ConfigRecord r = Defaults();
+    const std::vector<std::string> assignment = {std::string("userid.selected_flag='") + given + "'"};
+    const std::vector<Refused> refused = SetValues(assignment, r);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].what, Refusal::NotAFlag);
+  }
+}
+
+TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHolds) {
+  ConfigRecord r = Defaults();
+  r.Domain = "UPPER.EXAMPLE";
+  const DocumentCheck check = CheckDocument(
+      "[general]\ndomain = 'UPPER.EXAMPLE'\nuucp_secondary = '5'\n[[infobot_response]]\ntrigger = 'help@x'\n"
+      "file = 'HELP.TXT'\n",
+      r);
+  EXPECT_TRUE(check.refusals.empty()) << Described(check.refusals);
+  EXPECT_EQ(Told(check.stored_otherwise), "general.domain 2:10 'UPPER.EXAMPLE' -> 'upper.example'\n"
+                                          "general.uucp_secondary 3:18 '5' -> '2:250/5'\n"
+                                          "infobot_response[1].trigger 5:11 'help@x' -> 'HELP'\n");
+  // The import keeps the domain that the record holds already.
+  EXPECT_EQ(check.imported.Domain.View(), "UPPER.EXAMPLE");
+  EXPECT_EQ(check.imported.UucpSecondary.View(), "2:250/5");
+  EXPECT_EQ(r.UucpSecondary.View(), "") << "the record is not changed";
+  std::vector<std::string> places = check.places;
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(places, (std::vector<std::string>{"general.domain", "general.uucp_secondary", "infobot_response",
+                                              "infobot_response[1].file", "infobot_response[1].trigger"}));
+  EXPECT_EQ(CheckDocument("[general\n", r).refusals.at(0).what, Refusal::NotToml);
+}
+
+TEST(IsDocument, TomlWithAKeyIsAndAKeywordTextIsNot) {
+  EXPECT_TRUE(IsDocument("general.domain = 'x'\n"));
+  EXPECT_TRUE(IsDocument(Export(Defaults())));
+  EXPECT_FALSE(IsDocument("SITE_ADDRESS 2:250/100\nSITE_NAME board.example\n"));
+  EXPECT_FALSE(IsDocument(""));
+  EXPECT_FALSE(IsDocument("# only a comment\n"));
+  EXPECT_FALSE(IsDocument(std::string(100, '\0')));
+}
+
 // ---- what is refused ----------------------------------------------------------
 
 struct RefusalCase {
@@ -276,7 +469,7 @@ TEST(SetValues, TakeValuesAsTheDocumentWritesThemAndBareTexts) {
   ASSERT_TRUE(refused.empty()) << Described(refused);
   EXPECT_EQ(r.Domain.View(), "example.org");
   EXPECT_EQ(r.ServerName.View(), "x = y");
-  EXPECT_EQ(r.UucpSecondary.View(), "123");
+  EXPECT_EQ(r.UucpSecondary.View(), "2:250/123") << "a bare text, completed from the site address";
   EXPECT_EQ(r.SetDirect, 1);
   EXPECT_EQ(r.UserBaseType, 1);
   EXPECT_EQ(r.HandleFlagGroup, 4);
@@ -311,6 +504,33 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   EXPECT_TRUE(SameRecord(r, before));
 }
 
+TEST(SetValues, ATableIsSetWholeOrByItsKeysNeverBoth) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"general=1", "general.domain=x"},
+      {"posting_limits=[]", "posting_limits.posts=2"},
+      {"posting_limits={security_level = 1}", "posting_limits.posts=2"},
+      {"general.domain=x", "general={domain = 'y'}"},
+  };
+  for (const std::vector<std::string>& assignments : cases) {
+    SCOPED_TRACE(assignments[0] + " " + assignments[1]);
+    ConfigRecord r = Defaults();
+    const ConfigRecord before = r;
+    const std::vector<Refused> refused = SetValues(assignments, r);
+    ASSERT_EQ(refused.size(), 1u) << Described(refused);
+    EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
+    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
+    EXPECT_EQ(refused[0].detail, assignments[0].substr(0, assignments[0].find_first_of(".=")));
+    EXPECT_TRUE(SameRecord(r, before));
+  }
+  // A key set twice, or a table set twice, keeps the last.
+  ConfigRecord r = Defaults();
+  const std::vector<std::string> twice = {"general.domain=x", "general.domain=y", "posting_limits={posts = 1}",
+                                          "posting_limits={posts = 2}"};
+  ASSERT_TRUE(SetValues(twice, r).empty());
+  EXPECT_EQ(r.Domain.View(), "y");
+  EXPECT_EQ(r.PostingLimitPosts.Get(), 2);
+}
+
 TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
   ConfigRecord r = Defaults();
   r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
@@ -323,6 +543,7 @@ TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
       {"paths.update_semaphores", "[\n  'M:\\FD\\FDRESCAN.NOW',\n  'M:\\FD\\FMRESCAN.NOW',\n]"},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
+  for (int i = 1; i < 6; ++i) r.RestrictedSites[i].Site.length = 0;  // LISTSERV alone
   r.RestrictedSiteCount = 1;
   EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
   EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));

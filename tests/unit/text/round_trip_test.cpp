@@ -1,7 +1,8 @@
 // The export of a record, imported onto that record, changes none of its
 // bytes; imported onto the defaults of an empty directory, it carries every
-// meaningful byte. Over the records of the fuzz corpora and a few hundred
-// generated ones.
+// entry, and every meaningful byte but those of the values it tells as
+// stored otherwise (as their screens store them). Over the records of the
+// fuzz corpora and a few hundred generated ones.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/flags.h"
 #include "tests/unit/text/text_fixture.h"
 
 namespace config::text::testing {
@@ -72,20 +74,59 @@ ConfigRecord Generated(std::mt19937& rng) {
   return record;
 }
 
+// What an import of record's export onto the defaults must give: record,
+// with every list counted as long as the document holds it, each value
+// told as stored otherwise set to what was stored, and the first site
+// address following a site address that the import changed.
+ConfigRecord Expected(const ConfigRecord& record, const std::vector<StoredOtherwise>& told) {
+  ConfigRecord expected = record;
+  for (const DocumentSection& section : DocumentSections()) {
+    const RecordTable* list = section.list;
+    for (const DocumentKey& key : section.keys)
+      if (BareList(key) && key.entries == Entries::UpToCount) list = BareList(key);
+    if (list != nullptr)
+      CountOf(expected, *list) = static_cast<std::uint8_t>(EntriesInDocument(record, *list, Entries::UpToCount));
+  }
+  for (const StoredOtherwise& value : told) {
+    std::uint8_t* bytes = FieldBytes(expected, *value.field, value.entry);
+    if (value.field->kind == ValueKind::FlagPair) {
+      const FlagSpec flag = ParseFlagSpec(value.stored);
+      bytes[0] = flag.group, bytes[1] = flag.mask;
+    } else {
+      bytes[0] = static_cast<std::uint8_t>(value.stored.size());
+      std::memcpy(bytes + 1, value.stored.data(), value.stored.size());
+    }
+  }
+  if (expected.SiteAddress.View() != Defaults().SiteAddress.View()) expected.SiteAkas[0] = expected.SiteAddress.View();
+  return expected;
+}
+
 void ExpectRoundTrip(const std::string& name, const ConfigRecord& record) {
   SCOPED_TRACE(name);
   const std::string document = Export(record);
 
   ConfigRecord onto_itself = record;
-  const std::vector<Refused> refused = ImportDocument(document, onto_itself);
+  std::vector<StoredOtherwise> told;
+  const std::vector<Refused> refused = ImportDocument(document, onto_itself, &told);
   ASSERT_TRUE(refused.empty()) << Described(refused) << document;
   EXPECT_TRUE(SameRecord(onto_itself, record)) << document;
+  EXPECT_TRUE(told.empty()) << told.front().key;
 
+  // Onto the defaults every entry travels, and every value as it was given
+  // but those told: what their screens store of them.
   ConfigRecord onto_defaults = Defaults();
-  ASSERT_TRUE(ImportDocument(document, onto_defaults).empty());
-  EXPECT_TRUE(SameMeaning(onto_defaults, record)) << document;
-  // And the second export is the first.
-  EXPECT_EQ(Export(onto_defaults), document);
+  ASSERT_TRUE(ImportDocument(document, onto_defaults, &told).empty());
+  EXPECT_TRUE(SameMeaning(onto_defaults, Expected(record, told))) << document;
+  // With nothing told, the second export is the first.
+  if (told.empty()) {
+    EXPECT_EQ(Export(onto_defaults), document);
+  }
+  // And what the import made goes back onto itself unchanged.
+  const std::string second = Export(onto_defaults);
+  ConfigRecord again = onto_defaults;
+  ASSERT_TRUE(ImportDocument(second, again, &told).empty());
+  EXPECT_TRUE(SameRecord(again, onto_defaults));
+  EXPECT_TRUE(told.empty());
 }
 
 TEST(RoundTrip, EveryRecordOfTheFuzzCorpora) {
