@@ -24,9 +24,11 @@ std::string requested_file_name;
 std::string ConfigDirectory;
 std::string ConfigFileName(kDefaultFileName);
 
-void ResolveConfigPath(std::string_view first_argument) {
+void ResolveConfigPath(std::string_view first_argument) { ResolveConfigPath(first_argument, base::ProgramDir()); }
+
+void ResolveConfigPath(std::string_view first_argument, const std::string& directory) {
   // A host path, kept whole: cut, it would name another directory.
-  ConfigDirectory = base::ProgramDir();
+  ConfigDirectory = directory;
   ConfigFileName = kDefaultFileName;
   requested_file_name.clear();
   if (const std::optional<std::string_view> value = ConfigValue(first_argument)) {

@@ -1,4 +1,5 @@
-// Where the configuration file is: the program's directory and the file
+// Where the configuration file is: the gateway directory (the program's
+// own unless another is named, config/gateway_directory.h) and the file
 // name, "NORVANE.CFG" unless the first argument's CONFIG= names another.
 #pragma once
 
@@ -13,6 +14,9 @@ namespace config {
 extern std::string ConfigDirectory;
 extern std::string ConfigFileName;
 
+// The configuration in directory (a host path ending in "/"), by default
+// the program's own.
+void ResolveConfigPath(std::string_view first_argument, const std::string& directory);
 void ResolveConfigPath(std::string_view first_argument);
 // The value after CONFIG= in the first argument, as typed; nothing when the
 // argument carries no CONFIG=.

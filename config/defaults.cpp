@@ -17,7 +17,7 @@ constexpr Remap kMailboxRemaps[] = {{"ROOT", "SYSOP"}, {"POSTMASTER", "SYSOP"}};
 
 }  // namespace
 
-void ApplyDefaults(ConfigRecord& r, std::string_view program_dir) {
+void ApplyDefaults(ConfigRecord& r, std::string_view gateway_dir) {
   r.UucpAddress = kDefaultUucpAddress;
   r.SiteAddress = kDefaultSiteAddress;
   r.SiteAkas[0] = kDefaultSiteAddress;
@@ -25,7 +25,7 @@ void ApplyDefaults(ConfigRecord& r, std::string_view program_dir) {
   r.ServerName = "mail-daemon";
   r.NetmailPath = "M:\\FD\\NETMAIL\\";
   r.MessageBasePath = "M:\\RA\\JAMBASE\\EMAIL";
-  std::string log = std::string(program_dir);
+  std::string log = std::string(gateway_dir);
   r.LogFile = base::AddSlash(log) + std::string(kDefaultLogName);
   r.UserBasePath = "M:\\RA\\MSGBASE\\USERS.BBS";
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view kDefaultDomain = "yoursite.example";
 inline constexpr std::string_view kDefaultLogName = "NORVANE.LOG";
 
 // Fills the zeroed record with the built-in defaults. The log file lies in
-// program_dir (a host directory). Count bytes stay 0: the save recounts.
-void ApplyDefaults(ConfigRecord& record, std::string_view program_dir);
+// gateway_dir (a host directory, where the gateway keeps its files). Count
+// bytes stay 0: the save recounts.
+void ApplyDefaults(ConfigRecord& record, std::string_view gateway_dir);
 
 }  // namespace config

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "config/table.h"
 
@@ -163,6 +164,45 @@ const RecordField& FieldOf(const DocumentKey& key) {
   for (const RecordField& field : RecordFields())
     if (field.name == key.field) return field;
   std::abort();  // a layout naming no field of the record
+}
+
+std::span<const NamedKey> DocumentKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    const std::string entry = "." + std::string(kEntryNumber);
+    std::vector<NamedKey> all = {{std::string(kRevisionKey.key), &kRevisionKey}};
+    for (const DocumentSection& section : DocumentSections()) {
+      const std::string name(section.name);
+      all.push_back({name});
+      if (section.list != nullptr) all.push_back({name + entry});
+      for (const DocumentKey& key : section.keys) {
+        if (section.list != nullptr) {
+          all.push_back({name + entry + "." + std::string(key.key), &key});
+        } else {
+          all.push_back({KeyPath(section, key), &key});
+          if (BareList(key)) all.push_back({KeyPath(section, key) + entry, &key});
+        }
+      }
+    }
+    return all;
+  }();
+  return keys;
+}
+
+const NamedKey* DocumentKeyNamed(std::string_view name) {
+  // Each part that is a number stands for N.
+  std::string general;
+  while (!name.empty()) {
+    const std::size_t dot = name.find('.');
+    const std::string_view part = name.substr(0, dot);
+    const bool number = !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    general += number ? kEntryNumber : part;
+    if (dot == std::string_view::npos) break;
+    general += '.';
+    name.remove_prefix(dot + 1);
+  }
+  for (const NamedKey& key : DocumentKeys())
+    if (key.name == general) return &key;
+  return nullptr;
 }
 
 std::string KeyPath(const DocumentSection& section, const DocumentKey& key) {

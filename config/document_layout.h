@@ -66,6 +66,23 @@ std::optional<DocumentPlace> PlaceNamed(std::string_view name);
 // The field of the field table that key stands for.
 const RecordField& FieldOf(const DocumentKey& key);
 
+// Every key of the document by its name, in the order of the document: the
+// revision; each table and its keys; each list, its entries (LIST.N, N
+// standing for the number of an entry) and the keys of an entry
+// (LIST.N.KEY). A key holding a list of bare texts is followed by its
+// entries (userid.bad_handles.N).
+inline constexpr std::string_view kEntryNumber = "N";
+struct NamedKey {
+  std::string name;
+  // The key of the value the name stands for; nullptr for a table, a list
+  // or an entry of a list.
+  const DocumentKey* key = nullptr;
+};
+std::span<const NamedKey> DocumentKeys();
+// The key of DocumentKeys that name is, with a number in place of N as well
+// ("restricted_site.3.site"); nullptr for none.
+const NamedKey* DocumentKeyNamed(std::string_view name);
+
 // The table a key holds as a list of bare texts; nullptr for a single value.
 inline const RecordTable* BareList(const DocumentKey& key) {
   const RecordField& field = FieldOf(key);

@@ -90,7 +90,7 @@ std::optional<std::uint32_t> FileCrc(const std::string& path) {
 
 void BuildDefaults() {
   ClearRecord();
-  ApplyDefaults(TheConfig, base::ProgramDir());
+  ApplyDefaults(TheConfig, ConfigDirectory);
   CorrectHandleLengths(TheConfig);
 }
 

@@ -24,9 +24,18 @@ struct Option {
   std::string_view operand;      // as the usage names it
   std::string_view description;  // "\n" between its lines
   bool Switches::*flag = nullptr;  // the switch it sets, when it is one
+  // The setting it gives its operand to, when it is one.
+  std::optional<std::string> Switches::*setting = nullptr;
+
+  bool IsSwitch() const { return flag != nullptr || setting != nullptr; }
 };
 
 const Option kOptions[] = {
+    {"--dir", "", Command::Edit, Operands::One, "DIR",
+     "work on the configuration in DIR, with any command (so\n"
+     "does NORVANE_DIR=DIR): an existing directory, every link\n"
+     "on its path one a save follows",
+     nullptr, &Switches::directory},
     {"--export", "", Command::Export, Operands::Optional, "[FILE]",
      "write the whole configuration as a TOML document to FILE,\n"
      "or to standard output when FILE is missing or -"},
@@ -38,12 +47,26 @@ const Option kOptions[] = {
      "record or a keyword text); nothing when there is none"},
     {"--get", "", Command::Get, Operands::One, "KEY", "print one value of the document"},
     {"--set", "", Command::Set, Operands::OneOrMore, "KEY=VALUE...", "set values by the rules of --import, and save"},
+    {"--keys", "", Command::Keys, Operands::None, "",
+     "print every KEY of the document, one a line; N stands for\n"
+     "the number of an entry"},
+    {"--choices", "", Command::Choices, Operands::One, "KEY",
+     "print the words KEY takes, one a line (none for a text or\n"
+     "a number)"},
     {"--help", "-h", Command::Help, Operands::None, "", "show this text"},
     {"--version", "", Command::Version, Operands::None, "", "show the version"},
     {"--no-mouse", "", Command::Edit, Operands::None, "",
      "leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
      "with the mouse on, hold Shift to select text", &Switches::no_mouse},
 };
+
+// The lines of the usage that show how a command line is made.
+constexpr std::string_view kSynopsis =
+    "Usage: norvcfg [-config=NAME] [--dir DIR] [--no-mouse]\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --export [FILE] | --import FILE\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --check [FILE]\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --get KEY | --set KEY=VALUE...\n"
+    "       norvcfg --keys | --choices KEY | --help | --version\n";
 
 const Option* OptionNamed(std::string_view argument) {
   for (const Option& option : kOptions)
@@ -87,6 +110,21 @@ void Refuse(CommandLine& line, std::string error, std::string hint = {}) {
   line.hint = std::move(hint);
 }
 
+// Which directory the configuration lives in, as the usage says it.
+std::string_view WhereItLives(config::DirectoryNamedBy named_by) {
+  switch (named_by) {
+    case config::DirectoryNamedBy::Option:
+      return "The configuration lives in the directory --dir names:";
+    case config::DirectoryNamedBy::Environment:
+      return "The configuration lives in the directory NORVANE_DIR names:";
+    case config::DirectoryNamedBy::Build:
+      return "The configuration lives in the gateway directory of this build:";
+    case config::DirectoryNamedBy::Program:
+      break;
+  }
+  return "The configuration lives in the directory of this program:";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
@@ -99,6 +137,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     const Option* option = OptionNamed(argument);
     if (option != nullptr && option->flag != nullptr) {
       line.switches.*option->flag = true;
+    } else if (option != nullptr && option->setting != nullptr) {
+      std::optional<std::string>& setting = line.switches.*option->setting;
+      if (setting) {
+        Refuse(line, std::string(option->name) + " is given twice");
+        return line;
+      }
+      if (next + 1 == arguments.size()) {
+        Refuse(line, std::string(option->name) + " needs " + std::string(option->operand));
+        return line;
+      }
+      setting = std::string(arguments[++next]);
     } else if (option != nullptr) {
       if (command != nullptr) {
         Refuse(line, std::string(command->name) + " and " + std::string(option->name) + " cannot go together");
@@ -133,6 +182,8 @@ bool IsTextCommand(Command command) {
     case Command::Check:
     case Command::Get:
     case Command::Set:
+    case Command::Keys:
+    case Command::Choices:
       return true;
     case Command::Edit:
     case Command::Help:
@@ -142,10 +193,15 @@ bool IsTextCommand(Command command) {
   return false;
 }
 
-std::string Usage(std::string_view config_directory) {
+bool UsesGatewayDirectory(Command command) {
+  return command == Command::Edit || (IsTextCommand(command) && command != Command::Keys && command != Command::Choices);
+}
+
+std::string ShortUsage() { return std::string(kSynopsis) + "norvcfg --help tells more\n"; }
+
+std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_directory) {
   constexpr std::size_t kNameColumn = 21;
   std::string options;
-  std::string switches;
   for (const Option& option : kOptions) {
     std::string name = "  ";
     if (!option.alias.empty()) name += std::string(option.alias) + ", ";
@@ -158,17 +214,12 @@ std::string Usage(std::string_view config_directory) {
       description.remove_prefix(end + 1);
     }
     options += name + std::string(description) + "\n";
-    if (option.flag != nullptr) switches += " [" + std::string(option.name) + "]";
   }
-  return "Usage: norvcfg [-config=NAME]" + switches +
-         "\n"
-         "       norvcfg [-config=NAME] --export [FILE] | --import FILE | --check [FILE]\n"
-         "       norvcfg [-config=NAME] --get KEY | --set KEY=VALUE...\n"
-         "       norvcfg --help | --version\n"
+  return std::string(kSynopsis) +
          "\n"
          "Full-screen editor of NORVANE.CFG, the configuration of the Norvane mail\n"
-         "gateway, and the configuration as a text document for scripts and git.\n"
-         "The configuration lives in the directory of this program:\n"
+         "gateway, and the configuration as a text document for scripts and git.\n" +
+         std::string(WhereItLives(named_by)) + "\n"
          "  " + std::string(config_directory) + "NORVANE.CFG\n"
          "\n"
          "  -config=NAME       edit NAME in that directory instead. It comes first;\n"
@@ -178,9 +229,16 @@ std::string Usage(std::string_view config_directory) {
          "\n"
          "A KEY is a table and one of its keys (general.domain, options.set_direct,\n"
          "userid.max_length), a table (posting_limits) or a list (restricted_site),\n"
-         "as --export writes them; messages count the entries of a list from 1.\n"
+         "as --export writes them and --keys lists them; messages count the entries\n"
+         "of a list from 1.\n"
          "A VALUE is written as in the document (true, 12, 'B3', ['A', 'B']); a text\n"
          "may also stand bare: --set general.domain=example.org.\n"
+         "A FILE may be /dev/stdin, /dev/stdout or /dev/fd/N, read or written where\n"
+         "it stands, or a pipe or a device such as /dev/null; --export refuses the\n"
+         "configuration and its backup.\n"
+         "A text or a flag is stored as typing it on its screen stores it: a text\n"
+         "longer than its field is cut, a flag that is none (E9) is No; each value\n"
+         "stored otherwise than given is told on standard error, with exit status 0.\n"
          "\n"
          "Keys: the arrows move, Enter opens or edits, Esc goes back (in the main\n"
          "menu Esc or Quit ends the program), F1 shows help, Ins, Del and Enter add,\n"
@@ -194,10 +252,12 @@ std::string Usage(std::string_view config_directory) {
          "1 when a save failed and was not retried, when another program's version of\n"
          "the file was kept, when a held or unreadable file was not retried, or after\n"
          "a fatal error, 2 without a usable terminal, with a CONFIG= value that is not\n"
-         "a file name or an argument that is not taken, 128+n after signal n.\n"
-         "--check: 0 without problems, 1 with problems, 2 when the file cannot be read.\n"
-         "The other commands: 0 done, 1 when the configuration cannot be read or\n"
-         "written, 2 when a document or a value is refused; nothing is written then.\n";
+         "a file name, a --dir or NORVANE_DIR that is no directory to use, or an\n"
+         "argument that is not taken, 128+n after signal n.\n"
+         "Of --check: 0 without problems, 1 with problems, 2 when the file cannot be\n"
+         "read. Of the other commands: 0 done, 1 when the configuration cannot be\n"
+         "read or written, 2 when a document, a key or a value is refused; nothing\n"
+         "is written then.\n";
 }
 
 }  // namespace editor

@@ -2,10 +2,13 @@
 // one row each, and the refusal of anything else before a screen opens.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/gateway_directory.h"
 
 namespace editor {
 
@@ -18,11 +21,14 @@ enum class Command {
   Check,
   Get,
   Set,
+  Keys,     // the keys of the document
+  Choices,  // the words a key takes
 };
 
-// Switches of the editor's run, set by options that are no command.
+// Switches of the run, set by options that are no command.
 struct Switches {
   bool no_mouse = false;  // leave the mouse to the terminal
+  std::optional<std::string> directory;  // --dir: the gateway directory
 };
 
 struct CommandLine {
@@ -43,10 +49,18 @@ struct CommandLine {
 // arguments: without the program's name.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
-// Whether the command works on the configuration without a terminal.
+// Whether the command runs without a terminal and answers on standard
+// output: those on the configuration, and those on its document's keys.
 bool IsTextCommand(Command command);
+// Whether the command works on the configuration in the gateway directory:
+// the editor and the text commands, not those that tell of the document's
+// keys alone (--keys, --choices).
+bool UsesGatewayDirectory(Command command);
 
-// The usage, with the directory the configuration lives in.
-std::string Usage(std::string_view config_directory);
+// The usage lines alone, as a refused command line is answered.
+std::string ShortUsage();
+// The whole usage, with the directory the configuration lives in (ending in
+// "/") and who named it.
+std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_directory);
 
 }  // namespace editor

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "config/store.h"
 #include "editor/screen_slots.h"
 #include "editor/theme.h"
 #include "base/files.h"
@@ -10,6 +9,10 @@
 #include "kit/screen.h"
 #include "base/text.h"
 #include "platform/dos_file.h"
+
+#ifndef NORVANE_DATA_DIR
+#define NORVANE_DATA_DIR "/usr/local/share/norvane"
+#endif
 
 namespace editor {
 
@@ -68,14 +71,29 @@ Lookup AddSection(base::SharedTextFile& file, const std::string& header, kit::Pi
 
 }  // namespace
 
+std::vector<std::string>& HelpDirectories() {
+  static std::vector<std::string> directories = {base::ProgramDir(), std::string(NORVANE_DATA_DIR "/")};
+  return directories;
+}
+
+std::string HelpFilePath() {
+  const std::string name(kHelpFileName);
+  std::string first;
+  for (const std::string& directory : HelpDirectories()) {
+    const std::string path = platform::ResolveFixedName(directory, name);
+    if (platform::GetAttributes(path).exists) return path;
+    if (first.empty()) first = path;
+  }
+  return first;
+}
+
 void ShowHelp(std::string_view topic) {
   kit::SaveScreen(slot::kHelp);
   kit::PickList viewer;
   BuildViewer(viewer);
 
   base::SharedTextFile file;
-  const std::string path =
-      platform::ResolveFixedName(config::ConfigDirectory, std::string(kHelpFileName));
+  const std::string path = HelpFilePath();
   if (!base::OpenSharedText(file, path, base::kTextModeRead, base::ShareReadWriteDenyNone)) {
     viewer.AddItem(NoticeLine(kCannotOpen));
   } else {

@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "config/gateway_directory.h"
 #include "config/store.h"
 #include "editor/app.h"
 #include "editor/command_line.h"
 #include "editor/session.h"
+#include "editor/text_messages.h"
 #include "editor/text_commands.h"
 #include "editor/version_and_exit_codes.h"
-#include "base/files.h"
 #include "platform/exit.h"
 #include "platform/fd_io.h"
 #include "platform/terminal.h"
@@ -31,13 +32,21 @@ void PrintVersion() {
               editor::ProgramVersion.data());
 }
 
-// A command line that is not taken ends the program before anything is
-// opened: what was wrong, what was probably meant, and the usage.
-int RefuseCommandLine(const editor::CommandLine& line) {
-  std::fprintf(stderr, "norvcfg: %s\n", line.error.c_str());
-  if (!line.hint.empty()) std::fprintf(stderr, "norvcfg: %s\n", line.hint.c_str());
-  std::fprintf(stderr, "\n%s", editor::Usage(base::ProgramDir()).c_str());
+// A usage error ends the program before anything is opened: what was
+// wrong, what was probably meant, and the usage lines.
+int RefuseUsage(const std::string& error, const std::string& hint = {}) {
+  std::fprintf(stderr, "norvcfg: %s\n", error.c_str());
+  if (!hint.empty()) std::fprintf(stderr, "norvcfg: %s\n", hint.c_str());
+  std::fprintf(stderr, "\n%s", editor::ShortUsage().c_str());
   return editor::kExitUsage;
+}
+
+// The directory --help names: the one in use, or as named when it cannot
+// be used (which the commands refuse).
+std::string DirectoryToShow(const config::DirectoryChoice& choice) {
+  if (choice.by == config::DirectoryNamedBy::Program) return choice.named;
+  if (const config::GatewayDirectory checked = config::CheckGatewayDirectory(choice.named)) return checked.path;
+  return choice.named.ends_with('/') ? choice.named : choice.named + "/";
 }
 
 int RunTextCommand(const editor::CommandLine& line) {
@@ -66,25 +75,31 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const editor::CommandLine line = editor::ParseCommandLine(arguments);
-  if (line.Refused()) return RefuseCommandLine(line);
+  if (line.Refused()) return RefuseUsage(line.error, line.hint);
+  const config::DirectoryChoice choice = config::ChooseGatewayDirectory(line.switches.directory);
   if (line.command == editor::Command::Help) {
-    std::fputs(editor::Usage(base::ProgramDir()).c_str(), stdout);
+    std::fputs(editor::Usage(choice.by, DirectoryToShow(choice)).c_str(), stdout);
     return editor::kExitNormal;
   }
   if (line.command == editor::Command::Version) {
     PrintVersion();
     return editor::kExitNormal;
   }
+  if (!editor::UsesGatewayDirectory(line.command)) return RunTextCommand(line);
+
+  std::string directory = choice.named;
+  if (choice.by != config::DirectoryNamedBy::Program) {
+    const config::GatewayDirectory checked = config::CheckGatewayDirectory(choice.named);
+    if (!checked) return RefuseUsage(editor::DirectoryRefusalText(choice, checked));
+    directory = checked.path;
+  }
   // A CONFIG= value with a directory in it would be taken as a missing
   // file, and every edit would end in a save that cannot succeed.
-  config::ResolveConfigPath(line.config_argument);
+  config::ResolveConfigPath(line.config_argument, directory);
   if (!line.config_argument.empty() && !config::ConfigFileNameIsPlain()) {
     const std::string_view value = *config::ConfigValue(line.config_argument);
-    std::fprintf(stderr,
-                 "norvcfg: CONFIG= takes a file name in the program's directory (%s), not \"%.*s\"\n"
-                 "Try 'norvcfg --help'.\n",
-                 base::ProgramDir().c_str(), static_cast<int>(value.size()), value.data());
-    return editor::kExitUsage;
+    return RefuseUsage("CONFIG= takes a file name in the gateway directory (" + directory + "), not \"" +
+                       std::string(value) + "\"");
   }
   if (editor::IsTextCommand(line.command)) return RunTextCommand(line);
 

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "config/document_layout.h"
 #include "config/record_check.h"
 #include "config/store.h"
 #include "config/table.h"
 #include "config/text/document.h"
+#include "editor/command_files.h"
 #include "editor/text_messages.h"
 #include "editor/version_and_exit_codes.h"
 #include "base/files.h"
@@ -121,28 +123,23 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
     Say(output.err, name + " is longer than any document of the configuration");
     return false;
   };
-  if (name == kStandardStream) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got == 0) return true;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        Say(output.err, std::string("cannot read standard input: ") + std::strerror(errno));
-        return false;
-      }
-      document.append(buffer, static_cast<std::size_t>(got));
-      if (document.size() > kDocumentLimit) return too_long();
-    }
+  const CommandFile file = CommandFileNamed(name, FileUse::Read);
+  if (file.kind != CommandFile::Kind::File) {
+    const int error = ReadWhole(file, kDocumentLimit, document);
+    if (error == EFBIG) return too_long();
+    if (error == 0) return true;
+    Say(output.err, "cannot read " + (name == kStandardStream ? std::string("standard input") : name) + ": " +
+                        std::strerror(error));
+    return false;
   }
-  platform::DosFile file;
+  platform::DosFile dos_file;
   std::int64_t size = 0;
-  int result = file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
-  if (result == platform::kIoOk) result = file.Size(size);
+  int result = dos_file.Open(name, platform::OpenKind::Existing, base::ShareReadDenyNone);
+  if (result == platform::kIoOk) result = dos_file.Size(size);
   if (result == platform::kIoOk && size > static_cast<std::int64_t>(kDocumentLimit)) return too_long();
   std::size_t got = 0;
   document.resize(static_cast<std::size_t>(size));
-  if (result == platform::kIoOk) result = file.Read(document.data(), document.size(), got);
+  if (result == platform::kIoOk) result = dos_file.Read(document.data(), document.size(), got);
   if (result != platform::kIoOk) {
     Say(output.err, "cannot read " + name + ": " + platform::IoResultText(result));
     return false;
@@ -151,14 +148,26 @@ bool ReadDocument(const std::string& name, std::string& document, TextOutput& ou
   return true;
 }
 
-// Replaces the file named whole, or leaves it as it was.
-bool WriteDocument(const std::string& name, const std::string& document, TextOutput& output) {
-  platform::DosFile file;
-  int result = file.Open(name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
-  if (result == platform::kIoOk) result = file.Write(document.data(), document.size());
-  if (result == platform::kIoOk) result = file.Close();
+// Replaces the file named whole, or leaves it as it was; a descriptor or a
+// stream gets the document as it comes.
+bool WriteDocument(const CommandFile& file, const std::string& document, TextOutput& output) {
+  if (file.IsStandardOutput()) {
+    output.out += document;
+    return true;
+  }
+  if (file.kind != CommandFile::Kind::File) {
+    if (const int error = WriteWhole(file, document); error != 0) {
+      Say(output.err, "cannot write " + file.name + ": " + std::strerror(error));
+      return false;
+    }
+    return true;
+  }
+  platform::DosFile dos_file;
+  int result = dos_file.Open(file.name, platform::OpenKind::Replace, base::ShareReadWriteDenyNone);
+  if (result == platform::kIoOk) result = dos_file.Write(document.data(), document.size());
+  if (result == platform::kIoOk) result = dos_file.Close();
   if (result == platform::kIoOk) return true;
-  Say(output.err, "cannot write " + name + ": " + platform::IoResultText(result));
+  Say(output.err, "cannot write " + file.name + ": " + platform::IoResultText(result));
   return false;
 }
 
@@ -229,14 +238,26 @@ int Save(TextOutput& output) {
   return kExitNotDone;
 }
 
+// A document written over the configuration, or over the backup that
+// keeps the file a save replaced, would lose what it holds.
+std::optional<std::string> RefusalOfExportTo(const CommandFile& file) {
+  const std::string shown = file.name == kStandardStream ? "standard output" : file.name;
+  if (IsSameFile(file, config::ConfigPath())) return shown + " is the configuration itself (" + config::ConfigPath() + ")";
+  if (IsSameFile(file, config::BackupPath()))
+    return shown + " is the backup of the configuration (" + config::BackupPath() + ")";
+  return std::nullopt;
+}
+
 int Export(const CommandLine& line, TextOutput& output) {
+  const CommandFile file =
+      CommandFileNamed(line.operands.empty() ? std::string(kStandardStream) : line.operands[0], FileUse::Write);
+  if (const std::optional<std::string> refusal = RefusalOfExportTo(file)) {
+    Say(output.err, *refusal + "; nothing written");
+    return kExitUsage;
+  }
   if (!Load(output)) return kExitNotDone;
   const std::string document = config::text::ExportDocument(config::TheConfig, Heading());
-  if (line.operands.empty() || line.operands[0] == kStandardStream) {
-    output.out += document;
-    return kExitNormal;
-  }
-  return WriteDocument(line.operands[0], document, output) ? kExitNormal : kExitNotDone;
+  return WriteDocument(file, document, output) ? kExitNormal : kExitNotDone;
 }
 
 int Import(const CommandLine& line, TextOutput& output) {
@@ -329,9 +350,25 @@ int CheckDocumentFile(const std::string& path, const std::string& document, Text
 
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
-  if (!line.operands.empty())
-    if (const std::optional<std::string> document = DocumentAt(path)) return CheckDocumentFile(path, *document, output);
-  const config::FileCheck check = config::CheckFile(path);
+  // A descriptor or a stream, read once, is checked as a file of its bytes.
+  const CommandFile file = CommandFileNamed(path, FileUse::Read);
+  const bool read_once = file.kind != CommandFile::Kind::File;
+  std::string bytes;
+  if (read_once) {
+    if (const int error = ReadWhole(file, kDocumentLimit, bytes); error != 0) {
+      Say(output.err, "cannot read " + path + ": " + std::strerror(error));
+      return kExitUnreadable;
+    }
+  }
+  if (!line.operands.empty()) {
+    const std::optional<std::string> document =
+        read_once ? (config::text::IsDocument(bytes) ? std::optional<std::string>(bytes) : std::nullopt)
+                  : DocumentAt(path);
+    if (document) return CheckDocumentFile(path, *document, output);
+  }
+  std::optional<BytesAsFile> as_file;
+  if (read_once) as_file.emplace(bytes);
+  const config::FileCheck check = config::CheckFile(as_file ? as_file->Path() : path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";
   };
@@ -353,6 +390,21 @@ int Check(const CommandLine& line, TextOutput& output) {
   return check.Clean() ? kExitNormal : kExitProblems;
 }
 
+int Keys(TextOutput& output) {
+  for (const config::NamedKey& key : config::DocumentKeys()) output.out += key.name + "\n";
+  return kExitNormal;
+}
+
+int Choices(const CommandLine& line, TextOutput& output) {
+  const std::optional<std::vector<std::string>> words = config::text::WordsOf(line.operands[0]);
+  if (!words) {
+    Say(output.err, line.operands[0] + ": no such key in the configuration (norvcfg --keys lists them)");
+    return kExitUsage;
+  }
+  for (const std::string& word : *words) output.out += word + "\n";
+  return kExitNormal;
+}
+
 }  // namespace
 
 int RunTextCommand(const CommandLine& line, TextOutput& output) {
@@ -368,6 +420,10 @@ int RunTextCommand(const CommandLine& line, TextOutput& output) {
       return Set(line, output);
     case Command::Check:
       return Check(line, output);
+    case Command::Keys:
+      return Keys(output);
+    case Command::Choices:
+      return Choices(line, output);
     case Command::Edit:
     case Command::Help:
     case Command::Version:

@@ -1,5 +1,7 @@
 #include "editor/text_messages.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "config/field_rules.h"
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/links.h"
 
 namespace editor {
 namespace {
@@ -106,6 +109,13 @@ std::string WithCause(const std::string& text, int error) {
   return error != 0 ? text + ": " + Cause(error) : text;
 }
 
+// Of a link followed or refused: whose it is, and when one is followed.
+std::string LinkOwnedBy(const std::string& link, std::uint32_t owner) {
+  return link + " is a symbolic link owned by " + platform::UserName(owner);
+}
+constexpr std::string_view kWhenLinksAreFollowed =
+    " only when this user or root owns it and no other user can write its directory";
+
 // "2 lines", "1 line": of the keyword text, that the import ignored.
 std::string LinesIgnored(int count) {
   return std::to_string(count) + (count == 1 ? " line" : " lines");
@@ -190,9 +200,7 @@ std::string LineText(const StoreEvent& event) {
     case Event::SaveFailed:
       return WithCause("cannot write " + path, event.error);
     case Event::UntrustedLink:
-      return path + " is a symbolic link owned by " + platform::UserName(event.owner) +
-             "; a save follows a link only when this user or root owns it and no other user "
-             "can write its directory";
+      return LinkOwnedBy(path, event.owner) + "; a save follows a link" + std::string(kWhenLinksAreFollowed);
     case Event::BackupMade:
       return "the old file kept as " + FileName(path);
     case Event::RescueWritten:
@@ -226,17 +234,11 @@ std::string RefusalText(const config::text::Refused& r) {
     case Refusal::NoCodePage437:
       what = r.detail + " has no code page 437 form";
       break;
-    case Refusal::TooLong:
-      what = Num(r.value) + " characters, longer than its " + Num(r.limit);
-      break;
     case Refusal::OutOfRange:
       what = Num(r.value) + " is outside 0 to " + Num(r.limit);
       break;
     case Refusal::NotAChoice:
       what = "'" + r.detail + "' is none of " + WordList(r.words);
-      break;
-    case Refusal::NotAFlag:
-      what = "'" + r.detail + "' is no flag: A1 to D8, or No";
       break;
     case Refusal::TooManyEntries:
       what = Num(r.value) + " entries, more than the " + Num(r.limit) + " its table holds";
@@ -337,6 +339,35 @@ std::string NotLoadedText(const StoreEvent& failure) { return LineText(failure) 
 std::string SavedText(const std::string& backup) {
   std::string text = "saved " + config::ConfigPath();
   if (!backup.empty()) text += " (" + LineText({Event::BackupMade, backup}) + ")";
+  return text;
+}
+
+std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const config::GatewayDirectory& refused) {
+  std::string named;
+  switch (choice.by) {
+    case config::DirectoryNamedBy::Option:
+      named = "--dir " + choice.named;
+      break;
+    case config::DirectoryNamedBy::Environment:
+      named = std::string(config::kDirectoryVariable) + "=" + choice.named;
+      break;
+    case config::DirectoryNamedBy::Build:
+    case config::DirectoryNamedBy::Program:
+      named = "the gateway directory " + choice.named;
+      break;
+  }
+  std::string why;
+  if (refused.untrusted)
+    why = LinkOwnedBy(refused.untrusted->link, refused.untrusted->owner) +
+          "; a link on the way to the gateway directory is followed" + std::string(kWhenLinksAreFollowed);
+  else if (refused.error == ENOENT)
+    why = "no such directory";
+  else if (refused.error == ENOTDIR)
+    why = "not a directory";
+  else
+    why = Cause(refused.error);
+  const std::string text = named + ": " + why;
+  if (choice.by == config::DirectoryNamedBy::Build) return text + " (name another with --dir or NORVANE_DIR)";
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "config/gateway_directory.h"
 #include "config/legacy_import.h"
 #include "config/record_check.h"
 #include "config/store.h"
@@ -46,7 +47,11 @@ std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
 // NORVANE.BAK)" when backup, the path the store told, is not empty.
 std::string SavedText(const std::string& backup);
 
-// "general.domain: 48 characters, longer than its 43"; the place in the
+// Why a directory named as the gateway directory is not taken, naming who
+// named it: "--dir /srv/b1: no such directory".
+std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const config::GatewayDirectory& refused);
+
+// "general.domian: no such key in the configuration"; the place in the
 // document is the caller's.
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"

@@ -23,6 +23,12 @@ std::string ExportDocument(const ConfigRecord& record, std::span<const std::stri
 // Nothing for a key the document has not.
 std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key);
 
+// The words a key takes, as a VALUE may give them ("true", "Reply and
+// forward"): those of a choice, and true and false; none for a key of
+// another kind. The key as config::DocumentKeyNamed takes it; nothing for a
+// key the document has not.
+std::optional<std::vector<std::string>> WordsOf(std::string_view key);
+
 // Why a document, or an assignment, is refused.
 enum class Refusal {
   NotToml,         // detail: the parser's words
@@ -30,10 +36,8 @@ enum class Refusal {
   UnknownKey,
   WrongType,       // wants: what the key takes
   NoCodePage437,   // detail: the character (U+20AC)
-  TooLong,         // value: the length; limit: the capacity
   OutOfRange,      // value; low, limit: what the field holds
   NotAChoice,      // detail: the word; words: the choices
-  NotAFlag,        // detail: the text
   TooManyEntries,  // value: the entries; limit: the capacity
   WholeAndKeys,    // a --set of a table whole and of its keys; detail: the table
 };
@@ -70,9 +74,11 @@ struct StoredOtherwise {
 // stored bytes is stored as its screen stores it when it is typed into
 // its field (config/field_rules.h): through the field's edit kind, its
 // edit length and capacity, and its exit procedure; a site address that
-// changes sets the first site address too. A value the export wrote stays
-// as it is, byte for byte. Each value stored otherwise is told in
-// *stored_otherwise (when given), in the order of the document.
+// changes sets the first site address too. So a text longer than its field
+// is cut as its edit cuts it, and a flag text the screen makes No is No:
+// neither is refused. A value the export wrote stays as it is, byte for
+// byte. Each value stored otherwise is told in *stored_otherwise (when
+// given), in the order of the document.
 std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record,
                                     std::vector<StoredOtherwise>* stored_otherwise = nullptr);
 

@@ -1,6 +1,7 @@
 // The document is laid out here, line by line in the order of the layout,
 // so that two exports compare line by line; toml++ writes each value.
 #include <string>
+#include <vector>
 
 #include "config/document_layout.h"
 #include "config/table.h"
@@ -129,6 +130,19 @@ std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_vie
   }
   if (BareList(*place->key)) return BareListText(record, *place->key);
   return ValueText(ValueOf(record, *place->key));
+}
+
+std::optional<std::vector<std::string>> WordsOf(std::string_view key) {
+  const NamedKey* named = DocumentKeyNamed(key);
+  if (named == nullptr) return std::nullopt;
+  std::vector<std::string> words;
+  if (named->key == nullptr) return words;
+  const RecordField& field = FieldOf(*named->key);
+  if (field.kind == ValueKind::YesNo)
+    for (const bool yes : {true, false}) words.push_back(FormatScalar({yes}));
+  if (field.kind == ValueKind::Choice)
+    for (const std::string_view word : ChoiceWords(field.choices)) words.emplace_back(word);
+  return words;
 }
 
 }  // namespace config::text

@@ -83,11 +83,8 @@ class Importer {
     std::stable_partition(pending_.begin(), pending_.end(),
                           [](const Pending& p) { return p.field->name == kSiteAddressField; });
     const std::string site_address(r_.SiteAddress.View());
-    for (Pending& p : pending_) {
-      const ScreenStores stores = StoresByScreen(*p.field, p.given, r_.SiteAddress.View());
-      if (std::optional<Refused> refused = StoreTyped(*p.field, p.given, stores, Bytes(p)))
-        Refuse(*refused, p.where, p.source);
-    }
+    for (const Pending& p : pending_)
+      StoreTyped(*p.field, StoresByScreen(*p.field, p.given, r_.SiteAddress.View()), Bytes(p));
     if (r_.SiteAddress.View() != site_address) {
       SetFirstSiteAka(r_);
       const bool given_anew = std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) {

@@ -176,12 +176,6 @@ std::optional<Refused> TypedText(const toml::node& node, const RecordField& fiel
     refused.detail = CodePointName(unmapped);
     return refused;
   }
-  if (TakesText(field) && cp437->size() > TextCapacity(field)) {
-    Refused refused{Refusal::TooLong};
-    refused.value = static_cast<long>(cp437->size());
-    refused.limit = static_cast<long>(TextCapacity(field));
-    return refused;
-  }
   text = std::move(*cp437);
   return std::nullopt;
 }
@@ -191,25 +185,18 @@ std::optional<std::string> ShownText(const RecordField& field, const std::uint8_
   return FlagText(bytes[0], bytes[1]);
 }
 
-std::optional<Refused> StoreTyped(const RecordField& field, std::string_view given, const ScreenStores& stores,
-                                  std::uint8_t* bytes) {
+void StoreTyped(const RecordField& field, const ScreenStores& stores, std::uint8_t* bytes) {
   if (TakesText(field)) {
     for (const std::string_view text : {std::string_view(stores.edited), std::string_view(stores.stored)}) {
       const std::size_t length = std::min(text.size(), TextCapacity(field));
       bytes[0] = static_cast<std::uint8_t>(length);
       std::memcpy(bytes + 1, text.data(), length);
     }
-    return std::nullopt;
+    return;
   }
   const FlagSpec flag = ParseFlagSpec(stores.stored);
-  if (flag.group == 0 && !SameWord(base::TrimStr(given), kNoFlagText)) {
-    Refused refused{Refusal::NotAFlag};
-    refused.detail = platform::Cp437ToUtf8Text(given);
-    return refused;
-  }
   bytes[0] = flag.group;
   bytes[1] = flag.mask;
-  return std::nullopt;
 }
 
 std::optional<Refused> ImportScalar(const toml::node& node, const RecordField& field, std::uint8_t* bytes) {

@@ -31,18 +31,16 @@ bool Same(const toml::node& node, const Scalar& scalar);
 // Whether node gives field a value that its screen takes typed: a text for
 // a text field or a flag.
 bool IsTyped(const RecordField& field, const toml::node& node);
-// The text of such a node in code page 437, or why it cannot be the
-// field's: a character code page 437 has not, more than a text field holds.
+// The text of such a node in code page 437, whatever its length, or why it
+// cannot be the field's: not a text, a character code page 437 has not.
 std::optional<Refused> TypedText(const toml::node& node, const RecordField& field, std::string& text);
 // What the export writes of a typed field's bytes, as a text: the text, or
 // the flag (B3, No); nothing for a flag pair that is no flag.
 std::optional<std::string> ShownText(const RecordField& field, const std::uint8_t* bytes);
-// Stores what the field's screen stores of given into its bytes, in the
-// same steps: a text its length and characters, a flag its two bytes. A
-// flag text that the screen would store as no flag is refused, unless it
-// says No.
-std::optional<Refused> StoreTyped(const RecordField& field, std::string_view given, const ScreenStores& stores,
-                                  std::uint8_t* bytes);
+// Stores what the field's screen stores of a text into its bytes, in the
+// same steps: a text its length and characters, as much as the field holds;
+// a flag its two bytes, both 0 for a text the screen makes No.
+void StoreTyped(const RecordField& field, const ScreenStores& stores, std::uint8_t* bytes);
 
 // Stores the value of node, given otherwise than typed, into the field's
 // bytes, or tells why not (the caller adds the key and the place).

@@ -64,7 +64,7 @@ TEST_P(NorvcfgCommandLine, AnswersOnTheRightStreamWithItsExitCodeAndWritesNothin
   EXPECT_EQ(entries, 2u);
 }
 
-constexpr const char* kWantsAFileName = "CONFIG= takes a file name in the program's directory";
+constexpr const char* kWantsAFileName = "CONFIG= takes a file name in the gateway directory";
 constexpr const char* kWantsATerminal = "needs a terminal";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "norvcfg: unknown option \"--helpme\"\n\nUsage: norvcfg"},
         CommandLine{"BareFileName", "TEST.CFG", kExitRefused, nullptr,
                     "norvcfg: did you mean -config=TEST.CFG?\n\nUsage: norvcfg"},
+        CommandLine{"DirWithoutADirectory", "--dir", kExitRefused, nullptr, "norvcfg: --dir needs DIR\n"},
+        CommandLine{"Keys", "--keys", 0, "\ngeneral.domain\n", nullptr},
         CommandLine{"ShortHelp", "-h", 0, "Usage: norvcfg [-config=NAME]", nullptr}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
+
+TEST_F(Scratch, AUsageErrorIsAnsweredByTheUsageLinesAloneAndWhereToReadMore) {
+  InstallEditorHere();
+  for (const char* refused : {"--helpme", "-config=../x.cfg", "--export=x.toml"}) {
+    SCOPED_TRACE(refused);
+    const Finished run = RunProgram({(dir_ / "norvcfg").string(), refused}, dir_);
+    EXPECT_EQ(run.status, kExitRefused) << Described(run);
+    EXPECT_EQ(run.out, "");
+    const std::size_t usage = run.err.find("\nUsage: norvcfg [-config=NAME]");
+    ASSERT_NE(usage, std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nnorvcfg --help tells more\n")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "Exit status")) << "not the whole help:\n" << run.err;
+    // The message, a blank line, five lines of usage and the pointer to more.
+    EXPECT_EQ(std::count(run.err.begin() + usage + 1, run.err.end(), '\n'), 6) << run.err;
+  }
+}
 
 TEST_F(Scratch, HelpNamesTheConfigurationDirectoryTheKeysAndTheExitCodes) {
   InstallEditorHere();

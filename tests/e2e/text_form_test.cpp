@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -235,6 +236,49 @@ TEST_F(TextForm, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(full.status, 1) << Described(full);
   EXPECT_TRUE(Contains(full.err, "norvcfg: cannot write to standard output: No space left on device"))
       << Described(full);
+}
+
+TEST_F(TextForm, StandardStreamsAndDevicesServeAsFile) {
+  MakeConfiguration("first.example");
+  // A log file the gateway knows: a record --check finds nothing in.
+  ASSERT_EQ(Run({"--set", "paths.log_file=C:\\NORVANE\\NORVANE.LOG"}).status, 0);
+  const std::string document = Run({"--export"}).out;
+  ASSERT_FALSE(document.empty());
+  std::ofstream(dir_ / "board.toml") << document;
+  const struct {
+    const char* line;  // run by sh in the directory
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"./norvcfg --export /dev/null", 0, "", ""},
+      {"./norvcfg --export /dev/stdout | head -n 1", 0, document.substr(0, document.find('\n') + 1), ""},
+      // Standard output is written where it stands, after what came before.
+      {"{ echo first; ./norvcfg --export /dev/stdout; } > both.txt && cat both.txt", 0, "first\n" + document, ""},
+      {"sed s/first.example/second.example/ board.toml | ./norvcfg --import /dev/stdin && "
+       "./norvcfg --get general.domain",
+       0, "norvcfg: saved " + Config().string() + "\nsecond.example\n", ""},
+      {"./norvcfg --import /dev/stdin < board.toml", 0, "norvcfg: saved " + Config().string() + "\n", ""},
+      {"./norvcfg --import /dev/null", 0,
+       "norvcfg: " + Config().string() + " holds these values already; nothing written\n", ""},
+      {"./norvcfg --check /dev/stdin < NORVANE.CFG", 0, "", ""},
+      {"cat NORVANE.CFG | ./norvcfg --check /dev/stdin", 0, "", ""},
+      {"printf 'SITENAME x\\n' | ./norvcfg --check /dev/stdin", 1,
+       "/dev/stdin: line 1: unknown keyword SITENAME; the line is ignored\n", ""},
+      {"./norvcfg --check /dev/null", 0, "", ""},
+      // The configuration itself is no FILE to export to, by any name.
+      {"./norvcfg --export NORVANE.CFG", 2, "",
+       "norvcfg: NORVANE.CFG is the configuration itself (" + Config().string() + "); nothing written\n"},
+      {"./norvcfg --export >> NORVANE.CFG", 2, "",
+       "norvcfg: standard output is the configuration itself (" + Config().string() + "); nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Finished run = RunProgram({"sh", "-c", c.line}, dir_);
+    EXPECT_EQ(run.status, c.status) << Described(run);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(fs::file_size(Config()), kRecordSize);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr std::size_t kTopicCount = sizeof kTopics / sizeof kTopics[0];
 // directory.
 struct Harness : fuzz::MemoryConsole {
   Harness() {
-    config::ConfigDirectory = fuzz::ScratchDirectory();
+    editor::HelpDirectories() = {fuzz::ScratchDirectory()};
     editor::DrawMainScreen();
   }
 };

@@ -45,7 +45,7 @@ ConfigRecord StrayBytesRecord() {
 
 ConfigRecord NewDefaultRecord() {
   ConfigRecord r{};
-  ApplyDefaults(r, base::ProgramDir());
+  ApplyDefaults(r, ConfigDirectory);  // the log beside the configuration
   CorrectHandleLengths(r);
   r.RecordRevision = kCurrentRevision;
   return r;
@@ -454,6 +454,16 @@ TEST(ResolveConfigPath, ADirectoryAnywhereInTheValueIsRefused) {
 TEST(ResolveConfigPath, TheNameIsPlacedInTheProgramDirectory) {
   ResolveConfigPath("/config=no-such-file.cfg");
   EXPECT_EQ(ConfigPath(), base::ProgramDir() + "NO-SUCH-FILE.CFG");
+}
+
+TEST(ResolveConfigPath, TheNameIsPlacedInTheGatewayDirectoryGiven) {
+  ResolveConfigPath("/config=no-such-file.cfg", "/srv/boards/b1/");
+  EXPECT_EQ(ConfigDirectory, "/srv/boards/b1/");
+  EXPECT_EQ(ConfigPath(), "/srv/boards/b1/NO-SUCH-FILE.CFG");
+  EXPECT_EQ(BackupPath(), "/srv/boards/b1/NO-SUCH-FILE.BAK");
+  ResolveConfigPath("", "/srv/boards/b1/");
+  EXPECT_EQ(ConfigPath(), "/srv/boards/b1/NORVANE.CFG");
+  ResolveConfigPath("");
 }
 
 }  // namespace

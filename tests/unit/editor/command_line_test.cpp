@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ TEST(CommandLine, TakesTheCommandsWithTheirOperands) {
       {{"--check", "OLD.CFG"}, Command::Check, {"OLD.CFG"}, ""},
       {{"--get", "general.domain"}, Command::Get, {"general.domain"}, ""},
       {{"--set", "a=1", "b=2"}, Command::Set, {"a=1", "b=2"}, ""},
+      {{"--keys"}, Command::Keys, {}, ""},
+      {{"--choices", "paths.user_base_type"}, Command::Choices, {"paths.user_base_type"}, ""},
+      // --dir goes with any command, anywhere after -config=.
+      {{"--dir", "/srv/b1"}, Command::Edit, {}, ""},
+      {{"-config=b.cfg", "--dir", "/srv/b1", "--get", "general.domain"}, Command::Get, {"general.domain"},
+       "-config=b.cfg"},
+      {{"--export", "--dir", "/srv/b1"}, Command::Export, {}, ""},
+      {{"--set", "a=1", "--dir", "/srv/b1", "b=2"}, Command::Set, {"a=1", "b=2"}, ""},
   };
   for (const LineCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -56,6 +65,28 @@ struct RefusedCase {
   std::string_view error;  // a part of it
   std::string hint;
 };
+
+TEST(CommandLine, DirTakesTheWordAfterItWhateverItIs) {
+  struct DirCase {
+    std::vector<std::string_view> arguments;
+    std::optional<std::string> directory;
+  };
+  const DirCase cases[] = {
+      {{}, std::nullopt},
+      {{"--export"}, std::nullopt},
+      {{"--dir", "/srv/b1"}, "/srv/b1"},
+      {{"--dir", "boards/b 2", "--check"}, "boards/b 2"},
+      {{"--dir", "-x"}, "-x"},  // a directory named so; none that exists is refused later
+      {{"--dir", ""}, ""},
+      {{"--no-mouse", "--dir", "--export"}, "--export"},
+  };
+  for (const DirCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(line.Refused()) << Joined(c.arguments) << line.error;
+    EXPECT_EQ(line.switches.directory, c.directory) << Joined(c.arguments);
+  }
+  EXPECT_TRUE(ParseCommandLine(std::vector<std::string_view>{"--dir", "a", "--no-mouse"}).switches.no_mouse);
+}
 
 TEST(CommandLine, RefusesWhatItDoesNotUnderstandAndHintsAtWhatWasMeant) {
   const RefusedCase cases[] = {
@@ -74,6 +105,12 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandAndHintsAtWhatWasMeant) {
       {{"--get"}, "--get needs KEY", ""},
       {{"--set"}, "--set needs KEY=VALUE...", ""},
       {{"--export", "--import", "a"}, "--export and --import cannot go together", ""},
+      {{"--dir"}, "--dir needs DIR", ""},
+      {{"--export", "--dir"}, "--dir needs DIR", ""},
+      {{"--dir", "a", "--dir", "b"}, "--dir is given twice", ""},
+      {{"--choices"}, "--choices needs KEY", ""},
+      {{"--keys", "general"}, "unexpected argument \"general\"", ""},
+      {{"--keys", "--get", "general"}, "--keys and --get cannot go together", ""},
   };
   for (const RefusedCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -83,21 +120,66 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandAndHintsAtWhatWasMeant) {
   }
 }
 
+// Each line of text, without its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionWithinEightyColumns) {
-  const std::string usage = Usage("/srv/norvane/");
+  const std::string usage = Usage(config::DirectoryNamedBy::Program, "/srv/norvane/");
   for (const char* part : {"/srv/norvane/NORVANE.CFG", "-config=NAME", "--export [FILE]", "--import FILE",
                            "--check [FILE]", "--get KEY", "--set KEY=VALUE...", "-h, --help", "--version",
-                           "Exit status:"})
+                           "--dir DIR", "NORVANE_DIR=DIR", "--keys", "--choices KEY", "Exit status:",
+                           "a text\nlonger than its field is cut, a flag that is none (E9) is No"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
-  std::size_t start = 0;
-  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
-    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+  for (const std::string& line : LinesOf(usage)) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(CommandLine, TheUsageSaysWhoNamedTheDirectoryTheConfigurationLivesIn) {
+  const struct {
+    config::DirectoryNamedBy by;
+    const char* says;
+  } cases[] = {
+      {config::DirectoryNamedBy::Program, "The configuration lives in the directory of this program:\n"},
+      {config::DirectoryNamedBy::Option, "The configuration lives in the directory --dir names:\n"},
+      {config::DirectoryNamedBy::Environment, "The configuration lives in the directory NORVANE_DIR names:\n"},
+      {config::DirectoryNamedBy::Build, "The configuration lives in the gateway directory of this build:\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string usage = Usage(c.by, "/srv/b1/");
+    EXPECT_NE(usage.find(std::string(c.says) + "  /srv/b1/NORVANE.CFG\n"), std::string::npos) << usage;
+  }
+}
+
+TEST(CommandLine, TheShortUsageIsTheUsageLinesAndWhereToReadMore) {
+  const std::string usage = Usage(config::DirectoryNamedBy::Program, "/srv/norvane/");
+  const std::vector<std::string> lines = LinesOf(ShortUsage());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), "norvcfg --help tells more");
+  // The same lines the whole usage begins with, and no more than a screenful.
+  const std::vector<std::string> whole = LinesOf(usage);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], whole[i]);
+  EXPECT_TRUE(whole[lines.size() - 1].empty()) << "the usage lines end where the whole usage goes on";
+  EXPECT_LE(lines.size(), 8u);
+  EXPECT_GT(whole.size(), 3 * lines.size());
 }
 
 TEST(CommandLine, OnlyTheTextCommandsRunWithoutATerminal) {
-  for (Command command : {Command::Export, Command::Import, Command::Check, Command::Get, Command::Set})
+  for (Command command : {Command::Export, Command::Import, Command::Check, Command::Get, Command::Set,
+                          Command::Keys, Command::Choices})
     EXPECT_TRUE(IsTextCommand(command));
   for (Command command : {Command::Edit, Command::Help, Command::Version}) EXPECT_FALSE(IsTextCommand(command));
+}
+
+TEST(CommandLine, TheEditorAndTheCommandsOnTheConfigurationUseTheGatewayDirectory) {
+  for (Command command : {Command::Edit, Command::Export, Command::Import, Command::Check, Command::Get, Command::Set})
+    EXPECT_TRUE(UsesGatewayDirectory(command));
+  for (Command command : {Command::Help, Command::Version, Command::Keys, Command::Choices})
+    EXPECT_FALSE(UsesGatewayDirectory(command));
 }
 
 }  // namespace

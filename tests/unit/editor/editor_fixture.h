@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/store.h"
+#include "editor/help.h"
 #include "platform/console.h"
 #include "platform/screen_model.h"
 #include "tests/support/memory_console.h"
@@ -75,6 +76,10 @@ class EditorTest : public testsupport::MemoryConsoleTest {
     dir = pattern + "/";
     config::ConfigDirectory = dir;
     config::ConfigFileName = "NORVANE.CFG";
+    // The help file beside the configuration, as for a program installed
+    // in the gateway's directory.
+    saved_help_directories_ = editor::HelpDirectories();
+    editor::HelpDirectories() = {dir};
     std::memset(&config::TheConfig, 0, sizeof config::TheConfig);
     config::Loaded.LoadSnapshot = 0;
     // A rescue copy that cannot go beside the configuration goes here.
@@ -89,6 +94,7 @@ class EditorTest : public testsupport::MemoryConsoleTest {
     std::filesystem::remove_all(dir, ignored);
     std::filesystem::remove_all(home, ignored);
     setenv("HOME", previous_home.c_str(), 1);
+    editor::HelpDirectories() = saved_help_directories_;
     MemoryConsoleTest::TearDown();
   }
 
@@ -123,6 +129,7 @@ class EditorTest : public testsupport::MemoryConsoleTest {
   std::string home;
 
  private:
+  std::vector<std::string> saved_help_directories_;
   std::string previous_home;
 };
 

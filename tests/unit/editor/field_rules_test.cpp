@@ -29,7 +29,8 @@ using config::ConfigRecord;
 auto& c = config::TheConfig;
 
 // What both doors start from: an empty record but for the site address,
-// from which the other addresses are completed.
+// from which the other addresses are completed, and a selected flag, which
+// a flag made No must clear.
 constexpr std::string_view kSiteAddress = "2:250/100";
 ConfigRecord Start() {
   ConfigRecord r;
@@ -38,6 +39,7 @@ ConfigRecord Start() {
   r.SiteAkas[0] = kSiteAddress;
   r.SiteAkaCount = 1;
   r.MinHandleLength = 4, r.MaxHandleLength = 12;
+  r.HandleFlagGroup = 1, r.HandleFlagMask = 1;  // A1
   return r;
 }
 
@@ -291,6 +293,10 @@ TEST_P(BothDoors, StoreTheSameText) {
 }
 
 const std::string kLongPath = "C:\\" + std::string(77, 'A');  // 80 characters, the field's capacity
+// Texts past their fields: the edit takes as many characters as the field
+// holds and ignores the rest.
+const std::string kFullDomain = "fido." + std::string(38, 'x');  // 43
+const std::string kFullTrigger = "HELP" + std::string(31, 'X');  // 35
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BothDoors,
@@ -338,10 +344,28 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kIgnoredAccount, "mailer-daemon", "MAILER-DAEMON"},
         // CutAtSign.
         Row{kTrigger, "help@board.example", "HELP"},
-        // NormaliseFlagField, after edit kind 4 and two characters.
+        // Past the field's capacity: cut where the edit stops taking
+        // characters, before the exit procedure runs.
+        Row{kDomain, "FIDO." + std::string(45, 'X'), kFullDomain},
+        Row{kServerName, std::string(30, 'n'), std::string(25, 'n')},
+        Row{kUucpAddress, "2:250/100.123456789012345678", "2:250/100.1234567890123"},
+        Row{kNetmailPath, "c:\\" + std::string(90, 'a'), kLongPath},
+        Row{kUserBase, "c:\\ra\\users.bbs /" + std::string(70, 'x'),
+            "C:\\RA\\USERS.BBS /" + std::string(63, 'x')},
+        Row{kSemaphore, std::string(300, 's'), std::string(80, 'S')},
+        Row{kSite, std::string(40, 'l'), std::string(35, 'L')},
+        Row{kBadHandle, std::string(21, 'h'), std::string(20, 'H')},
+        Row{kIgnoredAccount, std::string(36, 'm'), std::string(35, 'M')},
+        Row{kTrigger, "help" + std::string(31, 'x') + "@board.example", kFullTrigger},  // the "@" is never typed
+        Row{kSubject, std::string(80, 'S'), std::string(35, 'S')},
+        // NormaliseFlagField, after edit kind 4 and two characters; what is
+        // no flag is No.
         Row{kSelectedFlag, "b3", "B3"},
         Row{kSelectedFlag, "d8 and more", "D8"},
-        Row{kFlagOverride, "c2", "C2"}),
+        Row{kSelectedFlag, "E9", "No"},
+        Row{kSelectedFlag, "a9", "No"},
+        Row{kFlagOverride, "c2", "C2"},
+        Row{kFlagOverride, "E9", "No"}),
     [](const ::testing::TestParamInfo<Row>& info) { return "Row" + std::to_string(info.index); });
 
 TEST_F(FieldRules, TheSiteAddressSetsTheFirstSiteAddressThroughBothDoors) {

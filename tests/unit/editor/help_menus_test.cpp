@@ -116,16 +116,16 @@ class HelpViewerOnTheShippedFile : public testsupport::MemoryConsoleTest {
  protected:
   void SetUp() override {
     MemoryConsoleTest::SetUp();
-    saved_directory_ = config::ConfigDirectory;
-    config::ConfigDirectory = BinDirectory();
+    saved_directories_ = editor::HelpDirectories();
+    editor::HelpDirectories() = {BinDirectory()};
   }
   void TearDown() override {
-    config::ConfigDirectory = saved_directory_;
+    editor::HelpDirectories() = saved_directories_;
     MemoryConsoleTest::TearDown();
   }
 
  private:
-  std::string saved_directory_;
+  std::vector<std::string> saved_directories_;
 };
 
 TEST_F(HelpViewerOnTheShippedFile, EveryTopicOfTheMenusOpensASection) {

@@ -11,7 +11,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <utility>
 
+#include "base/files.h"
 #include "config/store.h"
 #include "platform/keys.h"
 #include "tests/support/memory_console.h"
@@ -31,16 +33,19 @@ class HelpTest : public testsupport::MemoryConsoleTest {
     char pattern[] = "/tmp/norvane-help-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    saved_directory_ = config::ConfigDirectory;
-    config::ConfigDirectory = dir_.string() + "/";
+    // The directory of the program, then the installation's data directory.
+    fs::create_directory(dir_ / "data");
+    saved_directories_ = editor::HelpDirectories();
+    editor::HelpDirectories() = {dir_.string() + "/", (dir_ / "data").string() + "/"};
   }
   void TearDown() override {
-    config::ConfigDirectory = saved_directory_;
+    editor::HelpDirectories() = saved_directories_;
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
     MemoryConsoleTest::TearDown();
   }
 
+  // A help file beside the program.
   void WriteHelp(const std::string& content, const std::string& name = "NORVCFG.HLP") {
     std::ofstream out(dir_ / name, std::ios::binary);
     out << content;
@@ -71,7 +76,7 @@ class HelpTest : public testsupport::MemoryConsoleTest {
   fs::path dir_;
 
  private:
-  std::string saved_directory_;
+  std::vector<std::string> saved_directories_;
 };
 
 using Lines = std::vector<std::string>;
@@ -161,16 +166,35 @@ TEST_F(HelpTest, ReadErrorIsShownAndTheEditorGoesOn) {
   EXPECT_EQ(Show("GI"), (Lines{"  Cannot open help file..."}));
 }
 
-TEST_F(HelpTest, FileIsLookedForInTheConfigurationDirectoryOnly) {
-  // A help file in the current directory is not the one.
-  const fs::path elsewhere = dir_ / "cwd";
-  fs::create_directory(elsewhere);
-  { std::ofstream(elsewhere / "NORVCFG.HLP", std::ios::binary) << kThreeTopics; }
+TEST_F(HelpTest, FileIsLookedForBesideTheProgramOnlyNotInTheCurrentOrTheGatewayDirectory) {
+  const fs::path elsewhere = dir_ / "cwd", gateway = dir_ / "gateway";
+  for (const fs::path& directory : {elsewhere, gateway}) {
+    fs::create_directory(directory);
+    std::ofstream(directory / "NORVCFG.HLP", std::ios::binary) << kThreeTopics;
+  }
+  const std::string saved_gateway = std::exchange(config::ConfigDirectory, gateway.string() + "/");
   const fs::path saved = fs::current_path();
   fs::current_path(elsewhere);
   const Lines shown = Show("SO");
   fs::current_path(saved);
+  config::ConfigDirectory = saved_gateway;
   EXPECT_EQ(shown, (Lines{"  Cannot open help file..."}));
+}
+
+TEST_F(HelpTest, WithoutOneBesideTheProgramTheFileOfTheDataDirectoryIsShown) {
+  std::ofstream(dir_ / "data" / "norvcfg.hlp", std::ios::binary) << kThreeTopics;
+  EXPECT_EQ(Show("SO"), (Lines{"  so line"}));
+  // One beside the program comes first.
+  WriteHelp("[]SO\r\nbeside the program\r\n");
+  EXPECT_EQ(Show("SO"), (Lines{"  beside the program"}));
+}
+
+TEST(HelpDirectories, AreTheProgramsOwnThenTheDataDirectoryOfTheInstallation) {
+  const std::vector<std::string>& directories = editor::HelpDirectories();
+  ASSERT_EQ(directories.size(), 2u);
+  EXPECT_EQ(directories[0], base::ProgramDir());
+  EXPECT_TRUE(directories[1].starts_with("/")) << directories[1];
+  EXPECT_TRUE(directories[1].ends_with("/share/norvane/")) << directories[1];
 }
 
 // --- The viewer -----------------------------------------------------------------

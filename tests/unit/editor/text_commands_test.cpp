@@ -2,7 +2,9 @@
 // print on which stream, their exit codes, and the file they leave.
 #include "editor/text_commands.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "config/defaults.h"
@@ -204,8 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NotToml", "[general\n", "doc.toml:1:9: not TOML: "},
         RefusedDocument{"UnknownKey", "[general]\nsite_adress = '2:250/1'\n",
                         "doc.toml:2:1: general.site_adress: no such key"},
-        RefusedDocument{"TextTooLong", "[general]\nsite_address = '2:250/100.12345678901234567'\n",
-                        "doc.toml:2:16: general.site_address: 27 characters, longer than its 23"},
         RefusedDocument{"NumberOutOfRange", "[posting_limits]\nposts = 70000\n",
                         "doc.toml:2:9: posting_limits.posts: 70000 is outside 0 to 65535"},
         RefusedDocument{"NotAChoice", "[paths]\nlog_file_type = 'Verbose'\n",
@@ -238,6 +240,34 @@ TEST_F(TextCommands, ValuesAreStoredAsTheirScreensStoreThemAndEachOtherwiseIsTol
   Write("doc.toml", "[general]\ndomain = 'Board.Example'\n");
   ASSERT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), 0);
   EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "doc.toml:2:10: general.domain: stored as 'board.example'\n");
+}
+
+TEST_F(TextCommands, ATextPastItsFieldAndAFlagThatIsNoneAreStoredAsTheirScreensStoreThemAndTold) {
+  Write("NORVANE.CFG", Record());
+  Write("doc.toml", "[general]\nsite_address = '2:250/100.12345678901234567'\n");
+  ASSERT_EQ(Run({"--import", (dir_ + "doc.toml").c_str()}), 0) << output_.err;
+  EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "doc.toml:2:16: general.site_address: stored as '2:250/100.1234567890123'\n");
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  ASSERT_EQ(Run({"--get", "general.site_akas"}), 0);
+  EXPECT_EQ(output_.out, "[\n  '2:250/100.1234567890123',\n]\n");
+
+  ASSERT_EQ(Run({"--set", "userid.selected_flag=B3"}), 0) << output_.err;
+  const std::string long_domain = "general.domain=" + std::string(50, 'D');
+  ASSERT_EQ(Run({"--set", "userid.selected_flag=E9", long_domain}), 0);
+  EXPECT_EQ(output_.err, "norvcfg: userid.selected_flag: stored as 'No'\n"
+                         "norvcfg: general.domain: stored as '" + std::string(43, 'd') + "'\n");
+  ASSERT_EQ(Run({"--get", "userid.selected_flag"}), 0);
+  EXPECT_EQ(output_.out, "No\n");
+
+  // A check of the document names the same values as stored, not refused.
+  Write("long.toml", "[general]\nserver_name = '" + std::string(30, 'x') + "'\n[userid]\nselected_flag = 'E9'\n");
+  const std::string saved = Read("NORVANE.CFG");
+  EXPECT_EQ(Run({"--check", (dir_ + "long.toml").c_str()}), kExitProblems);
+  EXPECT_EQ(output_.out, dir_ + "long.toml:2:15: general.server_name: stored by its screen as '" +
+                             std::string(25, 'x') + "'\n" + dir_ +
+                             "long.toml:4:17: userid.selected_flag: stored by its screen as 'No'\n");
+  EXPECT_EQ(output_.err, "");
+  EXPECT_EQ(Read("NORVANE.CFG"), saved) << "a check writes nothing";
 }
 
 TEST_F(TextCommands, ACheckNamesWhatTheScreensWouldStoreOtherwise) {
@@ -439,6 +469,187 @@ TEST_F(TextCommands, AFailedSaveIsToldAndTheFileStays) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
+// ---- FILE as a descriptor or a stream ------------------------------------------
+
+// A pipe whose ends the test holds; its buffer takes a whole document.
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
+  ~Pipe() {
+    CloseWriteEnd();
+    if (fds[0] >= 0) close(fds[0]);
+  }
+  std::string ReadEnd() const { return "/dev/fd/" + std::to_string(fds[0]); }
+  std::string WriteEnd() const { return "/dev/fd/" + std::to_string(fds[1]); }
+  void Put(std::string_view bytes) {
+    EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    CloseWriteEnd();
+  }
+  std::string TakeAll() {
+    CloseWriteEnd();
+    std::string all;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<std::size_t>(got));
+    return all;
+  }
+  void CloseWriteEnd() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST_F(TextCommands, AnExportGoesToTheDescriptorOrStreamItNames) {
+  Write("NORVANE.CFG", Record());
+  ASSERT_EQ(Run({"--export"}), 0);
+  const std::string document = output_.out;
+
+  // /dev/stdout is standard output itself, as "-" is.
+  ASSERT_EQ(Run({"--export", "/dev/stdout"}), 0) << output_.err;
+  EXPECT_EQ(output_.out, document);
+  Pipe pipe;
+  const std::string write_end = pipe.WriteEnd();
+  ASSERT_EQ(Run({"--export", write_end}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "");
+  EXPECT_EQ(pipe.TakeAll(), document);
+  ASSERT_EQ(Run({"--export", "/dev/null"}), 0) << output_.err;
+  EXPECT_EQ(output_.out + output_.err, "");
+
+  // A named pipe, read by the test (which holds it open for writing too, so
+  // that neither open waits).
+  ASSERT_EQ(mkfifo((dir_ + "fifo").c_str(), 0600), 0);
+  const int fifo = open((dir_ + "fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  ASSERT_EQ(Run({"--export", (dir_ + "fifo").c_str()}), 0) << output_.err;
+  std::string through_fifo(document.size(), '\0');
+  EXPECT_EQ(read(fifo, through_fifo.data(), through_fifo.size()), static_cast<ssize_t>(document.size()));
+  close(fifo);
+  EXPECT_EQ(through_fifo, document);
+  EXPECT_EQ(Read("NORVANE.CFG"), Record()) << "nothing but the document is written";
+
+  EXPECT_EQ(Run({"--export", "/dev/full"}), kExitNotDone);
+  EXPECT_EQ(output_.err, "norvcfg: cannot write /dev/full: No space left on device\n");
+}
+
+TEST_F(TextCommands, AnImportReadsTheDescriptorOrStreamItNames) {
+  Write("NORVANE.CFG", Record("first.example"));
+  ASSERT_EQ(Run({"--export"}), 0);
+  std::string document = output_.out;
+  document.replace(document.find("'first.example'"), 15, "'second.example'");
+
+  Pipe pipe;
+  pipe.Put(document);
+  const std::string read_end = pipe.ReadEnd();
+  ASSERT_EQ(Run({"--import", read_end}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  ASSERT_EQ(Run({"--get", "general.domain"}), 0);
+  EXPECT_EQ(output_.out, "second.example\n");
+
+  // /dev/null is an empty document: nothing changes.
+  ASSERT_EQ(Run({"--import", "/dev/null"}), 0) << output_.err;
+  EXPECT_EQ(output_.out, "norvcfg: " + dir_ + "NORVANE.CFG holds these values already; nothing written\n");
+
+  // A named pipe that another program writes into once it is opened.
+  document.replace(document.find("'second.example'"), 16, "'third.example'");
+  ASSERT_EQ(mkfifo((dir_ + "fifo").c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fifo = open((dir_ + "fifo").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fifo < 0) return;
+    EXPECT_EQ(write(fifo, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+    close(fifo);
+  });
+  const int imported = Run({"--import", (dir_ + "fifo").c_str()});
+  writer.join();
+  ASSERT_EQ(imported, 0) << output_.err;
+  ASSERT_EQ(Run({"--get", "general.domain"}), 0);
+  EXPECT_EQ(output_.out, "third.example\n");
+}
+
+TEST_F(TextCommands, ACheckReadsTheDescriptorOrStreamItNamesOnce) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    int status;
+    std::string out;  // after the name given
+  } cases[] = {
+      {"a good record", Record(), kExitNormal, ""},
+      {"a keyword text", "SITE_ADDRESS 2:250/7\r\nSITENAME x\r\n", kExitProblems,
+       ": line 2: unknown keyword SITENAME; the line is ignored\n"},
+      {"binary bytes of another size", std::string(100, '\0'), kExitProblems,
+       ": file: 100 bytes, where a record has 24891; the editor would read it as a keyword text\n"},
+      {"a document", "[general]\ndomian = 'x'\n", kExitProblems,
+       ":2:1: general.domian: no such key in the configuration\n"},
+  };
+  for (const auto& c : cases) {
+    Pipe pipe;
+    pipe.Put(c.bytes);
+    const std::string read_end = pipe.ReadEnd();
+    EXPECT_EQ(Run({"--check", read_end}), c.status) << c.label << ": " << output_.err;
+    EXPECT_EQ(output_.out, c.out.empty() ? "" : read_end + c.out) << c.label;
+    EXPECT_EQ(output_.err, "") << c.label;
+  }
+  EXPECT_EQ(Run({"--check", "/dev/null"}), kExitNormal) << output_.err;
+  EXPECT_EQ(output_.out + output_.err, "");
+}
+
+TEST_F(TextCommands, AnExportOverTheConfigurationOrItsBackupIsRefusedAndWritesNothing) {
+  Write("NORVANE.CFG", Record());
+  Write("NORVANE.BAK", "the file a save replaced");
+  fs::create_symlink(dir_ + "NORVANE.CFG", dir_ + "link.toml");
+  fs::create_hard_link(dir_ + "NORVANE.BAK", dir_ + "second-name.toml");
+  const struct {
+    std::string file;
+    std::string said;
+  } cases[] = {
+      {dir_ + "NORVANE.CFG", dir_ + "NORVANE.CFG is the configuration itself (" + dir_ + "NORVANE.CFG)"},
+      {dir_ + "link.toml", dir_ + "link.toml is the configuration itself (" + dir_ + "NORVANE.CFG)"},
+      {dir_ + "NORVANE.BAK", dir_ + "NORVANE.BAK is the backup of the configuration (" + dir_ + "NORVANE.BAK)"},
+      {dir_ + "second-name.toml",
+       dir_ + "second-name.toml is the backup of the configuration (" + dir_ + "NORVANE.BAK)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({"--export", c.file}), kExitUsage) << c.file;
+    EXPECT_EQ(output_.err, "norvcfg: " + c.said + "; nothing written\n");
+    EXPECT_EQ(output_.out, "");
+  }
+  // Standard output that is the configuration (an append: >>) is refused too.
+  const int config = open((dir_ + "NORVANE.CFG").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(config, 0);
+  const std::string descriptor = "/dev/fd/" + std::to_string(config);
+  EXPECT_EQ(Run({"--export", descriptor}), kExitUsage);
+  close(config);
+  EXPECT_EQ(output_.err, "norvcfg: " + descriptor + " is the configuration itself (" + dir_ +
+                             "NORVANE.CFG); nothing written\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+  EXPECT_EQ(Read("NORVANE.BAK"), "the file a save replaced");
+
+  // Under -config=, the configuration and the backup are its own.
+  config::ConfigFileName = "TEST.CFG";
+  ASSERT_EQ(Run({"--export", (dir_ + "NORVANE.CFG").c_str()}), 0) << output_.err;
+  EXPECT_TRUE(Contains(Read("NORVANE.CFG"), "# norvcfg 3.0")) << "another file than the configuration";
+}
+
+// ---- The document's keys --------------------------------------------------------
+
+TEST_F(TextCommands, KeysListsTheDocumentsKeysAndChoicesTheWordsOfOne) {
+  ASSERT_EQ(Run({"--keys"}), 0);
+  EXPECT_EQ(output_.err, "");
+  const std::string keys = output_.out;
+  for (const char* key : {"revision\n", "\ngeneral\n", "\ngeneral.domain\n", "\nposting_limits.posts\n",
+                          "\nrestricted_site\n", "\nrestricted_site.N\n", "\nrestricted_site.N.flag_override\n",
+                          "\nuserid.bad_handles\n", "\nuserid.bad_handles.N\n"})
+    EXPECT_TRUE(Contains(keys, key)) << key;
+  EXPECT_EQ(Entries(), std::vector<std::string>{}) << "--keys reads and writes no file";
+
+  ASSERT_EQ(Run({"--choices", "infobot_response.7.type"}), 0);
+  EXPECT_EQ(output_.out, "Return\nReply and forward\nRun\nDelay run\n");
+  ASSERT_EQ(Run({"--choices", "options.cache_tables"}), 0);
+  EXPECT_EQ(output_.out, "true\nfalse\n");
+  ASSERT_EQ(Run({"--choices", "general.domain"}), 0);
+  EXPECT_EQ(output_.out + output_.err, "");
+  EXPECT_EQ(Run({"--choices", "general.domian"}), kExitUsage);
+  EXPECT_EQ(output_.err, "norvcfg: general.domian: no such key in the configuration (norvcfg --keys lists them)\n");
 }
 
 }  // namespace

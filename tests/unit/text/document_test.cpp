@@ -325,14 +325,18 @@ TEST(Import, TheFirstSiteAddressFollowsASiteAddressThatChanges) {
   EXPECT_EQ(r.SiteAkas[1].View(), "2:250/8");
 }
 
-TEST(Import, AFlagIsTakenAsItsFieldTakesItAndOneThatIsNoFlagIsRefused) {
+TEST(Import, AFlagIsTakenAsItsFieldTakesIt) {
   struct Case {
     const char* given;
     std::uint8_t group, mask;
     const char* told;  // "" when stored as given
   };
-  const Case cases[] = {{"B3", 2, 4, ""}, {"b3", 2, 4, "B3"}, {"D8 and more", 4, 128, "D8"},
-                        {"No", 0, 0, ""}, {"no", 0, 0, "No"}};
+  // What its screen makes No is No, and told: a flag meant is not dropped
+  // unseen.
+  const Case cases[] = {{"B3", 2, 4, ""},    {"b3", 2, 4, "B3"}, {"D8 and more", 4, 128, "D8"},
+                        {"No", 0, 0, ""},    {"no", 0, 0, "No"}, {"E9", 0, 0, "No"},
+                        {"A9", 0, 0, "No"},  {"A", 0, 0, "No"},  {"''", 0, 0, "No"},
+                        {"é3", 0, 0, "No"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     ConfigRecord r = Defaults();
@@ -342,17 +346,34 @@ TEST(Import, AFlagIsTakenAsItsFieldTakesItAndOneThatIsNoFlagIsRefused) {
     ASSERT_TRUE(SetValues(assignment, r, &told).empty());
     EXPECT_EQ(r.HandleFlagGroup, c.group);
     EXPECT_EQ(r.HandleFlagMask, c.mask);
+    ASSERT_EQ(told.size(), *c.told == '\0' ? 0u : 1u);
     EXPECT_EQ(told.empty() ? "" : told[0].stored, c.told);
   }
-  // Its screen would store these as No: a flag meant is not dropped unseen.
-  for (const char* given : {"E9", "A9", "A", "", "é3"}) {
-    SCOPED_TRACE(given);
-    ConfigRecord r = Defaults();
-    const std::vector<std::string> assignment = {std::string("userid.selected_flag='") + given + "'"};
-    const std::vector<Refused> refused = SetValues(assignment, r);
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].what, Refusal::NotAFlag);
-  }
+}
+
+TEST(Import, ATextLongerThanItsFieldIsStoredAsItsEditKeepsItAndTold) {
+  ConfigRecord r = Defaults();
+  std::vector<StoredOtherwise> told;
+  const std::string document = "[general]\nserver_name = '" + std::string(26, 'x') +
+                               "'\n[paths]\nnetmail_path = 'c:\\" + std::string(90, 'n') +
+                               "'\nupdate_semaphores = ['" + std::string(300, 's') + "']\n";
+  ASSERT_TRUE(ImportDocument(document, r, &told).empty());
+  EXPECT_EQ(r.ServerName.View(), std::string(25, 'x'));
+  // Edit kind 10 raises what the edit takes; the closing "\" finds no room.
+  EXPECT_EQ(r.NetmailPath.View(), "C:\\" + std::string(77, 'N'));
+  EXPECT_EQ(r.UpdateSemaphores[0].View(), std::string(80, 'S'));
+  EXPECT_EQ(Told(told), "general.server_name 2:15 '" + std::string(26, 'x') + "' -> '" + std::string(25, 'x') +
+                            "'\n"
+                            "paths.netmail_path 4:16 'c:\\" + std::string(90, 'n') + "' -> 'C:\\" +
+                            std::string(77, 'N') + "'\n"
+                            "paths.update_semaphores[1] 5:22 '" + std::string(300, 's') + "' -> '" +
+                            std::string(80, 'S') + "'\n");
+
+  // Given to --set; an assignment has no line.
+  const std::vector<std::string> too_long = {"general.domain=" + std::string(44, 'A')};
+  ASSERT_TRUE(SetValues(too_long, r, &told).empty());
+  EXPECT_EQ(r.Domain.View(), std::string(43, 'a'));
+  EXPECT_EQ(Told(told), "general.domain 0:0 '" + std::string(44, 'A') + "' -> '" + std::string(43, 'a') + "'\n");
 }
 
 TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHolds) {
@@ -375,6 +396,20 @@ TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHold
   EXPECT_EQ(places, (std::vector<std::string>{"general.domain", "general.uucp_secondary", "infobot_response",
                                               "infobot_response[1].file", "infobot_response[1].trigger"}));
   EXPECT_EQ(CheckDocument("[general\n", r).refusals.at(0).what, Refusal::NotToml);
+}
+
+TEST(CheckDocument, TellsATextPastItsFieldAndAFlagThatIsNoneAsStoredNotRefused) {
+  ConfigRecord r = Defaults();
+  r.HandleFlagGroup = 2, r.HandleFlagMask = 4;
+  const DocumentCheck check =
+      CheckDocument("[general]\ndomain = '" + std::string(50, 'd') + "'\n[userid]\nselected_flag = 'E9'\n", r);
+  EXPECT_TRUE(check.refusals.empty()) << Described(check.refusals);
+  EXPECT_EQ(Told(check.stored_otherwise), "general.domain 2:10 '" + std::string(50, 'd') + "' -> '" +
+                                              std::string(43, 'd') + "'\n"
+                                              "userid.selected_flag 4:17 'E9' -> 'No'\n");
+  EXPECT_EQ(check.imported.Domain.View(), std::string(43, 'd'));
+  EXPECT_EQ(check.imported.HandleFlagGroup, 0);
+  EXPECT_EQ(check.imported.HandleFlagMask, 0);
 }
 
 TEST(IsDocument, TomlWithAKeyIsAndAKeywordTextIsNot) {
@@ -427,8 +462,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownTable", "\n[genral]\n", Refusal::UnknownKey, "genral", 2, 2},
         RefusalCase{"UnknownEntryKey", "[[restricted_site]]\nsite = 'A'\nflag = 'B3'\n", Refusal::UnknownKey,
                     "restricted_site[1].flag", 3, 1},
-        RefusalCase{"TextTooLong", "[general]\nserver_name = '" + std::string(26, 'x') + "'\n", Refusal::TooLong,
-                    "general.server_name", 2, 15},
         RefusalCase{"NoCodePage437", "[general]\ndomain = 'a€'\n", Refusal::NoCodePage437, "general.domain", 2, 10},
         RefusalCase{"PcGlyphIsNoControlByte", "[general]\ndomain = 'a☺'\n", Refusal::NoCodePage437,
                     "general.domain", 2, 10},
@@ -438,7 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NegativeNumber", "revision = -1\n", Refusal::OutOfRange, "revision", 1, 12},
         RefusalCase{"NotAChoice", "[paths]\nuser_base_type = 'Txt'\n", Refusal::NotAChoice, "paths.user_base_type",
                     2, 18},
-        RefusalCase{"NotAFlag", "[userid]\nselected_flag = 'E9'\n", Refusal::NotAFlag, "userid.selected_flag", 2, 17},
+        RefusalCase{"FlagPairOutOfRange", "[userid]\nselected_flag = 0x10000\n", Refusal::OutOfRange,
+                    "userid.selected_flag", 2, 17},
+        RefusalCase{"FlagOfAnotherType", "[userid]\nselected_flag = true\n", Refusal::WrongType,
+                    "userid.selected_flag", 2, 17},
         RefusalCase{"WrongType", "[options]\nset_direct = 'yes'\n", Refusal::WrongType, "options.set_direct", 2, 14},
         RefusalCase{"ListOfATable", "[[general]]\n", Refusal::WrongType, "general", 1, 1},
         RefusalCase{"TooManyEntries", Permissions(11), Refusal::TooManyEntries, "encoded_file_permission",
@@ -493,14 +529,6 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   EXPECT_EQ(refused[1].key, "general.nope");
   EXPECT_EQ(refused[2].what, Refusal::NotToml);
   EXPECT_EQ(refused[3].what, Refusal::UnknownKey);
-  EXPECT_TRUE(SameRecord(r, before));
-
-  const std::vector<std::string> too_long = {"general.domain=" + std::string(44, 'a')};
-  const std::vector<Refused> refused_text = SetValues(too_long, r);
-  ASSERT_EQ(refused_text.size(), 1u);
-  EXPECT_EQ(refused_text[0].what, Refusal::TooLong);
-  EXPECT_EQ(refused_text[0].key, "general.domain");
-  EXPECT_EQ(refused_text[0].line, 0) << "an assignment has no line";
   EXPECT_TRUE(SameRecord(r, before));
 }
 
