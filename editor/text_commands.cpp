@@ -1,10 +1,13 @@
 #include "editor/text_commands.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/document_layout.h"
@@ -17,6 +20,7 @@
 #include "editor/version_and_exit_codes.h"
 #include "base/files.h"
 #include "platform/dos_file.h"
+#include "platform/fd_io.h"
 
 namespace editor {
 namespace {
@@ -35,28 +39,43 @@ void Say(std::string& stream, std::string_view line) {
   stream += '\n';
 }
 
-// While the configuration file is waited for, the user learns why.
+// While the configuration file is waited for, the user learns why: at
+// once on a terminal, where someone waits too; otherwise only when the wait
+// ends in failure, before the line that says so, since cron mails whatever
+// a command writes and a wait that ended well is no news.
+struct WaitingLine {
+  bool said = false;   // on the terminal, or kept for a failure
+  std::string untold;  // kept
+};
+WaitingLine waiting_line;
+
 void SayWaiting() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
-  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
+  if (std::exchange(waiting_line.said, true)) return;
+  const std::string line =
+      "norvcfg: " + LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting\n";
+  if (isatty(STDERR_FILENO))
+    platform::WriteAll(STDERR_FILENO, line);
+  else
+    waiting_line.untold = line;
 }
-void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
+// Only a file another program really holds is waited for as "in use".
+void TellWaiting(const base::OpenOutcome& so_far) {
+  if (so_far.result == platform::kIoSharingViolation) SayWaiting();
+}
+// A wait ended in failure: now it is told.
+void SayTheWaitFailed(TextOutput& output) { output.err += std::exchange(waiting_line.untold, {}); }
 
 // Loads the record as the editor does. A file that is there but cannot be
-// read is not replaced by the defaults here, as the editor does before the
-// operator's eyes: false, with the reason told.
+// read is not replaced by anything: false, with the reason told.
 bool Load(TextOutput& output) {
-  bool readable = true;
   const base::ScopedRetryPauseHook waiting(TellWaiting);
-  config::LoadConfiguration([&](const StoreEvent& event) {
+  const bool loaded = config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
+        SayTheWaitFailed(output);
+        [[fallthrough]];
       case Event::Unreadable:
-        Say(output.err, LineText(event) + "; nothing done");
-        readable = false;
+        Say(output.err, NotLoadedText(event));
         break;
       case Event::IgnoredLines:
         Say(output.err, LineText(event));
@@ -69,9 +88,23 @@ bool Load(TextOutput& output) {
   // to the save. A record as it is stored: its revision is raised by a save
   // that writes, not by the load, so that an export imported back changes
   // no byte.
-  if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
-  if (readable && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
-  return readable;
+  if (loaded && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
+  if (loaded && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
+  return loaded;
+}
+
+// Loads for a command that saves: the save lock first, held to the end of
+// the save, so that the saves of commands run side by side (each setting
+// its own value) follow one another and every one is kept.
+bool LoadToSave(TextOutput& output) {
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
+  const bool locked = config::HoldSaveLock([&](const StoreEvent& event) {
+    if (event.what == Event::WaitingForSave) SayWaiting();
+    if (event.what != Event::InUse) return;
+    SayTheWaitFailed(output);
+    Say(output.err, NotLoadedText(event));
+  });
+  return locked && Load(output);
 }
 
 std::vector<std::string> Heading() {
@@ -200,6 +233,7 @@ int Save(TextOutput& output) {
     case config::SaveOutcome::Declined:
       break;
   }
+  if (failure && failure->what == Event::InUse) SayTheWaitFailed(output);
   Say(output.err, SaveFailureText(failure) + "; it is as it was");
   return kExitNotDone;
 }
@@ -227,12 +261,12 @@ int Export(const CommandLine& line, TextOutput& output) {
 }
 
 int Import(const CommandLine& line, TextOutput& output) {
-  // Loaded first: a change another program makes while the document is
-  // read is found by the save.
-  if (!Load(output)) return kExitNotDone;
+  // The document first, which may come slowly down a pipe: the save lock is
+  // held only from the load on.
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
+  if (!LoadToSave(output)) return kExitNotDone;
   const std::string source = name == kStandardStream ? "(standard input)" : name;
   std::vector<config::text::StoredOtherwise> told;
   const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
@@ -253,7 +287,7 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!Load(output)) return kExitNotDone;
+  if (!LoadToSave(output)) return kExitNotDone;
   std::vector<config::text::StoredOtherwise> told;
   const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
   if (!refusals.empty()) return Refuse(refusals, {}, output);
@@ -374,6 +408,7 @@ int Choices(const CommandLine& line, TextOutput& output) {
 }  // namespace
 
 int RunTextCommand(const CommandLine& line, TextOutput& output) {
+  waiting_line = {};
   switch (line.command) {
     case Command::Export:
       return Export(line, output);
