@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "platform/clock.h"
+#include "platform/exit.h"
 
 namespace base {
 
@@ -70,6 +71,10 @@ void PauseBefore(const OpenOutcome& so_far) {
   if (so_far.attempts < kAttemptsWithoutPause) return;  // the next is one of the first
   if (retry_pause_hook) retry_pause_hook(so_far);
   platform::TheClock().PauseMs(kRetryPauseMs);
+  // A termination signal that came during the pause (which it ended) ends
+  // the program here, as it would in a key wait: nothing is open between
+  // two attempts.
+  platform::HonourTerminationSignal();
 }
 
 // Results that no retry can change.

@@ -13,7 +13,10 @@
 
 namespace base {
 
-// Retries after the first attempt: an open makes at most 31 attempts.
+// Retries after the first attempt: an open makes at most 31 attempts. A
+// termination signal during a retry's pause ends the program at once
+// (platform::HonourTerminationSignal) in a program that has the
+// termination handlers.
 inline constexpr std::uint16_t RetryCount = 30;
 // The first attempts that follow one another without a pause.
 inline constexpr int kAttemptsWithoutPause = 5;

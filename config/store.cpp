@@ -1,6 +1,7 @@
 #include "config/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -126,6 +127,36 @@ bool ChangedUnasked(const std::string& path) {
   return ChangedSinceLoad() && platform::StampOf(path) != accepted_stamp;
 }
 
+// Where a rescue copy may go, in the order tried: beside the
+// configuration, then $HOME; each ends in "/".
+std::vector<std::string> RescueDirectories() {
+  std::vector<std::string> directories = {DirectoryOf(ConfigPath())};
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    std::string in_home = home;
+    directories.push_back(base::AddSlash(in_home));
+  }
+  return directories;
+}
+
+// Writes the record as a new private file under the first free rescue name
+// in directory; path tells the name taken, or the last one tried.
+int WriteRescueIn(const std::string& directory, std::string& path) {
+  const int taken = platform::IoResultFromErrno(EEXIST);
+  const std::string name = LastComponent(ConfigFileName);
+  int result = taken;
+  for (int n = 0; n < kRescueNames && result == taken; ++n) {
+    path = directory + RescueName(name, n);
+    struct stat there {};
+    if (lstat(path.c_str(), &there) == 0) continue;
+    // Taken between the look and the close, the name is passed over too.
+    platform::DosFile file;
+    result = file.Open(path, platform::OpenKind::CreatePrivate, base::ShareReadWriteDenyNone);
+    if (result == platform::kIoOk) result = file.Write(&TheConfig, kRecordSize);
+    if (result == platform::kIoOk) result = file.Close();
+  }
+  return result;
+}
+
 class Teller {
  public:
   Teller(const Notify& notify, std::string path) : notify_(notify), path_(std::move(path)) {}
@@ -155,10 +186,19 @@ SaveOutcome Failed(const Teller& tell, int result) {
   return SaveOutcome::Failed;
 }
 
-int TakeSaveLock(platform::ReplaceLock& lock, const Teller& tell) {
+// Held from the checks of a save to its rename, or from HoldSaveLock to
+// the end of the next save.
+platform::ReplaceLock save_lock;
+
+// Lets go of the save lock at the end of a save, whatever became of it.
+struct ReleaseSaveLockAtEnd {
+  ~ReleaseSaveLockAtEnd() { save_lock.Release(); }
+};
+
+int TakeSaveLock(const Teller& tell) {
   bool told = false;
   const base::OpenOutcome taken = base::RetryWhileInUse([&] {
-    const int result = lock.TryTake(tell.path());
+    const int result = save_lock.TryTake(tell.path());
     if (result == platform::kIoSharingViolation && !told) {
       told = true;
       tell(Event::WaitingForSave);
@@ -195,15 +235,15 @@ void TakeRecordAsLoaded(const std::string& path) {
 // program changed since is asked about, the lock let go meanwhile: nobody
 // waits for the operator.
 SaveOutcome LockedSave(const Confirm* confirm, const Notify& notify) {
+  const ReleaseSaveLockAtEnd release;
+  if (!Loaded.complete) return SaveOutcome::NothingToSave;
   const Teller tell(notify, ConfigPath());
   if (const int refused = platform::CheckReplace(tell.path()); refused != platform::kIoOk)
     return Failed(tell, refused);
-  platform::ReplaceLock lock;
   for (;;) {
-    if (const int result = TakeSaveLock(lock, tell); result != platform::kIoOk)
-      return Failed(tell, result);
+    if (const int result = TakeSaveLock(tell); result != platform::kIoOk) return Failed(tell, result);
     if (!confirm || !ChangedUnasked(tell.path())) break;
-    lock.Release();
+    save_lock.Release();
     if (!(*confirm)(StoreEvent{Event::ChangedByAnother, tell.path()}))
       return SaveOutcome::KeptOtherVersion;
     accepted_stamp = platform::StampOf(tell.path());
@@ -216,31 +256,24 @@ SaveOutcome LockedSave(const Confirm* confirm, const Notify& notify) {
   return SaveOutcome::Written;
 }
 
-// Writes the record whole at path, refused at once where a replace may not go.
-int WriteRecordAt(const std::string& path) {
-  if (const int refused = platform::CheckReplace(path); refused != platform::kIoOk) return refused;
-  base::SharedFile file;
-  const base::OpenOutcome opened =
-      base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
-  if (!opened) return opened.result;
-  base::WriteRecords(file, &TheConfig, 1);
-  base::CloseShared(file);
-  return file.file.LastError();
-}
-
 }  // namespace
 
 ConfigRecord TheConfig;
 LoadState Loaded;
 
-void LoadConfiguration(const Notify& notify) {
+bool LoadConfiguration(const Notify& notify) {
   const Teller tell(notify, ConfigPath());
   const std::string& path = tell.path();
-  // What killed runs of either program left beside the file and its backup.
+  // What killed runs of either program left beside the file, its backup
+  // and its rescue copies.
   platform::RemoveStaleTempFiles(path);
   platform::RemoveStaleTempFiles(BackupPath());
+  for (const std::string& directory : RescueDirectories())
+    platform::RemoveStaleTempFilesOfNumbered(directory + RescueName(LastComponent(ConfigFileName), 0));
   ClearRecord();
   accepted_stamp = {};
+  Loaded.complete = false;
+  Loaded.LoadSnapshot = Loaded.EditSnapshot = kAskAtSave;
   // Taken before the read: a file replaced meanwhile is asked about at the
   // save rather than overwritten unseen.
   Loaded.stamp = platform::StampOf(path);
@@ -254,46 +287,69 @@ void LoadConfiguration(const Notify& notify) {
       Loaded.LoadSnapshot = Loaded.file_crc = RecordCrc();
       break;
     case LoadedFrom::NoFile:
-    case LoadedFrom::OtherFile:
+    case LoadedFrom::OtherFile: {
       tell(Event::NewRecord);
-      if (const int ignored = ImportLegacyText(); ignored > 0)
-        tell.Tell({.what = Event::IgnoredLines, .path = path, .count = ignored});
-      Loaded.LoadSnapshot = kAskAtSave;
+      const Imported imported = ImportLegacyText();
+      if (imported.result != platform::kIoOk) {
+        open_result = imported.result;
+        Loaded.from = NotOpened(open_result);
+        break;
+      }
+      if (imported.ignored_lines > 0)
+        tell.Tell({.what = Event::IgnoredLines, .path = path, .count = imported.ignored_lines});
       break;
+    }
     case LoadedFrom::InUse:
     case LoadedFrom::Unreadable:
-      // Opened as text, it would only be waited for again, or give a
-      // record's bytes as keyword text once its holder lets go.
-      if (Loaded.from == LoadedFrom::InUse)
-        tell(Event::InUse);
-      else
-        tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
-      tell(Event::NewRecord);
-      BuildDefaults();
-      Loaded.LoadSnapshot = kAskAtSave;
       break;
+  }
+  // Held or unreadable: nothing stands in for the file, neither the
+  // defaults nor half a text. (Opened as text, a held file would only be
+  // waited for again, or give a record's bytes as keyword text once its
+  // holder lets go.)
+  if (Loaded.from == LoadedFrom::InUse || Loaded.from == LoadedFrom::Unreadable) {
+    ClearRecord();
+    if (Loaded.from == LoadedFrom::InUse)
+      tell(Event::InUse);
+    else
+      tell(Event::Unreadable, platform::ErrnoFromIoResult(open_result));
+    return false;
   }
   Loaded.stored_revision = TheConfig.RecordRevision.Get();
   RaiseRevision(TheConfig);
   Loaded.EditSnapshot = RecordCrc();
+  Loaded.complete = true;
+  return true;
 }
 
 void RaiseRevision(ConfigRecord& record) {
   if (record.RecordRevision.Get() < kCurrentRevision) record.RecordRevision = kCurrentRevision;
 }
 
-int ImportLegacyText() {
+Imported ImportLegacyText() {
   LegacyNotes notes;
-  if (!BuildFromLegacyText(ConfigPath(), TheConfig, &notes)) {
-    // A text that cannot be read to its end is taken as one that cannot be
-    // opened: half a configuration would pass for the whole one.
+  const LegacyTextRead read = BuildFromLegacyText(ConfigPath(), TheConfig, &notes);
+  if (read.result == platform::kIoFileNotFound || read.result == platform::kIoPathNotFound) {
     BuildDefaults();
-    return 0;
+    return {};
   }
-  return IgnoredLines(notes);
+  if (!read) {
+    // Half a configuration would pass for the whole one.
+    ClearRecord();
+    return {read.result};
+  }
+  return {platform::kIoOk, IgnoredLines(notes)};
+}
+
+bool HoldSaveLock(const Notify& notify) {
+  const Teller tell(notify, ConfigPath());
+  const int result = TakeSaveLock(tell);
+  if (result == platform::kIoSharingViolation) tell(Event::InUse);
+  return result != platform::kIoSharingViolation;
 }
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
+  const ReleaseSaveLockAtEnd release;
   if (!SaveIsDue()) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
   if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path}))
@@ -316,27 +372,28 @@ bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
 
-bool SaveIsDue() { return DiffersFrom(Loaded.LoadSnapshot); }
+bool SaveIsDue() { return Loaded.complete && DiffersFrom(Loaded.LoadSnapshot); }
 
-bool HasChanges() { return DiffersFrom(Loaded.EditSnapshot); }
+bool HasChanges() { return Loaded.complete && DiffersFrom(Loaded.EditSnapshot); }
+
+std::string RescueName(const std::string& file_name, int n) {
+  std::string name = file_name + std::string(kRescueExtension);
+  if (n > 0) name += "." + std::to_string(n);
+  return name;
+}
 
 bool WriteRescueCopy(const Notify& notify) {
   RecountTables(TheConfig);
-  const std::string name = LastComponent(ConfigFileName) + std::string(kRescueExtension);
-  std::vector<std::string> places = {DirectoryOf(ConfigPath()) + name};
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    std::string in_home = home;
-    places.push_back(base::AddSlash(in_home) + name);
-  }
+  std::string path;
   int result = platform::kIoOk;
-  for (const std::string& place : places) {
-    result = WriteRecordAt(place);
+  for (const std::string& directory : RescueDirectories()) {
+    result = WriteRescueIn(directory, path);
     if (result == platform::kIoOk) {
-      if (notify) notify({Event::RescueWritten, place});
+      if (notify) notify({Event::RescueWritten, path});
       return true;
     }
   }
-  if (notify) notify({Event::RescueFailed, places.back(), platform::ErrnoFromIoResult(result)});
+  if (notify) notify({Event::RescueFailed, path, platform::ErrnoFromIoResult(result)});
   return false;
 }
 

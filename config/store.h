@@ -22,8 +22,8 @@ enum class LoadedFrom {
   Record,          // the binary record
   ReadOnlyRecord,  // the binary record, in a file this program may not write
   OtherFile,       // keyword text, or a file of another size: imported
-  InUse,           // held by another program past the retries: the defaults
-  Unreadable,      // a file that cannot be opened: the defaults
+  InUse,           // held by another program past the retries: nothing loaded
+  Unreadable,      // a file that cannot be opened or read: nothing loaded
 };
 
 // A snapshot that no record is taken to match: the record counts as changed.
@@ -42,6 +42,9 @@ struct LoadState {
   // changed is the save question's to ask about, not an edit to rescue.
   std::uint32_t EditSnapshot = kAskAtSave;
   LoadedFrom from = LoadedFrom::NoFile;
+  // A load left a record to edit (false before the first load, and after
+  // one that found the file held or unreadable).
+  bool complete = false;
   // How the file stood, taken before the read, and for a record the CRC-32
   // of its bytes (before its revision was raised).
   platform::FileStamp stamp;
@@ -93,17 +96,28 @@ struct StoreEvent {
 inline constexpr std::string_view kCreatingText = "Creating new configuration";
 inline constexpr std::string_view kSaveQuestion = "Save changes? ";
 
-// Told, before the new record is built, NewRecord; before that, for a file
-// that is there but cannot be read, InUse or Unreadable; after it, when
-// lines of a keyword text were ignored, IgnoredLines; and for a record that
-// loads but cannot be written, ReadOnly.
+// Told, before the new record is built, NewRecord; after it, when lines of
+// a keyword text were ignored, IgnoredLines; and for a record that loads
+// but cannot be written, ReadOnly. A file that is there but is held by
+// another program past the retries (InUse) or cannot be opened or read to
+// its end (Unreadable, with the error) is not replaced by anything: the
+// load returns false, with the record zero and nothing built, and may be
+// made again. Such a configuration is never replaced by a record that was
+// not loaded from it.
 using Notify = std::function<void(const StoreEvent& event)>;
-void LoadConfiguration(const Notify& notify);
+bool LoadConfiguration(const Notify& notify);
 
+// What an import of the keyword text did.
+struct Imported {
+  // kIoOk; otherwise the I/O result of the open or read of a text that is
+  // there but cannot be read, and no record was built.
+  int result = platform::kIoOk;
+  int ignored_lines = 0;
+};
 // Builds a new record in the zeroed TheConfig from the keyword text at the
-// configuration path, or from the built-in defaults when it cannot be opened
-// or a read fails part-way. Returns how many lines of the text were ignored.
-int ImportLegacyText();
+// configuration path, or from the built-in defaults when there is no file
+// to open.
+Imported ImportLegacyText();
 
 // Asked SaveChanges; true means yes. When the file was changed by another
 // program since the load, asked ChangedByAnother next.
@@ -112,7 +126,8 @@ using Confirm = std::function<bool(const StoreEvent& question)>;
 // the rename, waiting for another saver as for a file in use (told
 // WaitingForSave). It refuses at once what CheckReplace refuses. It tells
 // how it failed (SaveFailed, InUse or UntrustedLink), and BackupMade when it
-// kept the replaced file.
+// kept the replaced file. A record that no load left (LoadState::complete)
+// is never written: NothingToSave.
 enum class SaveOutcome {
   NothingToSave,
   Declined,
@@ -136,17 +151,35 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 // every count byte recounted, the revision raised.
 void PrepareToWrite(ConfigRecord& record);
 
-// Whether a save would write: the record differs from the file as loaded,
-// it is new, or an entry was deleted.
+// Whether a save would write: a load left a record, and it differs from the
+// file as loaded, it is new, or an entry was deleted.
 bool SaveIsDue();
 
+// Takes the save lock, waiting for another saver as a save does (told
+// WaitingForSave), and holds it to the end of the next save: a program
+// that loads, changes and saves in one go takes it before it loads, so that
+// no other such program's save comes in between, and runs that change
+// different values all keep theirs. False when another saver held it past
+// the retries (told InUse).
+bool HoldSaveLock(const Notify& notify = {});
+
 // Whether the record was edited since the load (or the last save) left it:
-// it differs from EditSnapshot, or an entry was deleted since.
+// it differs from EditSnapshot, or an entry was deleted since. Never
+// before a load completed.
 bool HasChanges();
-// Writes the record, recounted, whole and atomically as a rescue copy
-// "<file name>.save": beside the configuration when that directory takes
-// it, otherwise in $HOME. The configuration itself is not touched. Tells
-// RescueWritten or RescueFailed; false when none could be written.
+
+// The names a rescue copy of a file takes, in the order they are tried:
+// n = 0 "NORVANE.CFG.save", then "NORVANE.CFG.save.1", ".2" and so on.
+std::string RescueName(const std::string& file_name, int n);
+inline constexpr int kRescueNames = 1000;
+// Writes the record, recounted, whole as a rescue copy under the first free
+// RescueName of the configuration file's name: beside the configuration
+// when that directory takes it, otherwise in $HOME. It is always a new file
+// of the running user's, mode 0600 (OpenKind::CreatePrivate): nothing that
+// stands under a name, an earlier rescue copy or a file another user
+// planted, is written over. The configuration itself is not touched. Tells
+// RescueWritten (the name taken) or RescueFailed (the last place tried and
+// why); false when none could be written.
 bool WriteRescueCopy(const Notify& notify = {});
 
 // Whether the file under the configuration path is no longer the one that

@@ -228,7 +228,10 @@ int RunSession() {
   DrawMainScreen();
   // On the terminal before the load, which may wait for the file.
   platform::TheConsole().Present();
-  LoadWithNotices(DrawMainScreen);
+  if (!LoadWithNotices(DrawMainScreen)) {
+    ExitProcedure();
+    return kExitNotLoaded;
+  }
   MainMenu();
   const bool saved = SaveOnExit();
   ExitProcedure();

@@ -79,6 +79,15 @@ bool ConfirmSave(const config::StoreEvent& event) {
 }
 
 std::string not_saved_reason;
+// Why the load was given up, if it was.
+std::optional<config::StoreEvent> not_loaded;
+
+// The question after a failed load or save; true for another try.
+bool AskToRetry(const std::optional<config::StoreEvent>& failure) {
+  waiting_notice_shown = false;
+  kit::ShowMessage(RetryQuestion(failure), false, theme::kMessage);
+  return kit::AskYesNo('Y') == 'Y';
+}
 
 // What the save told, for the screen and for the lines at the end.
 struct SaveReport {
@@ -128,13 +137,29 @@ void EndBySignal(int signal_number) {
 
 }  // namespace
 
-void LoadWithNotices(RedrawMainScreen draw_main_screen) {
+bool LoadWithNotices(RedrawMainScreen draw_main_screen) {
+  not_loaded.reset();
   WaitingNotice waiting;
-  config::LoadConfiguration([draw_main_screen](const config::StoreEvent& event) {
-    ClearWaitingNotice(draw_main_screen);
-    ShowNotice(event);
-  });
-  ClearWaitingNotice(draw_main_screen);
+  for (;;) {
+    std::optional<config::StoreEvent> failure;
+    const bool loaded = config::LoadConfiguration([&](const config::StoreEvent& event) {
+      if (event.what == config::Event::InUse || event.what == config::Event::Unreadable) {
+        failure = event;  // asked about below
+        return;
+      }
+      ClearWaitingNotice(draw_main_screen);
+      ShowNotice(event);
+    });
+    if (loaded) {
+      ClearWaitingNotice(draw_main_screen);
+      return true;
+    }
+    if (!AskToRetry(failure)) {
+      not_loaded = failure;
+      return false;
+    }
+    draw_main_screen();  // what the next try shows stands on the bare main screen
+  }
 }
 
 bool SaveOnExit() {
@@ -143,9 +168,7 @@ bool SaveOnExit() {
   WaitingNotice waiting;
   config::SaveOutcome outcome = config::SaveConfiguration(ConfirmSave, OnSaveEvent);
   while (outcome == config::SaveOutcome::Failed) {
-    waiting_notice_shown = false;
-    kit::ShowMessage(RetryQuestion(report.failure), false, theme::kMessage);
-    if (kit::AskYesNo('Y') != 'Y') {
+    if (!AskToRetry(report.failure)) {
       not_saved_reason = SaveFailureText(report.failure);
       WriteRescue();
       return false;
@@ -168,6 +191,7 @@ void SayHowTheRunEnded() {
   std::string err;
   if (!not_saved_reason.empty()) err = "norvcfg: the changes were not saved: " + not_saved_reason + "\n";
   if (report.rescue) err += "norvcfg: " + LineText(*report.rescue) + "\n";
+  if (not_loaded) err += "norvcfg: " + NotLoadedText(*not_loaded) + "\n";
   if (!err.empty()) platform::WriteAll(STDERR_FILENO, err);
 }
 

@@ -44,6 +44,13 @@ int Finish(const CommandLine& line, const config::ConfigRecord& before, TextOutp
   return kExitNormal;
 }
 
+// Loads for a command that changes the configuration: for its save, under
+// the save lock held to its end; for a dry run, which saves nothing, as a
+// command that reads.
+bool LoadToChange(const CommandLine& line, TextOutput& output) {
+  return line.switches.dry_run ? LoadForText(output) : LoadToSaveForText(output);
+}
+
 // A change by name refused: nothing written.
 int Refuse(const std::vector<Refused>& refusals, TextOutput& output) { return RefuseChanges(refusals, {}, output); }
 
@@ -70,13 +77,13 @@ int Export(const CommandLine& line, TextOutput& output) {
 }
 
 int Import(const CommandLine& line, TextOutput& output) {
-  // Loaded first: a change another program makes while the document is
-  // read is found by the save.
-  if (!LoadForText(output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
+  // The document first, which may come slowly down a pipe: the save lock is
+  // held only from the load on.
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
+  if (!LoadToChange(line, output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
   const std::string source = name == kStandardStream ? "(standard input)" : name;
   std::vector<config::text::StoredOtherwise> told;
   const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
@@ -98,7 +105,7 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!LoadForText(output)) return kExitNotDone;
+  if (!LoadToChange(line, output)) return kExitNotDone;
   const config::ConfigRecord before = config::TheConfig;
   std::vector<config::text::StoredOtherwise> told;
   const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
@@ -108,7 +115,7 @@ int Set(const CommandLine& line, TextOutput& output) {
 }
 
 int Add(const CommandLine& line, TextOutput& output) {
-  if (!LoadForText(output)) return kExitNotDone;
+  if (!LoadToChange(line, output)) return kExitNotDone;
   const config::ConfigRecord before = config::TheConfig;
   const std::span<const std::string> values = std::span(line.operands).subspan(1);
   std::vector<config::text::StoredOtherwise> told;
@@ -119,7 +126,7 @@ int Add(const CommandLine& line, TextOutput& output) {
 }
 
 int Delete(const CommandLine& line, TextOutput& output) {
-  if (!LoadForText(output)) return kExitNotDone;
+  if (!LoadToChange(line, output)) return kExitNotDone;
   const config::ConfigRecord before = config::TheConfig;
   const auto refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
   if (!refusals.empty()) return Refuse(refusals, output);

@@ -126,10 +126,20 @@ constexpr std::string_view kInUse = " is in use by another program";
 constexpr std::string_view kChanged = " was changed by another program";
 constexpr std::string_view kReadOnly = " is read-only: changes cannot be saved";
 
-// A failed save in the box, tail behind it (the question of a retry).
+constexpr std::string_view kUnreadable = " cannot be read";
+
+// A failed load or save in the box, tail behind it (the question of a
+// retry).
 std::string FailureInTheBox(const std::optional<StoreEvent>& failure, std::string_view tail) {
   const std::string rest(tail);
   if (failure && failure->what == Event::InUse) return NamingTheFile(std::string(kInUse) + rest);
+  if (failure && failure->what == Event::Unreadable) {
+    const std::string without_cause = NamingTheFile(std::string(kUnreadable) + rest);
+    if (failure->error == 0) return without_cause;
+    const std::string with_cause =
+        NamingTheFile(std::string(kUnreadable) + ": " + Cause(failure->error) + rest);
+    return with_cause.size() <= kBoxTextLimit ? with_cause : without_cause;
+  }
   if (failure && failure->what == Event::UntrustedLink) return NamingTheFile(" is an untrusted link" + rest);
   if (!failure || failure->error == 0) return "Cannot write the configuration file" + rest;
   const std::string cause = Cause(failure->error) + rest;
@@ -148,7 +158,7 @@ std::string BoxText(const StoreEvent& event) {
     case Event::WaitingForSave:
       return NamingTheFile(kInUse);
     case Event::Unreadable:
-      return NamingTheFile(" cannot be read");
+      return NamingTheFile(kUnreadable);
     case Event::ReadOnly:
       return NamingTheFile(kReadOnly);
     case Event::IgnoredLines:
@@ -352,6 +362,8 @@ std::string NoteText(const config::LegacyNote& n) {
 std::string SaveFailureText(const std::optional<StoreEvent>& failure) {
   return LineText(failure.value_or(StoreEvent{Event::SaveFailed, config::ConfigPath()}));
 }
+
+std::string NotLoadedText(const StoreEvent& failure) { return LineText(failure) + "; nothing done"; }
 
 std::string SavedText(const std::string& backup) {
   std::string text = "saved " + config::ConfigPath();

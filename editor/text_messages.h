@@ -30,11 +30,17 @@ std::string BoxText(const config::StoreEvent& event);
 // "/srv/norvane/NORVANE.CFG is in use by another program".
 std::string LineText(const config::StoreEvent& event);
 
-// The question after a failed save, with the failure the store told
-// (SaveFailed, InUse or UntrustedLink; none when it told nothing): its cause
-// in the system's words while the sentence fits the box ("NORVANE.CFG cannot
-// be saved: Permission denied. Retry? ").
+// The question after a failed load or save, with the failure the store
+// told (a load's InUse or Unreadable; a save's SaveFailed, InUse or
+// UntrustedLink; none when it told nothing): its cause in the system's
+// words while the sentence fits the box ("NORVANE.CFG cannot be read:
+// Permission denied. Retry? ", "NORVANE.CFG cannot be saved: Permission
+// denied. Retry? ").
 std::string RetryQuestion(const std::optional<config::StoreEvent>& failure);
+// Why a configuration was not loaded (InUse or Unreadable), as a line of
+// a run that then did nothing: "/srv/norvane/NORVANE.CFG is in use by
+// another program; nothing done".
+std::string NotLoadedText(const config::StoreEvent& failure);
 // Why a save failed, as a line, from the same failure: "cannot write
 // /srv/norvane/NORVANE.CFG: Permission denied".
 std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);

@@ -1,12 +1,15 @@
 #include "editor/text_store.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <optional>
+#include <utility>
 
 #include "config/table.h"
 #include "editor/text_messages.h"
 #include "editor/version_and_exit_codes.h"
 #include "base/files.h"
+#include "platform/fd_io.h"
 
 namespace editor {
 namespace {
@@ -14,15 +17,31 @@ namespace {
 using config::Event;
 using config::StoreEvent;
 
-// While the configuration file is waited for, the user learns why.
+// While the configuration file is waited for, the user learns why: at
+// once on a terminal, where someone waits too; otherwise only when the wait
+// ends in failure, before the line that says so, since cron mails whatever
+// a command writes and a wait that ended well is no news.
+struct WaitingLine {
+  bool said = false;   // on the terminal, or kept for a failure
+  std::string untold;  // kept
+};
+WaitingLine waiting_line;
+
 void SayWaiting() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  const std::string waiting = LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting";
-  std::fprintf(stderr, "norvcfg: %s\n", waiting.c_str());
+  if (std::exchange(waiting_line.said, true)) return;
+  const std::string line =
+      "norvcfg: " + LineText({Event::WaitingForSave, config::ConfigPath()}) + "; waiting\n";
+  if (isatty(STDERR_FILENO))
+    platform::WriteAll(STDERR_FILENO, line);
+  else
+    waiting_line.untold = line;
 }
-void TellWaiting(const base::OpenOutcome& /*so_far*/) { SayWaiting(); }
+// Only a file another program really holds is waited for as "in use".
+void TellWaiting(const base::OpenOutcome& so_far) {
+  if (so_far.result == platform::kIoSharingViolation) SayWaiting();
+}
+// A wait ended in failure: now it is told.
+void SayTheWaitFailed(TextOutput& output) { output.err += std::exchange(waiting_line.untold, {}); }
 
 }  // namespace
 
@@ -33,14 +52,14 @@ void Say(std::string& stream, std::string_view line) {
 }
 
 bool LoadForText(TextOutput& output) {
-  bool readable = true;
   const base::ScopedRetryPauseHook waiting(TellWaiting);
-  config::LoadConfiguration([&](const StoreEvent& event) {
+  const bool readable = config::LoadConfiguration([&](const StoreEvent& event) {
     switch (event.what) {
       case Event::InUse:
+        SayTheWaitFailed(output);
+        [[fallthrough]];
       case Event::Unreadable:
-        Say(output.err, LineText(event) + "; nothing done");
-        readable = false;
+        Say(output.err, NotLoadedText(event));
         break;
       case Event::IgnoredLines:
         Say(output.err, LineText(event));
@@ -56,6 +75,17 @@ bool LoadForText(TextOutput& output) {
   if (readable && !config::LoadedAsRecord()) config::RecountTables(config::TheConfig);
   if (readable && config::LoadedAsRecord()) config::TheConfig.RecordRevision = config::Loaded.stored_revision;
   return readable;
+}
+
+bool LoadToSaveForText(TextOutput& output) {
+  const base::ScopedRetryPauseHook waiting(TellWaiting);
+  const bool locked = config::HoldSaveLock([&](const StoreEvent& event) {
+    if (event.what == Event::WaitingForSave) SayWaiting();
+    if (event.what != Event::InUse) return;
+    SayTheWaitFailed(output);
+    Say(output.err, NotLoadedText(event));
+  });
+  return locked && LoadForText(output);
 }
 
 std::vector<std::string> DocumentHeading() {
@@ -111,6 +141,7 @@ int SaveForText(TextOutput& output, const OverwriteQuestion& overwrite) {
     case config::SaveOutcome::Declined:
       break;
   }
+  if (failure && failure->what == Event::InUse) SayTheWaitFailed(output);
   Say(output.err, SaveFailureText(failure) + "; it is as it was");
   return kExitNotDone;
 }

@@ -22,9 +22,12 @@ struct TextOutput {
 void Say(std::string& stream, std::string_view line);
 
 // Loads the record as the editor does. A file that is there but cannot be
-// read is not replaced by the defaults here, as the editor does before the
-// operator's eyes: false, with the reason told.
+// read is not replaced by anything: false, with the reason told.
 bool LoadForText(TextOutput& output);
+// Loads for a command that saves at once: the save lock first, held to the
+// end of the save, so that the saves of commands run side by side (each
+// setting its own value) follow one another and every one is kept.
+bool LoadToSaveForText(TextOutput& output);
 
 // The comment lines an export begins with.
 std::vector<std::string> DocumentHeading();

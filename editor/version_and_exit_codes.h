@@ -14,6 +14,8 @@ inline constexpr int kExitUsage = 2;   // a command line refused, as a document 
 // Of the editor.
 inline constexpr int kExitNotSaved = 1;  // the save failed and the operator gave up, or
                                          // another program's version was kept
+inline constexpr int kExitNotLoaded = 1;  // the file is held or cannot be read, and the
+                                          // operator gave up: nothing was written
 inline constexpr int kExitNoTerminal = 2;
 // Of the commands.
 inline constexpr int kExitProblems = 1;    // --check found problems

@@ -1,7 +1,11 @@
 #include "platform/clock.h"
 
-#include <cerrno>
+#include <poll.h>
+#include <signal.h>
+
 #include <ctime>
+
+#include "platform/exit.h"
 
 namespace platform {
 namespace {
@@ -28,11 +32,23 @@ class SystemClock : public Clock {
 
   std::int64_t SteadyMillis() override { return SteadyNowMs(); }
 
+  // A recorded termination signal ends the pause at once, so that whoever
+  // waits can act on it. The termination signals are let in only inside
+  // ppoll, so that none slips in between the look at the record and the
+  // wait.
   void PauseMs(int milliseconds) override {
     if (milliseconds <= 0) return;
-    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    for (int signal_number : kTerminationSignals) sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, &before);
+    const std::int64_t deadline = SteadyNowMs() + milliseconds;
+    for (std::int64_t left = milliseconds; left > 0 && TerminationSignal() == 0;
+         left = deadline - SteadyNowMs()) {
+      const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+      ppoll(nullptr, 0, &wait, &before);  // back at the time, or early on a signal
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
 };
 

@@ -18,6 +18,8 @@ class Clock {
   virtual LocalDateTime Now() = 0;
   // Milliseconds on a steady count, for measuring waits.
   virtual std::int64_t SteadyMillis() = 0;
+  // The system clock's pause ends early when a termination signal is
+  // recorded (exit.h), whenever it comes.
   virtual void PauseMs(int milliseconds) = 0;
 };
 

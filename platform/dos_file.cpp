@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/links.h"
+#include "platform/replace_lock.h"
 #include "platform/share_lock.h"
 #include "platform/temp_files.h"
 
@@ -21,7 +22,6 @@ constexpr int kStaleOpenRetries = 3;
 constexpr std::size_t kWriteBackChunk = 1 << 20;
 
 bool anonymous_temp_files = true;
-bool backup_links = true;
 
 int LastResult() { return IoResultFromErrno(errno); }
 
@@ -32,10 +32,6 @@ int OpenFailure() {
 }
 
 bool ReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
@@ -62,19 +58,25 @@ int OldFileRefusal(int dir_fd, const std::string& name, const struct stat& old, 
 
 bool UseAnonymousTempFiles(bool use) { return std::exchange(anonymous_temp_files, use); }
 
-bool UseBackupLinks(bool use) { return std::exchange(backup_links, use); }
-
 void RemoveStaleTempFiles(const std::string& path) {
   auto sweep_beside = [](const std::string& place) {
     std::string directory, name;
     links::SplitPath(place, directory, name);
-    if (!name.empty()) temp_files::RemoveStale(directory, name);
+    if (name.empty()) return;
+    temp_files::RemoveStale(directory, name);
+    temp_files::RemoveStale(directory, LockFileName(name));
   };
   const links::Walk walk = links::Follow(path);
   // Nothing is swept where an untrusted link leads, when every link counts.
   if (walk.refused && links::EveryLinkJudged()) return;
   sweep_beside(path);
   if (walk.target != path) sweep_beside(walk.target);
+}
+
+void RemoveStaleTempFilesOfNumbered(const std::string& path) {
+  std::string directory, name;
+  links::SplitPath(path, directory, name);
+  if (!name.empty()) temp_files::RemoveStale(directory, name, true);
 }
 
 int CheckReplace(const std::string& path) {
@@ -104,6 +106,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     lock_fd_ = std::exchange(other.lock_fd_, -1);
     dir_fd_ = std::exchange(other.dir_fd_, -1);
     replacing_ = std::exchange(other.replacing_, false);
+    private_new_ = std::exchange(other.private_new_, false);
     anonymous_temp_ = std::exchange(other.anonymous_temp_, false);
     can_read_ = std::exchange(other.can_read_, false);
     can_write_ = std::exchange(other.can_write_, false);
@@ -145,6 +148,9 @@ int DosFile::Open(const std::string& path, OpenKind kind, std::uint8_t share_mod
     case OpenKind::CreateNew:
       mode.write = true;
       result = OpenCreateNew(mode);
+      break;
+    case OpenKind::CreatePrivate:
+      result = OpenPrivate();
       break;
   }
   if (result != kIoOk) Discard();
@@ -199,12 +205,9 @@ int DosFile::OpenReplace(const ShareMode& mode) {
   const links::Walk walk = links::Follow(path_);
   if (walk.refused) return kIoUntrustedLink;
   links::SplitPath(walk.target, directory_, final_name_);
-  if (final_name_.empty()) return kIoAccessDenied;  // the name of a directory
-  const std::string& directory = directory_;
-  dir_fd_ = links::Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd_ < 0 && errno == EACCES)
-    dir_fd_ = links::Open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd_ < 0) return errno == ENOENT ? kIoPathNotFound : OpenFailure();
+  // A directory that is not there is a path not found, as for DOS.
+  if (const int result = OpenDirectory(); result != kIoOk)
+    return result == kIoFileNotFound ? kIoPathNotFound : result;
 
   bool have_old = false;
   mode_t old_mode = 0;
@@ -213,17 +216,7 @@ int DosFile::OpenReplace(const ShareMode& mode) {
   if (const int result = LockOldFile(mode, have_old, old_mode, old_uid, old_gid); result != kIoOk)
     return result;
 
-  if (anonymous_temp_files && access("/proc/self/fd", X_OK) == 0) {
-    fd_ = openat(dir_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return LastResult();
-    anonymous_temp_ = fd_ >= 0;
-  }
-  for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-    const std::string name = temp_files::Name(final_name_, attempt);
-    fd_ = openat(dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (fd_ >= 0) SetTempName(name);
-    if (fd_ < 0 && (errno != EEXIST || attempt > 100)) return LastResult();
-  }
+  if (const int result = OpenTempFile(0666); result != kIoOk) return result;
   if (have_old) {
     struct stat fresh {};
     if (fstat(fd_, &fresh) != 0) return LastResult();
@@ -277,6 +270,46 @@ int DosFile::OpenCreateNew(const ShareMode& mode) {
   fd_ = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | kOpenFlags, 0666);
   if (fd_ < 0) return LastResult();
   return share_lock::Take(fd_, mode);
+}
+
+int DosFile::OpenPrivate() {
+  replacing_ = true;
+  private_new_ = true;
+  can_read_ = true;
+  can_write_ = true;
+  links::SplitPath(path_, directory_, final_name_);
+  if (const int result = OpenDirectory(); result != kIoOk) return result;
+  struct stat there {};
+  if (fstatat(dir_fd_, final_name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+    return IoResultFromErrno(EEXIST);
+  if (const int result = OpenTempFile(0600); result != kIoOk) return result;
+  // Whatever the umask says, and not more than it allows.
+  return fchmod(fd_, 0600) == 0 ? kIoOk : LastResult();
+}
+
+// The directory that a replace or a private file writes into.
+int DosFile::OpenDirectory() {
+  if (final_name_.empty()) return kIoAccessDenied;  // the name of a directory
+  dir_fd_ = links::Open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0 && errno == EACCES) dir_fd_ = links::Open(directory_, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return dir_fd_ < 0 ? OpenFailure() : kIoOk;
+}
+
+// The new content's file: unnamed where the file system allows, else
+// under a temporary name beside the final one.
+int DosFile::OpenTempFile(mode_t mode) {
+  if (anonymous_temp_files && access("/proc/self/fd", X_OK) == 0) {
+    fd_ = openat(dir_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return LastResult();
+    anonymous_temp_ = fd_ >= 0;
+  }
+  for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+    const std::string name = temp_files::Name(final_name_, attempt);
+    fd_ = openat(dir_fd_, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ >= 0) SetTempName(name);
+    if (fd_ < 0 && (errno != EEXIST || attempt > 100)) return LastResult();
+  }
+  return kIoOk;
 }
 
 int DosFile::Read(void* buffer, std::size_t size, std::size_t& got) {
@@ -365,6 +398,13 @@ int DosFile::Commit() {
   if (fsync(fd_) != 0) return LastResult();
   if (anonymous_temp_) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // A link never replaces a name: a new private file takes its own at once.
+    if (private_new_) {
+      if (linkat(AT_FDCWD, self.c_str(), dir_fd_, final_name_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return LastResult();
+      fsync(dir_fd_);
+      return kIoOk;
+    }
     for (unsigned attempt = 0;; ++attempt) {
       const std::string name = temp_files::Name(final_name_, attempt);
       if (linkat(AT_FDCWD, self.c_str(), dir_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -378,7 +418,20 @@ int DosFile::Commit() {
   const int closed = close(fd_);
   fd_ = -1;
   if (closed != 0) return LastResult();
-  return Publish();
+  return private_new_ ? PublishNew() : Publish();
+}
+
+// The named temporary file of a private file takes the final name only
+// while it is free; a file system that cannot rename so links and unlinks.
+int DosFile::PublishNew() {
+  if (renameat2(dir_fd_, temp_name_.c_str(), dir_fd_, final_name_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL) return LastResult();
+    if (linkat(dir_fd_, temp_name_.c_str(), dir_fd_, final_name_.c_str(), 0) != 0) return LastResult();
+    unlinkat(dir_fd_, temp_name_.c_str(), 0);
+  }
+  ClearTempName();
+  fsync(dir_fd_);
+  return kIoOk;
 }
 
 // The new file takes the old name. A backup asked for is made first.
@@ -394,7 +447,7 @@ int DosFile::Publish() {
     const int backup_dir = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (backup_dir < 0) return LastResult();
     bool published = false;
-    const int result = KeepBackup(backup_dir, old, published);
+    const int result = KeepBackup(backup_dir, directory, old, published);
     close(backup_dir);
     if (result != kIoOk || published) return result;
   }
@@ -402,52 +455,6 @@ int DosFile::Publish() {
   ClearTempName();
   // The rename itself is durable only once the directory is; a file system
   // that cannot flush a directory has done what it can.
-  fsync(dir_fd_);
-  return kIoOk;
-}
-
-// The old file gets the backup's name too: a second link under a temporary
-// name, which then replaces an older backup. Where no link can be made the
-// swap does it, and publishes the new content on the way.
-int DosFile::KeepBackup(int backup_dir, const struct stat& old, bool& published) {
-  struct stat backup {};
-  const bool have_backup =
-      fstatat(backup_dir, backup_name_.c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0;
-  // A rename between two links of one file does nothing: the backup is
-  // the old file already.
-  if (have_backup && SameFile(backup, old)) return kIoOk;
-  if (have_backup && S_ISDIR(backup.st_mode)) return kIoAccessDenied;
-  const std::string held = temp_files::Name(backup_name_, 0);
-  if (backup_links && linkat(dir_fd_, final_name_.c_str(), backup_dir, held.c_str(), 0) == 0) {
-    if (renameat(backup_dir, held.c_str(), backup_dir, backup_name_.c_str()) != 0) {
-      const int result = LastResult();
-      unlinkat(backup_dir, held.c_str(), 0);
-      return result;
-    }
-    return kIoOk;
-  }
-  published = true;
-  return KeepBackupBySwap(backup_dir, have_backup);
-}
-
-// Without a second link: the new content first trades places with the
-// older backup (or takes the backup's name when there is none), then with
-// the old file, which so becomes the backup. At every step the old file is
-// under its own name; the older backup ends under the temporary name and
-// goes with it. Should the second step fail, the first is undone.
-int DosFile::KeepBackupBySwap(int backup_dir, bool have_backup) {
-  const unsigned first = have_backup ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-  if (renameat2(dir_fd_, temp_name_.c_str(), backup_dir, backup_name_.c_str(), first) != 0)
-    return LastResult();
-  if (!have_backup) ClearTempName();  // nothing is left under it
-  if (renameat2(backup_dir, backup_name_.c_str(), dir_fd_, final_name_.c_str(), RENAME_EXCHANGE) != 0) {
-    const int result = LastResult();
-    if (have_backup)
-      renameat2(dir_fd_, temp_name_.c_str(), backup_dir, backup_name_.c_str(), RENAME_EXCHANGE);
-    else
-      unlinkat(backup_dir, backup_name_.c_str(), 0);  // the new content
-    return result;
-  }
   fsync(dir_fd_);
   return kIoOk;
 }
@@ -472,6 +479,7 @@ void DosFile::Discard() {
   CloseFd(lock_fd_);
   CloseFd(dir_fd_);
   replacing_ = false;
+  private_new_ = false;
   anonymous_temp_ = false;
   can_read_ = false;
   can_write_ = false;

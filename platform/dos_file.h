@@ -22,7 +22,13 @@ enum class OpenKind {
   Existing,  // open an existing file
   Append,    // open an existing file, positioned at its end
   Replace,   // create the file or replace it whole (atomically, on Close)
-  CreateNew  // create a file that must not exist yet
+  CreateNew,  // create a file that must not exist yet
+  // Create a file of the running user's that only that user may read or
+  // write (mode 0600), whole: it is written under no name and takes the
+  // name at Close, never over anything that stands under it by then (a
+  // file, a link, a directory), which fails with EEXIST; so does an open
+  // of a name that is taken already.
+  CreatePrivate
 };
 
 // One open file. Replace writes a temporary file beside the old one; Close
@@ -41,8 +47,9 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  // Returns an I/O result; kIoOk leaves the handle open. Replace and
-  // CreateNew always have write access, whatever the access bits say.
+  // Returns an I/O result; kIoOk leaves the handle open. Replace, CreateNew
+  // and CreatePrivate always have write access, whatever the access bits
+  // say.
   int Open(const std::string& path, OpenKind kind, std::uint8_t share_mode);
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -84,10 +91,17 @@ class DosFile {
   int LockOldFile(const ShareMode& mode, bool& have_old, mode_t& old_mode, uid_t& old_uid,
                   gid_t& old_gid);
   int OpenCreateNew(const ShareMode& mode);
+  int OpenPrivate();
+  int OpenDirectory();
+  int OpenTempFile(mode_t mode);
   int Commit();
   int Publish();
-  int KeepBackup(int backup_dir, const struct stat& old, bool& published);
+  int PublishNew();
+  // The backup's three routes (dos_file_backup.cpp).
+  int KeepBackup(int backup_dir, const std::string& backup_directory, const struct stat& old,
+                 bool& published);
   int KeepBackupBySwap(int backup_dir, bool have_backup);
+  int KeepBackupByCopy(int backup_dir, const std::string& backup_directory, const struct stat& old);
   void SetTempName(std::string name);
   void ClearTempName();
   int Note(int result);
@@ -97,6 +111,7 @@ class DosFile {
   int lock_fd_ = -1;  // holds the share locks when it is not fd_ (the old file of a replace)
   int dir_fd_ = -1;   // directory of a replace
   bool replacing_ = false;
+  bool private_new_ = false;     // CreatePrivate: the name is taken only while free
   bool anonymous_temp_ = false;  // an unnamed O_TMPFILE, linked in at commit
   bool can_read_ = false;
   bool can_write_ = false;
@@ -119,12 +134,16 @@ bool UseAnonymousTempFiles(bool use);
 bool UseBackupLinks(bool use);
 
 // A replace writes its new content under ".NAME.<pid>.<hex>.tmp" beside
-// NAME until the rename, and a backup its second link under ".BAK.<pid>.<hex>.tmp".
-// The program's own such files are removed at every end that runs the exit
-// clean-ups; this removes those that a process which no longer runs left
-// behind (a kill -9, a power cut) beside path and beside the file it names
-// through trusted links.
+// NAME until the rename, a backup its second link or copy under
+// ".BAK.<pid>.<hex>.tmp", and a replace lock trades a lock file others
+// could open through "..NAME.lock.<pid>.<hex>.tmp". The program's own such
+// files are removed at every end that runs the exit clean-ups; this removes
+// those that a process which no longer runs left behind (a kill -9, a power
+// cut) beside path and beside the file it names through trusted links.
 void RemoveStaleTempFiles(const std::string& path);
+// The same for the private files (CreatePrivate) that take path or one of
+// its numbered names: path.1, path.2 and so on.
+void RemoveStaleTempFilesOfNumbered(const std::string& path);
 
 // --- what a replace may write (and links.h) ---
 
@@ -149,6 +168,11 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+
+// Whether two stats are of one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // DOS file attributes of a name; a missing name has none.
 struct FileAttributes {

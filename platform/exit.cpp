@@ -63,7 +63,7 @@ void InstallTerminationHandlers() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a blocking key read returns early so the signal is acted on.
   action.sa_flags = 0;
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : kTerminationSignals) sigaction(signal_number, &action, nullptr);
 }
 
 int TerminationSignal() { return recorded_signal; }

@@ -4,6 +4,7 @@
 // message written on the way out stays visible on the restored terminal.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 namespace platform {
@@ -20,8 +21,12 @@ void RunCleanups();
 // (nothing when it is empty) and ends the program with code.
 [[noreturn]] void Terminate(int code, std::string_view message);
 
-// Installs handlers for SIGTERM, SIGHUP and SIGINT that only record the
-// signal; the program acts on it where it waits (see TerminationSignal).
+// The signals that end a program that has its termination handlers.
+inline constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Installs handlers for the termination signals that only record the
+// signal; the program acts on it where it waits (a key wait, a pause of the
+// clock, see TerminationSignal).
 void InstallTerminationHandlers();
 // The signal recorded by those handlers, 0 when none.
 int TerminationSignal();

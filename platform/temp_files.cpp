@@ -18,19 +18,28 @@ namespace {
 
 constexpr std::string_view kTempSuffix = ".tmp";
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The process whose temporary file entry is, when entry is one of final_name
-// (".NAME.<pid>.<hex>.tmp"); 0 otherwise.
-pid_t TempFileOwner(std::string_view entry, const std::string& final_name) {
+// (".NAME.<pid>.<hex>.tmp"), or with numbered of final_name.N as well
+// (".NAME.N.<pid>.<hex>.tmp"); 0 otherwise.
+pid_t TempFileOwner(std::string_view entry, const std::string& final_name, bool numbered) {
   const std::string prefix = "." + final_name + ".";
   if (!entry.starts_with(prefix) || !entry.ends_with(kTempSuffix)) return 0;
   entry.remove_prefix(prefix.size());
   entry.remove_suffix(kTempSuffix.size());
+  // The tag has no dot: a second one comes after a number.
+  if (numbered && std::count(entry.begin(), entry.end(), '.') == 2) {
+    const std::size_t end_of_number = entry.find('.');
+    if (end_of_number == 0 || !std::all_of(entry.begin(), entry.begin() + end_of_number, IsDigit))
+      return 0;
+    entry.remove_prefix(end_of_number + 1);
+  }
   const std::size_t dot = entry.find('.');
   if (dot == 0 || dot == std::string_view::npos || dot + 1 == entry.size()) return 0;
   const std::string_view pid_text = entry.substr(0, dot), tag = entry.substr(dot + 1);
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  auto is_hex = [&](char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); };
-  if (pid_text.size() > 9 || !std::all_of(pid_text.begin(), pid_text.end(), is_digit) ||
+  auto is_hex = [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); };
+  if (pid_text.size() > 9 || !std::all_of(pid_text.begin(), pid_text.end(), IsDigit) ||
       !std::all_of(tag.begin(), tag.end(), is_hex))
     return 0;
   pid_t pid = 0;
@@ -95,12 +104,12 @@ void Unregister(const std::string& path) {
               files.end());
 }
 
-void RemoveStale(const std::string& directory, const std::string& final_name) {
+void RemoveStale(const std::string& directory, const std::string& final_name, bool numbered) {
   DIR* dir = opendir(directory.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir)) {
-    const pid_t pid = TempFileOwner(entry->d_name, final_name);
+    const pid_t pid = TempFileOwner(entry->d_name, final_name, numbered);
     const std::string entry_path = directory + "/" + entry->d_name;
     if (pid > 0 && OwnerIsGone(pid, entry_path)) stale.push_back(entry_path);
   }

@@ -1,8 +1,8 @@
 // The temporary files a replace writes its new content under,
 // ".NAME.<pid>.<hex>.tmp" beside NAME: their names, the registry of this
 // process's own (removed by the exit clean-ups), and the sweep of those that
-// a process which no longer runs left behind. Used by dos_file.cpp, and
-// the registry by scratch_file.cpp.
+// a process which no longer runs left behind. Used by the file services
+// (dos_file.cpp, replace_lock.cpp), and the registry by scratch_file.cpp.
 #pragma once
 
 #include <string>
@@ -19,7 +19,8 @@ void Register(const std::string& path);
 void Unregister(const std::string& path);
 
 // Removes from directory the temporary files of final_name whose process
-// can no longer be writing them.
-void RemoveStale(const std::string& directory, const std::string& final_name);
+// can no longer be writing them; numbered, those of final_name.1,
+// final_name.2 and so on as well.
+void RemoveStale(const std::string& directory, const std::string& final_name, bool numbered = false);
 
 }  // namespace platform::temp_files

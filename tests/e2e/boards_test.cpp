@@ -111,8 +111,9 @@ TEST_F(Boards, OneInstalledProgramServesTwoBoardsEachSavingItsOwnConfiguration) 
   const Finished set = Run({"-config=test.cfg", "--dir", b1_.string(), "--set", "general.domain=b1.example"});
   EXPECT_EQ(set.status, 0) << Described(set);
   EXPECT_EQ(set.out, "norvcfg: saved " + (b1_ / "TEST.CFG").string() + "\n");
-  EXPECT_EQ(Entries(b1_), (std::set<std::string>{"NORVANE.CFG", "TEST.CFG"}));
-  EXPECT_EQ(Entries(b2_), (std::set<std::string>{"NORVANE.CFG"}));
+  // Each file beside the save lock it was saved under.
+  EXPECT_EQ(Entries(b1_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock", "TEST.CFG", ".TEST.CFG.lock"}));
+  EXPECT_EQ(Entries(b2_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock"}));
 }
 
 TEST_F(Boards, TheHelpAndTheExportNameTheDirectoryInUse) {

@@ -320,7 +320,8 @@ TEST_F(MakeInstall, TheLinkedEditorEditsTheGatewayDirectoryAndUninstallKeepsTheC
   EXPECT_FALSE(fs::exists(prefix / "share/man/man1/norvcfg.1"));
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(gateway)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"NORVANE.CFG"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".NORVANE.CFG.lock", "NORVANE.CFG"}));
   EXPECT_EQ(fs::file_size(gateway / "NORVANE.CFG"), kRecordSize);
 }
 

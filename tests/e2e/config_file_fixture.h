@@ -37,6 +37,8 @@ inline std::string WithSwitchOn(std::string record, int n) {
 }
 
 inline const std::set<std::string> kInstalled = {"norvcfg", "NORVCFG.HLP"};
+// Beside the file a save writes, from the first save on: the save lock.
+inline const std::string kLockFile = ".NORVANE.CFG.lock";
 inline std::set<std::string> InstalledAnd(std::initializer_list<std::string> names) {
   std::set<std::string> all = kInstalled;
   all.insert(names);

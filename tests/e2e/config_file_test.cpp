@@ -9,52 +9,19 @@
 #include <unistd.h>
 
 #include "platform/dos_file.h"
-#include "tests/e2e/config_file_fixture.h"
+#include "tests/e2e/saves_fixture.h"
 
 namespace norvcfg_e2e {
 namespace {
 
 constexpr int kHeldLoadMs = 25000;  // the retries of a held file take 13 s
 
-// A process that holds a file open denying everyone else, as a program on
-// the same drive may, until it is told to let go.
-class HoldingProcess {
- public:
-  explicit HoldingProcess(const fs::path& path) {
-    int ready[2];
-    // Close-on-exec: tmux, started later, must not keep the release pipe open.
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release_, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      platform::DosFile file;
-      const char opened = file.Open(path, platform::OpenKind::Existing, 0x12) == platform::kIoOk;
-      (void)!write(ready[1], &opened, 1);
-      char byte;
-      (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char opened = 0;
-    holding_ = read(ready[0], &opened, 1) == 1 && opened;
-    close(ready[0]);
-  }
-  ~HoldingProcess() { Release(); }
-  bool holding() const { return holding_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    close(release_[1]);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_[2] = {-1, -1};
-  bool holding_ = false;
-};
+// Holds path open denying everyone else, as a program on the same drive
+// may (in a Holder's child process).
+bool HoldDenyingAll(const fs::path& path) {
+  static platform::DosFile file;  // open until the child ends
+  return file.Open(path, platform::OpenKind::Existing, 0x12) == platform::kIoOk;
+}
 
 TEST_F(ConfigFile, AFileOfTheWrongSizeIsReplacedOnlyWithItsBackupKept) {
   std::string short_record = RecordWithSite("2:280/1");
@@ -75,7 +42,7 @@ TEST_F(ConfigFile, AFileOfTheWrongSizeIsReplacedOnlyWithItsBackupKept) {
 
   EXPECT_EQ(ReadAll(Backup()), short_record);
   EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}))
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}))
       << "the stale temporary file is gone, and nothing new is left";
 }
 
@@ -95,13 +62,15 @@ TEST_F(ConfigFile, AKeywordTextIsReplacedOnlyWithItsBackupKept) {
   const std::string record = ReadAll(Config());
   ASSERT_EQ(record.size(), kRecordSize);
   EXPECT_EQ(ShortStrAt(record, kSiteAddressAt), "2:280/1");
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
-TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenAndKept) {
+// Held past the retries, the file is asked about, never replaced by the
+// defaults: Y once the holder let go loads it, and it is what is edited.
+TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenThenAskedAboutAndLoaded) {
   const std::string theirs = RecordWithSite("2:280/1");
   WriteAll(Config(), theirs);
-  HoldingProcess holder(Config());
+  Holder holder(0, [&] { return HoldDenyingAll(Config()); });
   ASSERT_TRUE(holder.holding());
 
   TmuxSession tmux({"./norvcfg"}, Here());
@@ -114,14 +83,21 @@ TEST_F(ConfigFile, AFileHeldByAnotherProgramIsWaitedForOnScreenAndKept) {
       },
       3000))
       << tmux.LastCapture();
-  ASSERT_TRUE(tmux.WaitForText("Creating new configuration", kHeldLoadMs)) << tmux.LastCapture();
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is in use by another program. Retry?", kHeldLoadMs))
+      << tmux.LastCapture();
+  EXPECT_FALSE(Contains(tmux.LastCapture(), "Creating new configuration"));
   holder.Release();
+  tmux.SendKeys({"y"});
   WaitForMenu(tmux);
-  QuitSaving(tmux);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Site Address   : 2:280/1")) << tmux.LastCapture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Uucp Secondary", "   Quit")) << tmux.LastCapture();
+  AnswerSaveQuestion(tmux, "n");  // the form set the first aka: a change
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
 
-  EXPECT_EQ(ReadAll(Backup()), theirs);
-  EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
-  EXPECT_NE(ReadAll(Config()), theirs);
+  EXPECT_EQ(ReadAll(Config()), theirs);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
 }
 
 TEST_F(ConfigFile, AReadOnlyRecordLoadsWithANoticeAndStaysUnchanged) {
@@ -185,7 +161,7 @@ TEST_F(ConfigFile, TwoEditorsOnOneFileAskBeforeTheSecondSaveAndNoKeepsTheFirst) 
   EXPECT_NE(after.find("by another program"), std::string::npos) << after;
 
   EXPECT_EQ(ReadAll(Config()), theirs);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 }  // namespace

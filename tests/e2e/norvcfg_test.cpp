@@ -1,4 +1,6 @@
 // norvcfg end to end: a new configuration, an import and a failed save.
+#include <set>
+
 #include "tests/e2e/norvcfg_fixture.h"
 
 namespace norvcfg_e2e {
@@ -116,10 +118,11 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
       << tmux.LastCapture();
 
   EXPECT_EQ(ReadAll(Config()), old);
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
-  EXPECT_EQ(entries, 3u) << "no temporary file is left beside NORVANE.CFG, and no rescue copy, "
-                            "which the limit keeps out too";
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries.insert(entry.path().filename());
+  EXPECT_EQ(entries, (std::set<std::string>{"norvcfg", "NORVCFG.HLP", "NORVANE.CFG", ".NORVANE.CFG.lock"}))
+      << "no temporary file is left beside NORVANE.CFG, and no rescue copy, which the limit keeps "
+         "out too; the save's lock file stays";
 }
 
 }  // namespace

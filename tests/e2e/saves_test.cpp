@@ -9,27 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <sstream>
 
-#include "tests/e2e/config_file_fixture.h"
+#include "platform/file_types.h"
+#include "platform/replace_lock.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/saves_fixture.h"
 
 namespace norvcfg_e2e {
 namespace {
 
-constexpr uid_t kUser = 65534;  // nobody
 constexpr int kSlowMs = 3000;   // how long a slowed fsync takes
 constexpr int kSlowSaveMs = 4 * kSlowMs;
-
-// What the program said on its way out, its lines unwrapped: a line that
-// fills the 80 columns goes on in the next.
-std::string Said(TmuxSession& tmux) {
-  std::string said;
-  std::istringstream lines(tmux.CaptureWithHistory());
-  for (std::string line; std::getline(lines, line);) said += line + (line.size() == 80 ? "" : "\n");
-  return said;
-}
 
 bool StraceWorks() { return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
@@ -45,13 +37,6 @@ std::vector<std::string> UnderStrace(std::string_view inject, std::vector<std::s
 }
 std::string SlowFsync() { return "fsync:delay_enter=" + std::to_string(kSlowMs * 1000); }
 
-// The command run as the unprivileged user.
-std::vector<std::string> AsUser(std::vector<std::string> command) {
-  std::vector<std::string> as_user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  as_user.insert(as_user.end(), command.begin(), command.end());
-  return as_user;
-}
-
 // The editor's own process when the pane runs it under strace.
 pid_t TracedChild(TmuxSession& tmux) {
   const std::string pid = std::to_string(tmux.ProgramPid());
@@ -64,30 +49,6 @@ pid_t TracedChild(TmuxSession& tmux) {
 bool WaitUntilInTheSlowedFsync(pid_t editor) {
   return WaitUntilInSystemCall(editor, std::to_string(SYS_fsync) + " ");
 }
-
-class Saves : public ConfigFile {
- protected:
-  // Esc out of the main menu, answer to the save question, and the exit status.
-  std::optional<int> QuitAnswering(TmuxSession& tmux, std::string_view answer) {
-    AnswerSaveQuestion(tmux, answer);
-    return tmux.WaitForExit();
-  }
-  // Flips a switch, answers Y to the save question and, once it failed with
-  // question on the screen, N: what the editor then said on its way out.
-  std::string GiveUpAFailedSave(TmuxSession& tmux, std::string_view question) {
-    FlipASwitch(tmux);
-    AnswerSaveQuestion(tmux, "y");
-    EXPECT_TRUE(tmux.WaitForText(question, 3000)) << tmux.LastCapture();
-    EXPECT_FALSE(Contains(tmux.LastCapture(), "in use")) << tmux.LastCapture();
-    tmux.SendKeys({"n"});
-    EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
-    return Said(tmux);
-  }
-  void GiveTo(const fs::path& path, uid_t owner, mode_t mode) {
-    ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-  }
-};
 
 // --- two saves at once -------------------------------------------------------
 
@@ -116,7 +77,7 @@ TEST_F(Saves, TwoEditorsWhoseSavesOverlapKeepBothVersions) {
 
   EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 1));
   EXPECT_EQ(ReadAll(Backup()), WithSwitchOn(stored, 0)) << "the first editor's version is kept";
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
@@ -143,7 +104,7 @@ TEST_F(Saves, ARetriedSaveAsksAgainAfterAnotherProgramSaved) {
   const std::string ours = ReadAll(Config());
   EXPECT_EQ(ours.size(), kRecordSize);
   EXPECT_EQ(ShortStrAt(ours, kSiteAddressAt), "2:280/1");
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile}));
 }
 
 // --- files that are not ours -------------------------------------------------
@@ -193,25 +154,27 @@ INSTANTIATE_TEST_SUITE_P(Directories, RootsRecord,
                                            NotOurs{"in_roots_directory", 0, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Saves, AnOwnFileOfMode000IsKeptAsTheBackup) {
+// A file of the user's own that the user may not read (mode 000): asked
+// about at once, and N leaves it as it was.
+TEST_F(Saves, AnOwnFileThatCannotBeReadIsAskedAboutAndLeftAsItIs) {
   const std::string stored = RecordWithSite("2:280/1");
   WriteAll(Config(), stored);
   GiveTo(Config(), kUser, 0000);
   GiveTo(dir_, kUser, 0755);
   TmuxSession tmux(AsUser({"./norvcfg"}), Here());
-  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be read", 3000)) << tmux.LastCapture();
-  WaitForMenu(tmux);
-  EXPECT_EQ(QuitAnswering(tmux, "y"), 0) << tmux.LastCapture();
-  EXPECT_TRUE(Contains(Said(tmux), "(the old file kept as NORVANE.BAK)"))
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG cannot be read: Permission denied. Retry?", 3000))
       << tmux.LastCapture();
+  tmux.SendKeys({"n"});
+  EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(Said(tmux), "norvcfg: cannot read " + Config().string() +
+                                       ": Permission denied; nothing done"))
+      << Said(tmux);
 
-  EXPECT_EQ(ReadAll(Backup()), stored);
-  EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
+  EXPECT_EQ(ReadAll(Config()), stored);
   struct stat st {};
   ASSERT_EQ(stat(Config().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the new file is one its owner can read";
-  EXPECT_EQ(st.st_uid, kUser);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(st.st_mode & 07777, 0000u);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
 }
 
 // --- links ---------------------------------------------------------------------
@@ -249,7 +212,28 @@ TEST_F(Saves, ATrustedLinkIsWrittenThroughWithTheBackupBesideTheLink) {
   EXPECT_TRUE(fs::is_symlink(Config()));
   EXPECT_EQ(ReadAll(Backup()), text);
   EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", "elsewhere"}));
-  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), std::set<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(EntriesOf(dir_ / "elsewhere"), (std::set<std::string>{"NORVANE.CFG", kLockFile}));
+}
+
+// Through a trusted link into another file system (a tmpfs), the backup
+// beside the link is a copy of the old file, and the save goes through.
+TEST_F(Saves, ATrustedLinkIntoATmpfsIsSavedWithItsBackupBesideTheLink) {
+  const std::string text = "SITE_ADDRESS 2:280/1\r\n";  // imported: its save keeps it
+  const fs::path other = ConfigOnAnotherFileSystem(text);
+  if (other.empty()) GTEST_SKIP() << "no other file system in /dev/shm";
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  EXPECT_EQ(QuitAnswering(tmux, "y"), 0) << tmux.LastCapture();
+  EXPECT_TRUE(Contains(Said(tmux), "norvcfg: saved " + Config().string() + " (the old file kept as NORVANE.BAK)"))
+      << Said(tmux);
+
+  const std::string record = ReadAll(other / "NORVANE.CFG");
+  EXPECT_EQ(record.size(), kRecordSize);
+  EXPECT_EQ(ShortStrAt(record, kSiteAddressAt), "2:280/1");
+  EXPECT_TRUE(fs::is_symlink(Config()));
+  EXPECT_EQ(ReadAll(Backup()), text);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"}));
+  EXPECT_EQ(EntriesOf(other), (std::set<std::string>{"NORVANE.CFG", kLockFile}));
 }
 
 // --- kills -----------------------------------------------------------------------
@@ -257,15 +241,16 @@ TEST_F(Saves, ATrustedLinkIsWrittenThroughWithTheBackupBesideTheLink) {
 // A backing-up save by the link route makes four of these calls: the new
 // file linked in from its unnamed temporary, the old file's second link,
 // the rename of that link over the older backup, the rename of the new file
-// over the old one. Where the old file cannot be linked (another user's
-// that this user may write but not read, with protected hard links) the
-// swap route makes two exchanges instead: the new file with the older
-// backup, then with the old file.
+// over the old one. Through a link into another file system the copy route
+// makes two renames: of the old file's copy over the older backup, then of
+// the new file over the old one. (The swap route, for a file no link may be
+// made to, is not met by a save any more: such a file, another user's that
+// this user may write but not read, is never loaded, so never saved over.)
 struct KillAt {
   const char* syscall;
   int call;
   bool next_run_saves;
-  bool swap_route = false;
+  bool other_file_system = false;
 };
 
 class KilledSave : public Saves, public ::testing::WithParamInterface<KillAt> {};
@@ -274,15 +259,15 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
   const KillAt& c = GetParam();
   const std::string text = "SITE_ADDRESS 2:280/1\r\n", older = "an older backup";
-  WriteAll(Config(), text);
-  WriteAll(Backup(), older);
-  std::vector<std::string> editor = {"./norvcfg"};
-  if (c.swap_route) {
-    if (ReadAll("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "hard links not protected";
-    GiveTo(Config(), 0, 0622);
-    GiveTo(dir_, kUser, 0755);
-    editor = AsUser(editor);
+  fs::path target_dir = dir_;
+  if (c.other_file_system) {
+    target_dir = ConfigOnAnotherFileSystem(text);
+    if (target_dir.empty()) GTEST_SKIP() << "no other file system in /dev/shm";
+  } else {
+    WriteAll(Config(), text);
   }
+  WriteAll(Backup(), older);
+  const std::vector<std::string> editor = {"./norvcfg"};
   const std::string inject = std::string(c.syscall) + ":signal=SIGKILL:when=" + std::to_string(c.call);
   {
     TmuxSession tmux(UnderStrace(inject, editor), Here());
@@ -297,7 +282,12 @@ TEST_P(KilledSave, KeepsTheOldFileReachableAndTheNextRunLeavesNoTemporaryFile) {
   WaitForMenu(next);
   const std::optional<int> status = QuitAnswering(next, c.next_run_saves ? "y" : "n");
   EXPECT_EQ(status, 0) << next.LastCapture();
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"})) << "no temporary file";
+  if (c.other_file_system) {
+    EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK"})) << "no temporary file";
+    EXPECT_EQ(EntriesOf(target_dir), (std::set<std::string>{"NORVANE.CFG", kLockFile})) << "nor there";
+  } else {
+    EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.BAK", kLockFile})) << "no temporary file";
+  }
   if (c.next_run_saves) {
     EXPECT_EQ(ReadAll(Config()).size(), kRecordSize);
     EXPECT_TRUE(ReadAll(Backup()) == text || ReadAll(Backup()).size() == kRecordSize);
@@ -311,10 +301,11 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, KilledSave,
                          ::testing::Values(KillAt{"linkat", 1, false}, KillAt{"linkat", 2, true},
                                            KillAt{"renameat", 1, false},
                                            KillAt{"renameat", 2, true},
-                                           KillAt{"renameat2", 1, false, true},
-                                           KillAt{"renameat2", 2, true, true}),
+                                           KillAt{"renameat", 1, false, true},
+                                           KillAt{"renameat", 2, true, true}),
                          [](const auto& info) {
-                           return std::string(info.param.syscall) + "_call" + std::to_string(info.param.call);
+                           return std::string(info.param.syscall) + "_call" + std::to_string(info.param.call) +
+                                  (info.param.other_file_system ? "_of_a_copy_across_file_systems" : "");
                          });
 
 // --- limits and signals ------------------------------------------------------------
@@ -329,7 +320,7 @@ TEST_F(Saves, AFileSizeLimitGivesTheRetryQuestion) {
   EXPECT_TRUE(Contains(said, "no rescue copy could be written")) << said;
 
   EXPECT_EQ(ReadAll(Config()), stored);
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
@@ -348,7 +339,7 @@ TEST_F(Saves, ASigtermDuringASlowedWriteEndsWith143AndAWholeFile) {
   EXPECT_TRUE(Contains(Said(tmux), "norvcfg: saved ")) << tmux.LastCapture();
 
   EXPECT_EQ(ReadAll(Config()), WithSwitchOn(stored, 0));
-  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG"}));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", kLockFile}));
 }
 
 TEST_F(Saves, ASighupAfterAnEditLeavesTheRescueCopyAndTheRecordUnchanged) {
@@ -366,6 +357,63 @@ TEST_F(Saves, ASighupAfterAnEditLeavesTheRescueCopyAndTheRecordUnchanged) {
   EXPECT_EQ(ReadAll(Config()), stored);
   EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), WithSwitchOn(stored, 0));
   EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save"}));
+}
+
+// An earlier run's rescue copy is kept: the new one takes the next name,
+// mode 0600, and standard error names it.
+TEST_F(Saves, AnEarlierRescueCopyIsKeptAndTheNextOneIsSave1) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  WriteAll(dir_ / "NORVANE.CFG.save", "an earlier run's edits");
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  FlipASwitch(tmux);
+  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
+  const std::string said = Said(tmux);
+  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save.1").string()))
+      << said;
+
+  EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), "an earlier run's edits");
+  EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save.1"), WithSwitchOn(stored, 0));
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "NORVANE.CFG.save.1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadAll(Config()), stored);
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save", "NORVANE.CFG.save.1"}));
+}
+
+// A SIGHUP while the save waits for another program's save (about 13
+// seconds of retries) ends the wait, and the editor, at once: the edits go
+// to the rescue copy, and the file is as it was.
+TEST_F(Saves, ASighupDuringTheWaitForAnotherSaveEndsTheEditorAtOnceWithItsRescueCopy) {
+  const std::string stored = RecordWithSite("2:280/1");
+  WriteAll(Config(), stored);
+  TmuxSession tmux({"./norvcfg"}, Here());
+  WaitForMenu(tmux);
+  FlipASwitch(tmux);
+  Holder other_save(0, [&] {
+    static platform::ReplaceLock lock;  // held until the child ends
+    return lock.TryTake(Config()) == platform::kIoOk && lock.Held();
+  });
+  ASSERT_TRUE(other_save.holding());
+  AnswerSaveQuestion(tmux, "y");
+  ASSERT_TRUE(tmux.WaitForText("NORVANE.CFG is in use by another program")) << tmux.LastCapture();
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
+  const std::optional<int> status = tmux.WaitForExit(15000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  EXPECT_EQ(status, 128 + SIGHUP) << tmux.LastCapture();
+  RecordProperty("ms_from_signal_to_exit", static_cast<int>(took.count()));
+  // The wait had more than twelve seconds to go.
+  EXPECT_LT(took.count(), 3000) << "ended " << took.count() << " ms after the signal";
+  const std::string said = Said(tmux);
+  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save").string()))
+      << said;
+
+  EXPECT_EQ(ReadAll(Config()), stored);
+  EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), WithSwitchOn(stored, 0));
+  EXPECT_EQ(Entries(), InstalledAnd({"NORVANE.CFG", "NORVANE.CFG.save", kLockFile}));
 }
 
 TEST_F(Saves, ASighupWithoutChangesWritesNoRescueCopy) {

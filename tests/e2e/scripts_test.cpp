@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,28 @@ TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
                              15000));
   EXPECT_TRUE(NoEditLeftovers());
   EXPECT_EQ(ReadAll(Config()), before);
+}
+
+// Entries added at once by parallel scripts: each --add takes the save lock
+// before it loads, as --set does, so every one is kept, each in an entry of
+// its own.
+TEST_F(Scripts, AddsRunAtOnceAreAllKept) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  constexpr int kAdds = 10;
+  std::vector<std::unique_ptr<Program>> running;
+  for (int i = 1; i <= kAdds; ++i)
+    running.push_back(std::make_unique<Program>(
+        std::vector<std::string>{(dir_ / "norvcfg").string(), "--add", "ignored_account", "name=USER" + std::to_string(i)},
+        dir_));
+  for (const std::unique_ptr<Program>& program : running) {
+    const Finished add = program->Wait();
+    EXPECT_EQ(add.status, 0) << Described(add);
+  }
+  std::string names;
+  for (int i = 1; i <= kAdds; ++i) names += Get("ignored_account." + std::to_string(i) + ".name");
+  for (int i = 1; i <= kAdds; ++i)
+    EXPECT_TRUE(Contains(names, "USER" + std::to_string(i) + "\n")) << "USER" << i << " kept\n" << names;
+  EXPECT_EQ(Run({"--get", "ignored_account.11"}).status, 2) << "one entry each, no more";
 }
 
 TEST_F(Scripts, DiffBetweenTwoBoards) {

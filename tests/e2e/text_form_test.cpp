@@ -1,12 +1,14 @@
 // The configuration as text with the real program: exported, changed by
-// sed, imported, and seen on the editor's screen; a change of another
-// program found by --import as by the editor; --check as cron runs it.
+// sed, imported, and seen on the editor's screen; an editor's save while an
+// import reads its document, and a change of a --set found by the editor;
+// --check as cron runs it.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +64,14 @@ TEST_F(TextForm, AValueChangedWithSedInTheExportIsOnTheEditorsScreen) {
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
 }
 
-TEST_F(TextForm, AnImportFindsTheChangeAnEditorSavedWhileItRead) {
+// An import reads its document before it takes the save lock and loads, so
+// that a document that comes slowly holds up no other save: an editor saves
+// meanwhile unhindered, and the import then applies its keys to the file
+// the editor wrote. Both changes are kept.
+TEST_F(TextForm, AnImportAppliesItsDocumentToTheFileAsItIsOnceTheDocumentIsRead) {
   MakeConfiguration("first.example");
-  const std::string document = Run({"--export"}).out;
-  ASSERT_FALSE(document.empty());
+  const std::string before = ReadAll(Config());
 
-  // The import has loaded the file and waits for its document.
   Program import({(dir_ / "norvcfg").string(), "--import", "-"}, dir_, ProgramOptions{.input_pipe = true});
   ASSERT_TRUE(import.WaitUntilReadingInput());
 
@@ -79,15 +83,80 @@ TEST_F(TextForm, AnImportFindsTheChangeAnEditorSavedWhileItRead) {
   tmux.SendKeys({"y"});
   ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
   const std::string edited = ReadAll(Config());
+  ASSERT_NE(edited, before);
 
-  std::string changed = document;
-  changed.replace(changed.find("domain = 'first.example'"), 24, "domain = 'second.example'");
-  ASSERT_EQ(write(import.StandardInput(), changed.data(), changed.size()), static_cast<ssize_t>(changed.size()));
+  const std::string document = "[general]\ndomain = 'second.example'\n";
+  ASSERT_EQ(write(import.StandardInput(), document.data(), document.size()),
+            static_cast<ssize_t>(document.size()));
   const Finished run = import.Wait();
-  EXPECT_EQ(run.status, 1) << Described(run);
-  EXPECT_TRUE(Contains(run.err, Config().string() + " was changed by another program since it was read; nothing written"))
-      << Described(run);
-  EXPECT_EQ(ReadAll(Config()), edited) << "the editor's version stays";
+  EXPECT_EQ(run.status, 0) << Described(run);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Run({"--get", "general.domain"}).out, "second.example\n");
+  // Apart from the domain, the file is the one the editor wrote.
+  const std::string imported = ReadAll(Config());
+  ASSERT_EQ(imported.size(), kRecordSize);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < kRecordSize; ++i) differing += imported[i] != edited[i];
+  EXPECT_GT(differing, 0u);
+  EXPECT_LE(differing, std::string("second.example").size() + 1) << "only the domain's bytes";
+}
+
+// Forty --set at once, as parallel scripts run them, each of its own key
+// (every key the document has but the one of a single choice, which is set
+// to the value it has; the first additional address is the new site
+// address, which it follows): each takes the save lock before it loads, so
+// every change is kept. The file is byte for byte the one the same
+// commands make one after the other. A wait that ended well is not told
+// where no terminal is.
+TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
+  const std::vector<std::string> assignments = {
+      "general.domain='forty.example'", "general.server_name='postmaster'",
+      "general.site_address='2:280/1'", "general.site_akas=['2:280/1','1:1/1']",
+      "general.uucp_address='2:280/1.1'", "general.uucp_secondary='2:280/1.2'",
+      "paths.netmail_path='N:\\NET\\'", "paths.user_base='N:\\USERS.BBS'",
+      "paths.user_base_type='Text'", "paths.message_base='N:\\JAM\\MAIL'",
+      "paths.message_base_type='JAM'", "paths.log_file='N:\\NORVANE.LOG'",
+      "paths.log_file_type='Full'", "paths.update_semaphores=['N:\\RESCAN.NOW']",
+      "options.import_all_as_public=false", "options.convert_bang_paths=false",
+      "options.delete_kludges=false", "options.retry_underbars=true",
+      "options.cache_tables=false", "options.lowercase_outbound=true",
+      "options.set_keep_sent=true", "options.set_direct=true",
+      "options.check_dumb_addresses=false", "options.export_uucp_header=true",
+      "userid.selected_flag='B3'",
+      "userid.min_length=5", "userid.max_length=16",
+      "userid.bad_handles=['ROOT']", "posting_limits.security_level=20",
+      "posting_limits.posts=7", "revision=2511",
+      "ignored_account=[{name='BOB'}]", "encoded_file_permission=[{name='AL'}]",
+      "infobot_response=[{trigger='HELP'}]", "address_remap=[{from='1:1/1'}]",
+      "list_merger=[{trigger='LIST'}]", "mailbox_remap=[{from='ABUSE'}]",
+      "restricted_site=[{site='FTP'}]", "table_definition=[{table='T'}]",
+      "options.delete_exported=true",
+  };
+  ASSERT_EQ(assignments.size(), 40u);
+  const std::string norvcfg = (dir_ / "norvcfg").string();
+  // What they make one after the other, in a directory of its own.
+  const fs::path one_by_one = dir_ / "one_by_one";
+  fs::create_directory(one_by_one);
+  fs::copy_file(dir_ / "norvcfg", one_by_one / "norvcfg");
+  MakeConfiguration("start.example");
+  fs::copy_file(Config(), one_by_one / "NORVANE.CFG");
+  for (const std::string& assignment : assignments) {
+    const Finished set = RunProgram({(one_by_one / "norvcfg").string(), "--set", assignment}, one_by_one);
+    ASSERT_EQ(set.status, 0) << assignment << "\n" << Described(set);
+  }
+
+  std::vector<std::unique_ptr<Program>> running;
+  for (const std::string& assignment : assignments)
+    running.push_back(std::make_unique<Program>(std::vector<std::string>{norvcfg, "--set", assignment}, dir_));
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    const Finished set = running[i]->Wait();
+    EXPECT_EQ(set.status, 0) << assignments[i] << "\n" << Described(set);
+    EXPECT_EQ(set.err, "") << assignments[i];
+  }
+  // Byte for byte; on a difference the two exports show where.
+  EXPECT_TRUE(ReadAll(Config()) == ReadAll(one_by_one / "NORVANE.CFG"))
+      << "every change kept?\n--- at once:\n" << Run({"--export"}).out << "--- one after the other:\n"
+      << RunProgram({(one_by_one / "norvcfg").string(), "--export"}, one_by_one).out;
 }
 
 TEST_F(TextForm, TheEditorFindsTheChangeASetMadeWhileItRan) {

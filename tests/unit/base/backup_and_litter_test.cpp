@@ -131,6 +131,57 @@ TEST_P(BackupTest, ThroughALinkTheBackupGoesBesideTheLink) {
             (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}));
 }
 
+// A trusted link into another file system (a tmpfs): neither a second link
+// nor a rename reaches the backup beside the link, so the old file is
+// copied there, with its permission bits, over the older backup.
+TEST_P(BackupTest, ThroughALinkIntoAnotherFileSystemTheBackupIsACopy) {
+  std::string pattern = "/dev/shm/norvane-other-fs-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
+  const std::string other = pattern;
+  struct stat here {}, there {};
+  ASSERT_EQ(stat(dir.path().c_str(), &here), 0);
+  ASSERT_EQ(stat(other.c_str(), &there), 0);
+  if (here.st_dev == there.st_dev) {
+    std::filesystem::remove_all(other);
+    GTEST_SKIP() << "/dev/shm is on the file system of the scratch directory";
+  }
+  WriteFile(other + "/NORVANE.CFG", kOld);
+  ASSERT_EQ(chmod((other + "/NORVANE.CFG").c_str(), 0640), 0);
+  WriteFile(dir / "NORVANE.BAK", kOlder);
+  ASSERT_EQ(symlink((other + "/NORVANE.CFG").c_str(), path.c_str()), 0);
+
+  ASSERT_TRUE(ReplaceKeeping(path, "NORVANE.BAK"));
+  EXPECT_EQ(ReadFile(other + "/NORVANE.CFG"), kNew);
+  EXPECT_EQ(ReadFile(dir / "NORVANE.BAK"), kOld);
+  EXPECT_EQ(files_test::ModeBits(dir / "NORVANE.BAK"), 0640u);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}));
+  EXPECT_EQ(TempDir::EntriesOf(other), std::set<std::string>{"NORVANE.CFG"});
+
+  // One that cannot be read cannot be copied: no backup, and the old file
+  // stays.
+  if (geteuid() == 0) {
+    WriteFile(other + "/NORVANE.CFG", kOld);
+    for (const std::string& mine : {other, other + "/NORVANE.CFG", dir.path()})
+      ASSERT_EQ(chown(mine.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((other + "/NORVANE.CFG").c_str(), 0200), 0);
+    ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+      _exit(ReplaceKeeping(path, "NORVANE.BAK") ? 11 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(other + "/NORVANE.CFG"), kOld);
+    EXPECT_EQ(ReadFile(dir / "NORVANE.BAK"), kOld) << "the backup before";
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"NORVANE.BAK", "NORVANE.CFG"}));
+    EXPECT_EQ(TempDir::EntriesOf(other), std::set<std::string>{"NORVANE.CFG"});
+  }
+  std::filesystem::remove_all(other);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BackupTest,
                          ::testing::Values(Ways{true, true}, Ways{false, true}, Ways{true, false},
                                            Ways{false, false}),
@@ -198,10 +249,13 @@ TEST(StaleTempFiles, OnlyTheDeadProcessesFilesOfTheSameNameGo) {
   const std::string swept[] = {
       TempFileOf("NORVANE.CFG", gone),
       TempFileOf("NORVANE.CFG", getpid()),  // our pid, but no file we are writing
+      TempFileOf(".NORVANE.CFG.lock", gone),  // of a lock file traded for ours
   };
   const std::string kept[] = {
       TempFileOf("NORVANE.CFG", getppid()),    // its process still runs
       TempFileOf("USERSIDX.BBS", gone),        // another file's
+      ".NORVANE.CFG.lock",                     // the lock file itself
+      TempFileOf("NORVANE.CFG.1", gone),       // of a numbered name: not a replace's
       "." "NORVANE.CFG." + std::to_string(gone) + ".notHEX.tmp",
       "." "NORVANE.CFG." + std::to_string(gone) + ".tmp",
       "NORVANE.CFG." + std::to_string(gone) + ".3f.tmp",
@@ -218,6 +272,28 @@ TEST(StaleTempFiles, OnlyTheDeadProcessesFilesOfTheSameNameGo) {
   std::set<std::string> expected(std::begin(kept), std::end(kept));
   expected.insert("NORVANE.CFG");
   EXPECT_EQ(dir.Entries(), expected);
+}
+
+// Private files take a name or one of its numbered ones: their temporary
+// files are swept for all of them.
+TEST(StaleTempFiles, ThoseOfANameAndItsNumberedNamesGoTogether) {
+  TempDir dir;
+  const pid_t gone = GonePid();
+  const std::string swept[] = {
+      TempFileOf("NORVANE.CFG.save", gone),
+      TempFileOf("NORVANE.CFG.save.1", gone),
+      TempFileOf("NORVANE.CFG.save.27", gone),
+  };
+  const std::string kept[] = {
+      TempFileOf("NORVANE.CFG.save.1", getppid()),  // its process still runs
+      TempFileOf("NORVANE.CFG.save.x", gone),       // no number
+      TempFileOf("NORVANE.CFG", gone),              // another name's
+      "NORVANE.CFG.save.1",
+  };
+  for (const std::string& name : swept) WriteFile(dir / name, "x");
+  for (const std::string& name : kept) WriteFile(dir / name, "x");
+  platform::RemoveStaleTempFilesOfNumbered(dir / "NORVANE.CFG.save");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>(std::begin(kept), std::end(kept)));
 }
 
 TEST(OwnTempFiles, AnEndThroughTheCleanupsRemovesTheProgramsOwn) {

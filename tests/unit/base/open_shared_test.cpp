@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include "file_fixture.h"
 #include "base/files.h"
+#include "platform/exit.h"
 
 namespace {
 
@@ -111,6 +116,26 @@ class OpenSharedTest : public ::testing::Test {
   CountingClock clock;
   platform::ScopedClock use{&clock};
 };
+
+// A termination signal during a retry's pause ends the program there, as
+// in any wait, with its code; the attempts stop with it.
+using OpenSharedDeathTest = OpenSharedTest;
+TEST_F(OpenSharedDeathTest, ATerminationSignalInARetrysPauseEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        platform::InstallTerminationHandlers();
+        int attempts = 0;
+        clock.on_pause = [](int) { std::raise(SIGHUP); };  // comes during the first pause
+        std::atexit([] { std::fputs("ended\n", stderr); });
+        base::RetryWhileInUse([&] {
+          std::fprintf(stderr, "attempt %d\n", ++attempts);
+          return platform::kIoSharingViolation;
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGHUP),
+      "^attempt 1\nattempt 2\nattempt 3\nattempt 4\nattempt 5\nended\n$");
+}
 
 TEST_F(OpenSharedTest, EmptyNameFailsWithoutAnAttempt) {
   base::SharedFile f;

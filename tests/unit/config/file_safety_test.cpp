@@ -19,6 +19,7 @@ namespace config {
 namespace {
 
 using testing::RecordBytes;
+using testing::SameRecord;
 using testing::SomeRecord;
 using testing::StoreTest;
 using testing::WriteConfiguration;
@@ -77,13 +78,13 @@ TEST_P(NotARecord, IsKeptAsTheBackupWhenASaveReplacesIt) {
   EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
   EXPECT_EQ(ReadFile("NORVANE.BAK"), c.bytes);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
-  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(Entries(), SavedAnd({"NORVANE.BAK"}));
 
   // The record written is the file as loaded: the next save keeps no backup.
   TheConfig.SiteAddress = "2:250/1";
   std::filesystem::remove(PathOf("NORVANE.BAK"));
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 }
 
 const NotARecordCase kNotARecord[] = {
@@ -98,46 +99,51 @@ const NotARecordCase kNotARecord[] = {
 INSTANTIATE_TEST_SUITE_P(Files, NotARecord, ::testing::ValuesIn(kNotARecord),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(StoreTest, AFileHeldByAnotherProgramIsWaitedForOnceAndKept) {
-  const std::string held = RecordBytes(SomeRecord("2:250/7"));
-  WriteFile("NORVANE.CFG", held);
+// A file that is there but held past the retries, or that cannot be read,
+// is not replaced by anything: the load builds no record, no save writes
+// one, and a later load reads the file once it can.
+TEST_F(StoreTest, AHeldFileIsWaitedForOnceAndNeverReplaced) {
+  const ConfigRecord held = SomeRecord("2:250/7");
+  WriteFile("NORVANE.CFG", RecordBytes(held));
   {
     files_test::HoldingChild child(PathOf("NORVANE.CFG"), platform::OpenKind::Existing,
                                    base::ShareReadWriteDenyAll);
     ASSERT_TRUE(child.holding());
     Load();
+    EXPECT_FALSE(loaded_);
+    EXPECT_EQ(Loaded.from, LoadedFrom::InUse);
+    EXPECT_EQ(notices_, std::vector<StoreEvent>{On(Event::InUse)});
+    EXPECT_EQ(clock_.Pauses().size(), 26u) << "one round of retries, not one for the size and one for the text";
+    EXPECT_TRUE(SameRecord(TheConfig, ConfigRecord{})) << "no defaults, nothing";
+    EXPECT_FALSE(HasChanges());
+    EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_FALSE(WriteConfiguration());
   }
-  EXPECT_EQ(Loaded.from, LoadedFrom::InUse);
-  EXPECT_EQ(notices_, (std::vector<StoreEvent>{On(Event::InUse), Creating()}));
-  EXPECT_EQ(clock_.Pauses().size(), 26u) << "one round of retries, not one for the size and one for the text";
-  EXPECT_EQ(TheConfig.ServerName.View(), "mail-daemon") << "the built-in defaults";
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(held));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
 
-  EXPECT_EQ(Save(true), SaveOutcome::Written);
-  EXPECT_EQ(ReadFile("NORVANE.BAK"), held);
-  EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
+  Load();  // once the holder let go
+  EXPECT_TRUE(loaded_);
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(SameRecord(TheConfig, held));
 }
 
 // As another user, in a directory everyone may write, a file that user may
-// not read: another's is never replaced; the user's own (mode 000) is kept
-// as the backup, by a second link, which needs no read permission.
-TEST_F(StoreTest, AFileThatCannotBeReadIsKeptOnlyWhenItIsOurOwn) {
+// not read, another's or the user's own (mode 000): never waited for, and
+// never replaced.
+TEST_F(StoreTest, AFileThatCannotBeReadIsNeverReplaced) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
   constexpr uid_t kUser = 65534;
   struct Case {
     const char* label;
     uid_t owner;
     mode_t mode;
-    SaveOutcome outcome;
-    StoreEvent told;  // the last event of the save
   };
-  const Case cases[] = {
-      {"another's", 0, 0600, SaveOutcome::Failed, On(Event::SaveFailed, EACCES)},
-      {"our own", kUser, 0000, SaveOutcome::Written, {Event::BackupMade, PathOf("NORVANE.BAK")}},
-  };
+  const Case cases[] = {{"another's", 0, 0600}, {"our own", kUser, 0000}};
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   for (const Case& c : cases) {
     const std::string secret = RecordBytes(SomeRecord("2:250/7"));
-    std::filesystem::remove(PathOf("NORVANE.BAK"));
     WriteFile("NORVANE.CFG", secret);
     ASSERT_EQ(chown(PathOf("NORVANE.CFG").c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(chmod(PathOf("NORVANE.CFG").c_str(), c.mode), 0);
@@ -145,30 +151,22 @@ TEST_F(StoreTest, AFileThatCannotBeReadIsKeptOnlyWhenItIsOurOwn) {
     if (pid == 0) {
       if (setgid(kUser) != 0 || setuid(kUser) != 0) _exit(10);
       Load();
-      if (Loaded.from != LoadedFrom::Unreadable) _exit(11);
-      if (notices_ != std::vector<StoreEvent>{On(Event::Unreadable, EACCES), Creating()}) _exit(12);
+      if (loaded_ || Loaded.from != LoadedFrom::Unreadable) _exit(11);
+      if (notices_ != std::vector<StoreEvent>{On(Event::Unreadable, EACCES)}) _exit(12);
       if (!clock_.Pauses().empty()) _exit(13);  // permissions are not waited for
       std::vector<StoreEvent> told;
       const SaveOutcome outcome = SaveConfiguration([](const StoreEvent&) { return true; },
                                                     [&](const StoreEvent& e) { told.push_back(e); });
-      if (outcome != c.outcome) _exit(14);
-      _exit(told.size() == 1 && told.back() == c.told ? 0 : 15);
+      if (outcome != SaveOutcome::NothingToSave || !told.empty()) _exit(14);
+      _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << c.label;
-    if (c.outcome == SaveOutcome::Failed) {
-      EXPECT_EQ(ReadFile("NORVANE.CFG"), secret) << c.label;
-      EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"}) << c.label;
-    } else {
-      EXPECT_EQ(ReadFile("NORVANE.BAK"), secret) << c.label;
-      EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize) << c.label;
-      struct stat st {};
-      ASSERT_EQ(stat(PathOf("NORVANE.CFG").c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, 0600u) << "its owner can read and write the new file";
-      EXPECT_EQ(st.st_uid, kUser);
-    }
+    EXPECT_EQ(ReadFile("NORVANE.CFG"), secret) << c.label;
+    EXPECT_EQ(files_test::ModeBits(PathOf("NORVANE.CFG")), c.mode) << c.label;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"}) << c.label;
   }
 }
 
@@ -238,7 +236,7 @@ TEST_F(ChangedMeanwhile, NoKeepsTheirFileAndWritesNothing) {
   EXPECT_EQ(SaveConfiguration(answers.confirm()), SaveOutcome::KeptOtherVersion);
   EXPECT_EQ(answers.questions, (std::vector<StoreEvent>{SaveQuestion(), On(Event::ChangedByAnother)}));
   EXPECT_EQ(ReadFile("NORVANE.CFG"), theirs_);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd()) << "no backup: nothing was replaced";
 }
 
 TEST_F(ChangedMeanwhile, YesKeepsTheirFileAsTheBackupAndWritesOurs) {
@@ -259,14 +257,14 @@ TEST_F(ChangedMeanwhile, TheSameBytesAgainOrAFileGoneAskNothing) {
   Answers same({true, false});
   EXPECT_EQ(SaveConfiguration(same.confirm()), SaveOutcome::Written);
   EXPECT_EQ(same.questions, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 
   TheConfig.SiteAddress = "2:250/4";
   std::filesystem::remove(PathOf("NORVANE.CFG"));
   Answers gone({true, false});
   EXPECT_EQ(SaveConfiguration(gone.confirm()), SaveOutcome::Written);
   EXPECT_EQ(gone.questions, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 }
 
 TEST_F(StoreTest, AFileCreatedAfterTheLoadIsAskedAbout) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,16 +73,24 @@ class StoreTest : public ::testing::Test {
     std::ifstream in(PathOf(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // The names in the directory, sorted.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // After a save: the file, and the lock file that every save leaves.
+  static std::vector<std::string> SavedAnd(std::vector<std::string> names = {}) {
+    names.insert(names.end(), {".NORVANE.CFG.lock", "NORVANE.CFG"});
+    std::sort(names.begin(), names.end());
     return names;
   }
 
   // Loads, remembering what was told.
   void Load() {
     notices_.clear();
-    LoadConfiguration([this](const StoreEvent& event) { notices_.push_back(event); });
+    loaded_ = LoadConfiguration([this](const StoreEvent& event) { notices_.push_back(event); });
   }
   // Saves, answering every question with answer.
   SaveOutcome Save(bool answer) {
@@ -93,6 +102,7 @@ class StoreTest : public ::testing::Test {
   }
 
   std::string dir_;
+  bool loaded_ = false;  // what the last Load gave
   std::vector<StoreEvent> notices_;
   std::vector<StoreEvent> questions_;
   platform::FakeClock clock_;

@@ -69,7 +69,7 @@ TEST_F(StoreTest, SavingTheDefaultsWritesTheRecountedRecord) {
   Load();
   EXPECT_EQ(Save(true), SaveOutcome::Written);
   EXPECT_EQ(questions_, std::vector<StoreEvent>{SaveQuestion()});
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), SavedAnd());
 
   const std::string file = ReadFile("NORVANE.CFG");
   ASSERT_EQ(file.size(), kRecordSize);
@@ -298,8 +298,8 @@ TEST_F(StoreTest, TheFileNameIsFoundInAnyCase) {
   EXPECT_TRUE(SameRecord(TheConfig, stored));
   TheConfig.LogMode ^= 1;
   EXPECT_EQ(Save(true), SaveOutcome::Written);
-  // The file that was there is the one replaced.
-  EXPECT_EQ(Entries(), std::vector<std::string>{"norvane.cfg"});
+  // The file that was there is the one replaced, its lock file named after it.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".norvane.cfg.lock", "norvane.cfg"}));
   EXPECT_EQ(ReadFile("norvane.cfg"), RecordBytes(TheConfig));
 }
 
@@ -340,7 +340,7 @@ TEST_F(StoreTest, AWriteThatFailsKeepsTheOldFileAndIsReported) {
     TheConfig.SiteAddress = "2:250/9";
     EXPECT_EQ(SaveWithFileSizeLimit(4096), static_cast<int>(SaveOutcome::Failed)) << anonymous_temp;
     EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(stored)) << anonymous_temp;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"}) << "no temporary file is left";
+    EXPECT_EQ(Entries(), SavedAnd()) << "no temporary file is left";
 
     // Retried once the cause has gone, the save goes through.
     EXPECT_TRUE(WriteConfiguration());
@@ -390,7 +390,9 @@ TEST_F(StoreTest, ASaveBlockedByAnotherProgramFailsAfterTheRetries) {
   EXPECT_EQ(ReadFile("NORVANE.CFG"), RecordBytes(TheConfig));
 }
 
-TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
+// Half a configuration would pass for the whole one, and the defaults for
+// a file that is there: neither is built.
+TEST_F(StoreTest, ATextThatCannotBeReadToItsEndIsNotReplaced) {
   // Reading the process's own memory file from its start fails with an
   // I/O error after a successful open.
   ConfigDirectory = "/proc/self/";
@@ -400,8 +402,11 @@ TEST_F(StoreTest, ATextThatCannotBeReadToItsEndGivesTheDefaults) {
   // The text opens; the read after the open is what fails.
   ConfigRecord text_read{};
   EXPECT_EQ(ReadLegacyText(ConfigPath(), text_read).result, platform::kIoErrnoBase + EIO);
-  EXPECT_EQ(notices_, std::vector<StoreEvent>{Creating("/proc/self/mem")});
-  EXPECT_TRUE(SameRecord(TheConfig, NewDefaultRecord()));
+  EXPECT_FALSE(loaded_);
+  EXPECT_EQ(notices_, (std::vector<StoreEvent>{Creating("/proc/self/mem"),
+                                               {Event::Unreadable, "/proc/self/mem", EIO}}));
+  EXPECT_TRUE(SameRecord(TheConfig, ConfigRecord{}));
+  EXPECT_EQ(Save(true), SaveOutcome::NothingToSave);
 }
 
 TEST(ResolveConfigPath, TakesTheFileNameFromTheConfigArgument) {

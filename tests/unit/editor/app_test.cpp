@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "config/record.h"
 #include "tests/unit/editor/editor_fixture.h"
@@ -317,9 +318,10 @@ TEST_F(EditorTest, FailedWriteKeepsTheOldFileByteIdentical) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), editor::kExitNotSaved);
   EXPECT_EQ(ReadFile("NORVANE.CFG"), old);
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 1u);  // no temporary file left behind
+  std::set<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entries.insert(e.path().filename());
+  // No temporary file left behind; the lock file stays, as after any save.
+  EXPECT_EQ(entries, (std::set<std::string>{".NORVANE.CFG.lock", "NORVANE.CFG"}));
 }
 
 // --- start-up and save with a configuration file that is not plain ---------
@@ -345,7 +347,9 @@ class PauseWatch : public platform::FakeClock {
   const RecordingSink& recorder_;
 };
 
-TEST_F(EditorTest, AHeldFileIsWaitedForWithTheMainScreenAndANoticeShown) {
+// Held past the retries, the file is asked about, never replaced: Y loads
+// it again, and once its holder has let go it is the record edited.
+TEST_F(EditorTest, AHeldFileIsWaitedForWithANoticeThenAskedAboutAndLoadedOnRetry) {
   const std::string held = RecordWithSite("2:250/7");
   WriteFile("NORVANE.CFG", held);
   PauseWatch watch(recorder);
@@ -354,23 +358,75 @@ TEST_F(EditorTest, AHeldFileIsWaitedForWithTheMainScreenAndANoticeShown) {
   auto child = std::make_unique<files_test::HoldingChild>(dir + "NORVANE.CFG",
                                                           platform::OpenKind::Existing, 0x12);
   ASSERT_TRUE(child->holding());
-  // The holder lets go while the operator works; the save keeps its file.
-  ActingKeys acting(keys, key::Esc, [&child] { child.reset(); });
+  // The holder lets go while the question is on the screen.
+  ActingKeys acting(keys, OfChar('Y'), [&child] { child.reset(); });
   console().Attach(&recorder, &acting);
-  KeyAfterNotices(key::Esc);
-  Keys({OfChar('Y')});
+  KeyAfterNotices(OfChar('Y'));  // retry
+  KeyAfterNotices(key::Enter);   // General information: its first aka now follows the site
+  Keys({key::Esc, key::Esc, OfChar('N')});  // not saved
   EXPECT_EQ(editor::RunSession(), editor::kExitNormal);
 
-  ASSERT_GE(watch.screens_at_pause.size(), 26u);
+  ASSERT_EQ(watch.screens_at_pause.size(), 26u) << "one round of retries, then the question";
   ASSERT_GE(watch.screens_at_pause.front(), 1u) << "something is on the terminal before the wait";
   EXPECT_NE(TextOf(recorder.screens.front()).find("Norvane Setup 3.0"), std::string::npos);
   // On the terminal from the first pause to the last, presented once.
   const auto& at_first_pause = recorder.screens[watch.screens_at_pause[0] - 1];
   EXPECT_NE(TextOf(at_first_pause).find("NORVANE.CFG is in use by another program"), std::string::npos);
   EXPECT_EQ(watch.screens_at_pause[0], watch.screens_at_pause[25]);
-  EXPECT_TRUE(WasShown("Creating new configuration"));
-  EXPECT_EQ(ReadFile("NORVANE.BAK"), held);
-  EXPECT_EQ(ReadFile("NORVANE.CFG").size(), kRecordSize);
+  EXPECT_TRUE(WasShown("NORVANE.CFG is in use by another program. Retry? "));
+  EXPECT_TRUE(WasShown("Site Address   : 2:250/7")) << "the file itself, once let go";
+  EXPECT_FALSE(WasShown("Creating new configuration"));
+  EXPECT_EQ(ReadFile("NORVANE.CFG"), held);
+  EXPECT_FALSE(Exists("NORVANE.BAK"));
+}
+
+// N gives up: the editor ends with exit code 1, nothing written, and says
+// why on the restored terminal.
+TEST_F(EditorTest, AFileThatIsHeldOrCannotBeReadIsLeftAsItIsOnNo) {
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    const char* question;
+    std::string said;
+  };
+  std::unique_ptr<files_test::HoldingChild> child;
+  const Case cases[] = {
+      {"held",
+       [&] {
+         WriteFile("NORVANE.CFG", RecordWithSite("2:250/7"));
+         child = std::make_unique<files_test::HoldingChild>(dir + "NORVANE.CFG",
+                                                            platform::OpenKind::Existing, 0x12);
+       },
+       "NORVANE.CFG is in use by another program. Retry? ",
+       dir + "NORVANE.CFG is in use by another program; nothing done"},
+      {"a directory under its name",
+       [&] { std::filesystem::create_directory(dir + "NORVANE.CFG"); },
+       "NORVANE.CFG cannot be read: Permission denied. Retry? ",
+       "cannot read " + dir + "NORVANE.CFG: Permission denied; nothing done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir + "NORVANE.CFG");
+    recorder.screens.clear();
+    c.make();
+    const std::set<std::string> before = [&] {
+      std::set<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+      return names;
+    }();
+    KeyAfterNotices(OfChar('N'));
+    int code = -1;
+    const std::string said = StandardErrorOf([&] { code = editor::EndRun(editor::RunSession()); });
+    EXPECT_EQ(code, editor::kExitNotLoaded);
+    EXPECT_TRUE(WasShown(c.question));
+    EXPECT_FALSE(WasShown("Creating new configuration"));
+    EXPECT_NE(said.find("norvcfg: " + c.said + "\n"), std::string::npos) << said;
+    std::set<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) after.insert(e.path().filename());
+    EXPECT_EQ(after, before) << "nothing written, not even the lock";
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "no rescue copy: nothing was edited";
+    child.reset();
+  }
 }
 
 TEST_F(EditorTest, AReadOnlyRecordLoadsWithANoticeAndStaysAsItIs) {

@@ -18,10 +18,13 @@ class TextChanges : public TextCommands {
     TextCommands::SetUp();
     Write("NORVANE.CFG", Record());
   }
-  // The configuration is as it was, and nothing else was written.
-  void ExpectNothingWritten() {
+  // The configuration is as it was, and nothing else was written: the
+  // file of the save lock stays where a command took the lock to save.
+  void ExpectNothingWritten(bool locked = false) {
     EXPECT_EQ(Read("NORVANE.CFG"), Record());
-    EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+    std::vector<std::string> expected = {"NORVANE.CFG"};
+    if (locked) expected.insert(expected.begin(), ".NORVANE.CFG.lock");
+    EXPECT_EQ(Entries(), expected);
   }
 };
 
@@ -41,7 +44,7 @@ TEST_F(TextChanges, ADryRunPrintsTheChangesASaveWouldMakeAndWritesNothing) {
     EXPECT_EQ(Run(line), kExitNormal) << output_.err;
     EXPECT_EQ(output_.out, changes);
     EXPECT_EQ(output_.err, "");
-    ExpectNothingWritten();
+    ExpectNothingWritten();  // no save lock taken either: a dry run saves nothing
   }
   EXPECT_EQ(fs::last_write_time(dir_ + "NORVANE.CFG"), before);
 
@@ -154,7 +157,7 @@ TEST_F(TextChanges, RefusedEntriesNameWhyAndWriteNothing) {
   for (const auto& [line, error] : cases) {
     EXPECT_EQ(Run(line), kExitUsage);
     EXPECT_EQ(output_.err, "norvcfg: " + error + "\nnorvcfg: nothing written to " + dir_ + "NORVANE.CFG\n");
-    ExpectNothingWritten();
+    ExpectNothingWritten(/*locked=*/true);
   }
 }
 

@@ -5,11 +5,19 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +25,8 @@
 
 #include "config/store.h"
 #include "base/files.h"
+#include "platform/clock.h"
+#include "platform/replace_lock.h"
 #include "tests/unit/base/file_fixture.h"
 #include "tests/unit/editor/text_commands_fixture.h"
 
@@ -128,7 +138,8 @@ TEST_P(RefusedDocuments, NameThePlaceAndLeaveTheFileAsItWas) {
   EXPECT_TRUE(Contains(output_.err, "nothing written to " + dir_ + "NORVANE.CFG")) << output_.err;
   EXPECT_EQ(output_.out, "");
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"NORVANE.CFG", "doc.toml"}));
+  // The lock a save takes before its load stays, as after any save.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".NORVANE.CFG.lock", "NORVANE.CFG", "doc.toml"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,11 +298,107 @@ TEST_F(TextCommands, AFileHeldByAnotherProgramIsNeitherExportedNorReplaced) {
   ASSERT_TRUE(child.holding());
   EXPECT_EQ(Run({"--export"}), kExitNotDone);
   EXPECT_EQ(output_.out, "") << "no defaults in place of the file";
-  EXPECT_TRUE(Contains(output_.err, "NORVANE.CFG is in use by another program; nothing done")) << output_.err;
+  EXPECT_EQ(output_.err, "norvcfg: " + dir_ + "NORVANE.CFG is in use by another program; waiting\n"
+                         "norvcfg: " + dir_ + "NORVANE.CFG is in use by another program; nothing done\n");
   EXPECT_EQ(Run({"--set", "general.domain=x.example"}), kExitNotDone);
   child.Release();
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
-  EXPECT_EQ(Entries(), std::vector<std::string>{"NORVANE.CFG"});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".NORVANE.CFG.lock", "NORVANE.CFG"}));
+}
+
+// Another saver in a child process: it holds the save lock until told to
+// save, then writes its own version of the file (as the store would, under
+// the lock) and lets go.
+class OtherSaver {
+ public:
+  OtherSaver(const std::string& path, std::string version) {
+    if (pipe(ready_) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      platform::ReplaceLock lock;
+      const char held = lock.TryTake(path) == platform::kIoOk && lock.Held() ? 1 : 0;
+      (void)!write(ready_[1], &held, 1);
+      char byte;
+      if (read(go_[0], &byte, 1) == 1 && byte == 's') {
+        std::ofstream(path + ".new", std::ios::binary) << version;
+        std::rename((path + ".new").c_str(), path.c_str());
+      }
+      _exit(0);
+    }
+    char held = 0;
+    holding_ = read(ready_[0], &held, 1) == 1 && held == 1;
+  }
+  ~OtherSaver() { LetGo('g'); }
+  bool holding() const { return holding_; }
+  // Saves its version, then lets go of the lock.
+  void SaveAndLetGo() { LetGo('s'); }
+
+ private:
+  void LetGo(char how) {
+    if (pid_ <= 0) return;
+    (void)!write(go_[1], &how, 1);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    for (int fd : {ready_[0], ready_[1], go_[0], go_[1]}) close(fd);
+  }
+  pid_t pid_ = -1;
+  int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
+// A --set waits for a save under way before it loads, so that it changes
+// the version that save wrote: both changes are kept, and nothing is
+// refused as changed by another program. The wait that ended well is no
+// news on standard error.
+TEST_F(TextCommands, ASetTakesTheSaveLockBeforeItLoadsAndKeepsTheOtherSave) {
+  Write("NORVANE.CFG", Record());
+  const std::string theirs = Record("theirs.example");
+  files_test::CountingClock clock;
+  platform::ScopedClock use(&clock);
+  OtherSaver other(dir_ + "NORVANE.CFG", theirs);
+  ASSERT_TRUE(other.holding());
+  clock.on_pause = [&](int pause) {
+    if (pause == 2) other.SaveAndLetGo();
+  };
+  ASSERT_EQ(Run({"--set", "options.set_direct=true"}), kExitNormal) << output_.err;
+  EXPECT_EQ(clock.PauseCount(), 2) << "it waited for the other save";
+  EXPECT_EQ(output_.err, "");
+  EXPECT_EQ(output_.out, "norvcfg: saved " + dir_ + "NORVANE.CFG\n");
+  std::string both = theirs;
+  both[offsetof(config::ConfigRecord, SetDirect)] = 1;
+  EXPECT_EQ(Read("NORVANE.CFG"), both) << "their domain and our switch";
+}
+
+// Held past the retries, the lock of another save is told: the line of the
+// wait, then the failure, and the file is as it was.
+TEST_F(TextCommands, ASaveLockHeldPastTheRetriesIsToldWithItsWait) {
+  Write("NORVANE.CFG", Record());
+  OtherSaver other(dir_ + "NORVANE.CFG", "");
+  ASSERT_TRUE(other.holding());
+  EXPECT_EQ(Run({"--set", "options.set_direct=true"}), kExitNotDone);
+  const std::string path = dir_ + "NORVANE.CFG";
+  EXPECT_EQ(output_.err, "norvcfg: " + path + " is in use by another program; waiting\n"
+                         "norvcfg: " + path + " is in use by another program; nothing done\n");
+  EXPECT_EQ(clock_.Pauses().size(), 26u);
+  EXPECT_EQ(Read("NORVANE.CFG"), Record());
+}
+
+// A file that another program holds open for a while, waited for at the
+// load: a wait that ended well is no news either.
+TEST_F(TextCommands, AFileHeldOnlyForAWhileIsNoNews) {
+  Write("NORVANE.CFG", Record());
+  files_test::CountingClock clock;
+  platform::ScopedClock use(&clock);
+  auto child = std::make_unique<files_test::HoldingChild>(dir_ + "NORVANE.CFG", platform::OpenKind::Existing,
+                                                          base::ShareReadWriteDenyAll);
+  ASSERT_TRUE(child->holding());
+  clock.on_pause = [&](int pause) {
+    if (pause == 3) child.reset();
+  };
+  ASSERT_EQ(Run({"--get", "general.domain"}), kExitNormal) << output_.err;
+  EXPECT_EQ(clock.PauseCount(), 3);
+  EXPECT_EQ(output_.out, "board.example\n");
+  EXPECT_EQ(output_.err, "") << "nothing for cron to mail";
 }
 
 TEST_F(TextCommands, AFailedSaveIsToldAndTheFileStays) {

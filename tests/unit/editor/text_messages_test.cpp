@@ -79,6 +79,16 @@ TEST(RetryQuestion, NamesTheCauseWhileItFits) {
        "The configuration file is an untrusted link. Retry? "},
       {"NORVANE.CFG", config::StoreEvent{Event::SaveFailed, path, 0},
        "Cannot write the configuration file. Retry? "},
+      // A load's failures.
+      {"NORVANE.CFG", config::StoreEvent{Event::Unreadable, path, EACCES},
+       "NORVANE.CFG cannot be read: Permission denied. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::Unreadable, path, EIO},
+       "NORVANE.CFG cannot be read: Input/output error. Retry? "},
+      {std::string(20, 'L'), config::StoreEvent{Event::Unreadable, path, EACCES},
+       "The file cannot be read: Permission denied. Retry? "},
+      {"NORVANE.CFG", config::StoreEvent{Event::Unreadable, path, ELOOP},
+       "NORVANE.CFG cannot be read. Retry? "},  // the cause would not fit
+      {"NORVANE.CFG", config::StoreEvent{Event::Unreadable, path, 0}, "NORVANE.CFG cannot be read. Retry? "},
       {"NORVANE.CFG", std::nullopt, "Cannot write the configuration file. Retry? "},
   };
   const std::string kept = std::exchange(config::ConfigFileName, "");
@@ -163,6 +173,10 @@ TEST(SaveFailureText, IsTheFailuresLineOrSaysTheFileCannotBeWritten) {
   EXPECT_EQ(editor::SaveFailureText(config::StoreEvent{Event::SaveFailed, path, EACCES}),
             "cannot write " + path + ": Permission denied");
   EXPECT_EQ(editor::SaveFailureText(std::nullopt), "cannot write " + path);
+  EXPECT_EQ(editor::NotLoadedText(config::StoreEvent{Event::InUse, path}),
+            path + " is in use by another program; nothing done");
+  EXPECT_EQ(editor::NotLoadedText(config::StoreEvent{Event::Unreadable, path, EACCES}),
+            "cannot read " + path + ": Permission denied; nothing done");
   EXPECT_EQ(editor::SavedText(""), "saved " + path);
   EXPECT_EQ(editor::SavedText("/srv/norvane/NORVANE.BAK"),
             "saved " + path + " (the old file kept as NORVANE.BAK)");

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
@@ -80,6 +88,34 @@ TEST(ExitDeathTest, TheHandlersOnlyRecord) {
         HonourTerminationSignal();
       },
       ::testing::ExitedWithCode(128 + SIGINT), "^still running\n$");
+}
+
+// A signal that comes during a pause of the system clock, or before it,
+// ends it at once; what the pause was for acts on it then.
+TEST(ExitDeathTest, ATerminationSignalEndsAPauseOfTheSystemClock) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        // The signal comes from a thread that lets none in itself, a tenth
+        // of a second into a pause of twenty seconds.
+        std::thread sender([] {
+          sigset_t all;
+          sigfillset(&all);
+          pthread_sigmask(SIG_BLOCK, &all, nullptr);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          kill(getpid(), SIGHUP);
+        });
+        const std::int64_t start = SteadyNowMs();
+        TheClock().PauseMs(20000);
+        const std::int64_t during = SteadyNowMs() - start;
+        sender.join();
+        TheClock().PauseMs(20000);  // a signal recorded already: no pause at all
+        const std::int64_t after = SteadyNowMs() - start - during;
+        std::fprintf(stderr, "%s %s\n", TerminationSignal() == SIGHUP ? "SIGHUP" : "none",
+                     during < 10000 && after < 1000 ? "ended early" : "waited");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^SIGHUP ended early\n$");
 }
 
 TEST(ExitTest, WithoutASignalHonouringReturns) {
