@@ -157,6 +157,30 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
   EXPECT_EQ(ReadAll(Config()), before);
 }
 
+// The save lock is not held while the editor is open: another command
+// saves meanwhile, at once, and --edit asks before it overwrites that.
+TEST_F(Scripts, EditAsksBeforeItOverwritesASaveMadeWhileTheEditorWasOpen) {
+  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  WriteScript("sed-editor.sh", R"SH(#!/bin/sh
+./norvcfg --set general.server_name=theirs > meanwhile.txt 2>&1 || exit 1
+exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
+)SH");
+  TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh"));
+  ASSERT_TRUE(tmux.Started()) << tmux.Error();
+  ASSERT_TRUE(tmux.WaitForText("was changed by another program since it was read. Overwrite? (y/n)", 15000))
+      << tmux.LastCapture();
+  EXPECT_TRUE(Contains(ReadAll(dir_ / "meanwhile.txt"), "norvcfg: saved")) << ReadAll(dir_ / "meanwhile.txt");
+  EXPECT_EQ(Get("general.server_name"), "theirs\n");
+  tmux.SendText("y");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(Get("general.domain"), "mine.example\n");
+  // The whole document was edited: its server name is the one it was given.
+  EXPECT_EQ(Get("general.server_name"), "mail-daemon\n");
+  EXPECT_TRUE(fs::exists(dir_ / "NORVANE.BAK")) << "the other version kept";
+  EXPECT_TRUE(NoEditLeftovers());
+}
+
 TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
   ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
   const std::string before = ReadAll(Config());
