@@ -149,21 +149,29 @@ const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key
   return nullptr;
 }
 
-std::optional<DocumentPlace> PlaceNamed(std::string_view name) {
-  if (name == kRevisionKey.key) return DocumentPlace{nullptr, &kRevisionKey};
-  const std::size_t dot = name.find('.');
-  const DocumentSection* section = SectionNamed(name.substr(0, dot));
-  if (section == nullptr) return std::nullopt;
-  if (dot == std::string_view::npos) return DocumentPlace{section, nullptr};
-  const DocumentKey* key = section->list == nullptr ? KeyNamed(*section, name.substr(dot + 1)) : nullptr;
-  if (key == nullptr) return std::nullopt;
-  return DocumentPlace{section, key};
-}
-
 const RecordField& FieldOf(const DocumentKey& key) {
   for (const RecordField& field : RecordFields())
     if (field.name == key.field) return field;
   std::abort();  // a layout naming no field of the record
+}
+
+const RecordTable& DocumentList::Table() const { return bare != nullptr ? *BareList(*bare) : *section->list; }
+
+Entries DocumentList::Held() const { return bare != nullptr ? bare->entries : Entries::UpToCount; }
+
+Shown DocumentList::ShownAs() const { return bare != nullptr ? Shown::EverySlot : section->shown; }
+
+std::string DocumentList::Name() const {
+  return bare != nullptr ? KeyPath(*section, *bare) : std::string(section->name);
+}
+
+std::string DocumentList::EntryName(int entry) const { return Name() + "." + std::to_string(entry); }
+
+std::optional<DocumentList> ListAt(const DocumentPlace& place) {
+  if (place.section == nullptr) return std::nullopt;
+  if (place.section->list != nullptr) return DocumentList{place.section};
+  if (place.key != nullptr && BareList(*place.key) != nullptr) return DocumentList{place.section, place.key};
+  return std::nullopt;
 }
 
 std::span<const NamedKey> DocumentKeys() {

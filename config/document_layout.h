@@ -57,12 +57,24 @@ std::span<const DocumentSection> DocumentSections();
 const DocumentSection* SectionNamed(std::string_view name);
 const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key);
 // A place of the document as one name gives it: the revision, a whole
-// section ("restricted_site"), or a key of a form ("general.domain").
+// section ("restricted_site"), a key of a form ("general.domain"), an entry
+// of a list ("restricted_site.3", "userid.bad_handles.4") or a key of one
+// ("restricted_site.3.site"). An entry is also taken as messages name it
+// ("restricted_site[3].site").
 struct DocumentPlace {
   const DocumentSection* section = nullptr;  // nullptr: the revision
-  const DocumentKey* key = nullptr;          // nullptr: the whole section
+  const DocumentKey* key = nullptr;          // nullptr: the whole section, or the whole entry
+  // The entry of a list, counted from 1; whether the record holds it is
+  // for the caller to ask.
+  std::optional<int> entry;
 };
 std::optional<DocumentPlace> PlaceNamed(std::string_view name);
+
+// The known name nearest to name, written as name writes it ("general.domian"
+// gives "general.domain", "restricted_site[3].stie" gives
+// "restricted_site[3].site"); empty when no name is near.
+std::string NearestName(std::string_view name);
+
 // The field of the field table that key stands for.
 const RecordField& FieldOf(const DocumentKey& key);
 
@@ -88,6 +100,26 @@ inline const RecordTable* BareList(const DocumentKey& key) {
   const RecordField& field = FieldOf(key);
   return field.table != nullptr && field.name == field.table->name ? field.table : nullptr;
 }
+
+// A list of the document: the entries of a section that stands for a
+// table ([[restricted_site]]), or a key of a form that holds bare texts
+// (general.site_akas).
+struct DocumentList {
+  const DocumentSection* section = nullptr;
+  const DocumentKey* bare = nullptr;  // the form's key; nullptr for a section
+
+  const RecordTable& Table() const;
+  Entries Held() const;
+  // How the editor shows it: a list screen, or a form with every slot.
+  Shown ShownAs() const;
+  // "restricted_site", "general.site_akas"
+  std::string Name() const;
+  // The name of entry (from 1) as --get takes it: "restricted_site.3".
+  std::string EntryName(int entry) const;
+};
+// The list a place names, or an entry or a key of an entry of it names;
+// nothing for a single value.
+std::optional<DocumentList> ListAt(const DocumentPlace& place);
 
 // Places of the document as messages name them: "general.domain",
 // "restricted_site[3].site", entries counted from 1 as the screens do.

@@ -1,5 +1,6 @@
 #include "config/legacy_import.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/files.h"
@@ -337,6 +338,13 @@ LegacyTextRead ReadLegacyText(const std::string& path, ConfigRecord& record, Leg
   const int result = text.error ? text.file.LastError() : platform::kIoOk;
   base::CloseSharedText(text);
   return {result};
+}
+
+LegacyTextRead BuildFromLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes) {
+  std::memset(&record, 0, sizeof record);
+  const LegacyTextRead read = ReadLegacyText(path, record, notes);
+  if (read) CorrectHandleLengths(record);
+  return read;
 }
 
 int IgnoredLines(const LegacyNotes& notes) {

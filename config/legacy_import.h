@@ -67,6 +67,10 @@ struct LegacyTextRead {
 // numbers on the notes.
 LegacyTextRead ReadLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes = nullptr);
 
+// A new record from the keyword text at path, as the editor builds one:
+// every byte 0, the text applied, then the handle-length corrections.
+LegacyTextRead BuildFromLegacyText(const std::string& path, ConfigRecord& record, LegacyNotes* notes = nullptr);
+
 // How many lines the notes say were ignored.
 int IgnoredLines(const LegacyNotes& notes);
 

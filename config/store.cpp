@@ -210,10 +210,7 @@ int TakeSaveLock(const Teller& tell) {
 
 // Replaces the file with the record, the backup kept where one is needed.
 int ReplaceWithRecord(const std::string& path, bool& backup_made) {
-  RecountTables(TheConfig);
-  // The load raised it already, unless a text command put back the
-  // revision the file holds, so that an export shows what is stored.
-  RaiseRevision(TheConfig);
+  PrepareToWrite(TheConfig);
   base::SharedFile file;
   const base::OpenOutcome opened =
       base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
@@ -330,9 +327,8 @@ void RaiseRevision(ConfigRecord& record) {
 }
 
 Imported ImportLegacyText() {
-  ClearRecord();
   LegacyNotes notes;
-  const LegacyTextRead read = ReadLegacyText(ConfigPath(), TheConfig, &notes);
+  const LegacyTextRead read = BuildFromLegacyText(ConfigPath(), TheConfig, &notes);
   if (read.result == platform::kIoFileNotFound || read.result == platform::kIoPathNotFound) {
     BuildDefaults();
     return {};
@@ -342,7 +338,6 @@ Imported ImportLegacyText() {
     ClearRecord();
     return {read.result};
   }
-  CorrectHandleLengths(TheConfig);
   return {platform::kIoOk, IgnoredLines(notes)};
 }
 
@@ -355,7 +350,7 @@ bool HoldSaveLock(const Notify& notify) {
 
 SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify) {
   const ReleaseSaveLockAtEnd release;
-  if (!Loaded.complete || !DiffersFrom(Loaded.LoadSnapshot)) return SaveOutcome::NothingToSave;
+  if (!SaveIsDue()) return SaveOutcome::NothingToSave;
   const std::string path = ConfigPath();
   if (!confirm || !confirm(StoreEvent{Event::SaveChanges, path}))
     return SaveOutcome::Declined;
@@ -366,9 +361,18 @@ SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify) {
   return LockedSave(confirm ? &confirm : nullptr, notify);
 }
 
+void PrepareToWrite(ConfigRecord& record) {
+  RecountTables(record);
+  // The load raised it already, unless a text command put back the
+  // revision the file holds, so that an export shows what is stored.
+  RaiseRevision(record);
+}
+
 bool LoadedAsRecord() {
   return Loaded.from == LoadedFrom::Record || Loaded.from == LoadedFrom::ReadOnlyRecord;
 }
+
+bool SaveIsDue() { return Loaded.complete && DiffersFrom(Loaded.LoadSnapshot); }
 
 bool HasChanges() { return Loaded.complete && DiffersFrom(Loaded.EditSnapshot); }
 

@@ -147,6 +147,14 @@ SaveOutcome SaveConfiguration(const Confirm& confirm, const Notify& notify = {})
 // and the file as loaded.
 SaveOutcome RetrySave(const Confirm& confirm, const Notify& notify = {});
 
+// What the writing step of a save does to the record before it writes it:
+// every count byte recounted, the revision raised.
+void PrepareToWrite(ConfigRecord& record);
+
+// Whether a save would write: a load left a record, and it differs from the
+// file as loaded, it is new, or an entry was deleted.
+bool SaveIsDue();
+
 // Takes the save lock, waiting for another saver as a save does (told
 // WaitingForSave), and holds it to the end of the next save: a program
 // that loads, changes and saves in one go takes it before it loads, so that

@@ -42,11 +42,14 @@ int LeadingInUse(const TableView& table, int listed) {
   return count;
 }
 
-void ClearEntry(const TableView& table, int index, EntryClearing clearing) {
-  if (clearing == EntryClearing::WholeEntry)
-    std::memset(table.Entry(index), 0, table.entry_size);
-  else
+int InsertEntry(const TableView& table, int listed) {
+  if (listed >= table.capacity) return 0;
+  const int index = listed + 1;
+  if (table.bare_names)
     table.Entry(index)[0] = 0;
+  else
+    std::memset(table.Entry(index), 0, table.entry_size);
+  return index;
 }
 
 void RemoveEntry(const TableView& table, int index, int count) {

@@ -65,16 +65,15 @@ int CountInUse(const TableView& table);
 // the run goes on from there.
 int LeadingInUse(const TableView& table, int listed = 0);
 
-// How a new entry is made ready for its edit window.
-enum class EntryClearing {
-  WholeEntry,      // every byte 0
-  NameLengthOnly,  // the name's length byte 0, its old characters stay behind it
-};
-void ClearEntry(const TableView& table, int index, EntryClearing clearing);
+// Ins on a list whose entries 1 to listed are in use: the next entry,
+// made ready for its edit window, and its index; 0 when the table is full.
+// An entry is cleared whole; a bare name only by its length byte, the
+// characters of an earlier name staying behind it.
+int InsertEntry(const TableView& table, int listed);
 
-// Deletes entry index of the count entries in use: the later ones move up
-// one place each, and the first byte of entry count (the length of its
-// first text) becomes 0 while its other bytes stay as they were.
+// Del on a list of count entries: entry index is removed, the later ones
+// move up one place each, and the first byte of entry count (the length of
+// its first text) becomes 0 while its other bytes stay as they were.
 void RemoveEntry(const TableView& table, int index, int count);
 
 // The bytes of a field in the record; of a table's field, in entry (from 1).

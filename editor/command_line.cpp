@@ -44,9 +44,23 @@ const Option kOptions[] = {
      "a key sets its value, a list replaces its table"},
     {"--check", "", Command::Check, Operands::Optional, "[FILE]",
      "list the problems of the configuration, or of FILE (a\n"
-     "record or a keyword text); nothing when there is none"},
+     "record, a document or a keyword text); nothing when there\n"
+     "is none"},
+    {"--diff", "", Command::Diff, Operands::One, "FILE",
+     "print what differs from the configuration to FILE (a\n"
+     "record, a document or a keyword text), a line each"},
     {"--get", "", Command::Get, Operands::One, "KEY", "print one value of the document"},
     {"--set", "", Command::Set, Operands::OneOrMore, "KEY=VALUE...", "set values by the rules of --import, and save"},
+    {"--add", "", Command::Add, Operands::OneOrMore, "LIST FIELD=VALUE...",
+     "add an entry to LIST as Ins does on its screen, and save"},
+    {"--delete", "", Command::Delete, Operands::One, "LIST.N",
+     "delete entry N of LIST as Del does on its screen (the\n"
+     "later entries move up), and save"},
+    {"--dry-run", "", Command::Edit, Operands::None, "",
+     "with --import, --set, --add or --delete: print the changes\n"
+     "a save would make, a line each, and write nothing", &Switches::dry_run},
+    {"--edit", "", Command::EditDocument, Operands::None, "",
+     "edit the document in $VISUAL or $EDITOR, and save it"},
     {"--keys", "", Command::Keys, Operands::None, "",
      "print every KEY of the document, one a line; N stands for\n"
      "the number of an entry"},
@@ -63,10 +77,12 @@ const Option kOptions[] = {
 // The lines of the usage that show how a command line is made.
 constexpr std::string_view kSynopsis =
     "Usage: norvcfg [-config=NAME] [--dir DIR] [--no-mouse]\n"
-    "       norvcfg [-config=NAME] [--dir DIR] --export [FILE] | --import FILE\n"
-    "       norvcfg [-config=NAME] [--dir DIR] --check [FILE]\n"
-    "       norvcfg [-config=NAME] [--dir DIR] --get KEY | --set KEY=VALUE...\n"
-    "       norvcfg --keys | --choices KEY | --help | --version\n";
+    "       norvcfg [-config=NAME] [--dir DIR] --export [FILE] | --check [FILE]\n"
+    "       norvcfg [-config=NAME] [--dir DIR] --get KEY | --diff FILE | --edit\n"
+    "       norvcfg [-config=NAME] [--dir DIR] [--dry-run] CHANGE\n"
+    "       norvcfg --keys | --choices KEY | --help | --version\n"
+    "CHANGE: --import FILE | --set KEY=VALUE... | --add LIST FIELD=VALUE...\n"
+    "        | --delete LIST.N\n";
 
 const Option* OptionNamed(std::string_view argument) {
   for (const Option& option : kOptions)
@@ -103,6 +119,12 @@ bool TakesMore(const Option* option, std::size_t taken) {
       return true;
   }
   return false;
+}
+
+// The commands that save, which --dry-run previews.
+bool Saves(Command command) {
+  return command == Command::Import || command == Command::Set || command == Command::Add ||
+         command == Command::Delete;
 }
 
 void Refuse(CommandLine& line, std::string error, std::string hint = {}) {
@@ -172,6 +194,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
                                                     command->operands == Operands::OneOrMore);
   if (wants_operand && line.operands.empty())
     Refuse(line, std::string(command->name) + " needs " + std::string(command->operand));
+  else if (line.switches.dry_run && !Saves(line.command))
+    Refuse(line, "--dry-run goes with --import, --set, --add or --delete");
   return line;
 }
 
@@ -182,10 +206,14 @@ bool IsTextCommand(Command command) {
     case Command::Check:
     case Command::Get:
     case Command::Set:
+    case Command::Add:
+    case Command::Delete:
+    case Command::Diff:
     case Command::Keys:
     case Command::Choices:
       return true;
     case Command::Edit:
+    case Command::EditDocument:
     case Command::Help:
     case Command::Version:
       break;
@@ -194,7 +222,8 @@ bool IsTextCommand(Command command) {
 }
 
 bool UsesGatewayDirectory(Command command) {
-  return command == Command::Edit || (IsTextCommand(command) && command != Command::Keys && command != Command::Choices);
+  return command == Command::Edit || command == Command::EditDocument ||
+         (IsTextCommand(command) && command != Command::Keys && command != Command::Choices);
 }
 
 std::string ShortUsage() { return std::string(kSynopsis) + "norvcfg --help tells more\n"; }
@@ -207,7 +236,9 @@ std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_dir
     if (!option.alias.empty()) name += std::string(option.alias) + ", ";
     name += std::string(option.name);
     if (!option.operand.empty()) name += " " + std::string(option.operand);
-    name.resize(std::max(name.size() + 1, kNameColumn), ' ');
+    // A name too long for its column stands on a line of its own.
+    if (name.size() >= kNameColumn) name += "\n";
+    name.resize(name.back() == '\n' ? name.size() + kNameColumn : kNameColumn, ' ');
     std::string_view description = option.description;
     for (std::size_t end; (end = description.find('\n')) != std::string_view::npos;) {
       name += std::string(description.substr(0, end)) + "\n" + std::string(kNameColumn, ' ');
@@ -228,11 +259,19 @@ std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_dir
          options +
          "\n"
          "A KEY is a table and one of its keys (general.domain, options.set_direct,\n"
-         "userid.max_length), a table (posting_limits) or a list (restricted_site),\n"
-         "as --export writes them and --keys lists them; messages count the entries\n"
-         "of a list from 1.\n"
-         "A VALUE is written as in the document (true, 12, 'B3', ['A', 'B']); a text\n"
-         "may also stand bare: --set general.domain=example.org.\n"
+         "userid.max_length), a table (posting_limits), a list (restricted_site), an\n"
+         "entry of a list counted from 1 (restricted_site.3, userid.bad_handles.4) or\n"
+         "a value of an entry (restricted_site.3.site), as the export writes them and\n"
+         "as norvcfg --keys lists them; a LIST is a list's KEY. A VALUE is written as\n"
+         "in the document (true, 12, 'B3', ['A', 'B']); a text may also stand bare:\n"
+         "  norvcfg --set general.domain=example.org\n"
+         "An entry added fills the next free one (a field left out is empty):\n"
+         "  norvcfg --add restricted_site site=FOO flag_override=B3\n"
+         "The changes that a dry run and a diff print read:\n"
+         "  general.domain: 'old.example' -> 'new.example'\n"
+         "  restricted_site.7: added {site = 'FOO', flag_override = 'B3'}\n"
+         "The document is edited in $VISUAL, else $EDITOR, else sensible-editor, else\n"
+         "vi, on a private copy, and saved when it is taken whole.\n"
          "A FILE may be /dev/stdin, /dev/stdout or /dev/fd/N, read or written where\n"
          "it stands, or a pipe or a device such as /dev/null; --export refuses the\n"
          "configuration and its backup.\n"
@@ -255,9 +294,10 @@ std::string Usage(config::DirectoryNamedBy named_by, std::string_view config_dir
          "a file name, a --dir or NORVANE_DIR that is no directory to use, or an\n"
          "argument that is not taken, 128+n after signal n.\n"
          "Of --check: 0 without problems, 1 with problems, 2 when the file cannot be\n"
-         "read. Of the other commands: 0 done, 1 when the configuration cannot be\n"
-         "read or written, 2 when a document, a key or a value is refused; nothing\n"
-         "is written then.\n";
+         "read. Of --diff: 0 without differences, 1 with, 2 when FILE cannot be read.\n"
+         "Of the other commands: 0 done, 1 when the configuration cannot be read or\n"
+         "written (for --edit: when nothing was saved), 2 when a document, a key or a\n"
+         "value is refused, or --edit has no terminal; nothing is written then.\n";
 }
 
 }  // namespace editor

@@ -21,6 +21,10 @@ enum class Command {
   Check,
   Get,
   Set,
+  Add,
+  Delete,
+  Diff,
+  EditDocument,  // the document, in the user's text editor
   Keys,     // the keys of the document
   Choices,  // the words a key takes
 };
@@ -28,6 +32,7 @@ enum class Command {
 // Switches of the run, set by options that are no command.
 struct Switches {
   bool no_mouse = false;  // leave the mouse to the terminal
+  bool dry_run = false;   // print the changes a save would make, and save nothing
   std::optional<std::string> directory;  // --dir: the gateway directory
 };
 

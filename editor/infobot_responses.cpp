@@ -1,5 +1,6 @@
 // Infobot responses: mail to a trigger mailbox answered with a file, a
 // forwarded reply or the output of a program.
+#include "config/entry_rules.h"
 #include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
@@ -19,7 +20,6 @@ config::InfobotResponse& ResponseAt(int index) {
 
 void EditInfobotResponses() {
   ListScreen({.table = config::ViewOf(config::TheConfig.InfobotResponses),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Infobot Response System ",
               .window = {8, 5, 73, 20},
               .row_text = InfobotRowText,
@@ -36,7 +36,7 @@ std::string InfobotRowText(int index) {
 }
 
 // New and existing entries are edited alike.
-bool EditInfobotResponse(int index, bool /*is_new*/) {
+bool EditInfobotResponse(int index, bool is_new) {
   config::InfobotResponse& response = ResponseAt(index);
   const FormField fields[] = {
       {.label = "Trigger ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(response.Trigger)},
@@ -49,11 +49,7 @@ bool EditInfobotResponse(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {4, 14, 60, 21}, .help_topic = "RPE"}, fields);
 
-  response.Trigger.Set(base::TrimStr(response.Trigger.View()));
-  response.Subject.Set(base::TrimStr(response.Subject.View()));
-  response.File.Set(base::TrimStr(response.File.View()));
-  if (response.Trigger.Empty() || response.File.Empty()) response.Action = config::kReturnAction;
-  return !response.Trigger.Empty();
+  return config::CloseEntry(config::TheConfig, config::TableNamed("InfobotResponses"), index, is_new);
 }
 
 }  // namespace editor

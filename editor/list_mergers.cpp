@@ -1,6 +1,7 @@
 // Mailing list mergers: list mail recognised by a trigger on its To or
 // From address, stored under a base name, with outbound mail allowed or
 // restricted.
+#include "config/entry_rules.h"
 #include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
@@ -25,13 +26,11 @@ std::string_view MatchWord(std::uint8_t match_on) {
 
 constexpr char kRestrictedMarker = '\x1A';  // a right arrow
 constexpr char kAllowedMarker = '\x1D';     // a left-right arrow
-constexpr std::uint8_t kDisabled = 2;
 
 }  // namespace
 
 void EditListMergers() {
   ListScreen({.table = config::ViewOf(config::TheConfig.ListMergers),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Merge Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = MergerRowText,
@@ -50,7 +49,7 @@ std::string MergerRowText(int index) {
 }
 
 // New and existing entries are edited alike.
-bool EditListMerger(int index, bool /*is_new*/) {
+bool EditListMerger(int index, bool is_new) {
   config::ListMerger& merger = MergerAt(index);
   const FormField fields[] = {
       {.label = "Trigger  ", .column = 3, .row = 2, .width = 35, .value = kit::Bind(merger.Trigger)},
@@ -64,10 +63,7 @@ bool EditListMerger(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {5, 13, 56, 21}, .help_topic = "ME"}, fields);
 
-  merger.Trigger.Set(base::TrimStr(merger.Trigger.View()));
-  merger.Basename.Set(base::TrimStr(merger.Basename.View()));
-  if (merger.Trigger.Empty() || merger.Basename.Empty()) merger.MatchOn = kDisabled;
-  return !merger.Trigger.Empty();
+  return config::CloseEntry(config::TheConfig, config::TableNamed("ListMergers"), index, is_new);
 }
 
 }  // namespace editor

@@ -52,9 +52,9 @@ void ListScreen(const ListScreenParams& params) {
       if (list.HelpPressed()) {
         ShowHelp(params.help_topic);
       } else if (list.InsPressed()) {
-        if (in_use >= table.capacity) continue;
-        ++in_use;
-        config::ClearEntry(table, in_use, params.clearing);
+        const int added = config::InsertEntry(table, in_use);
+        if (added == 0) continue;
+        in_use = added;
         if (params.edit(in_use, true)) {
           if (in_use == 1)
             list.SetItem(1, params.row_text(1));  // in place of the blank row

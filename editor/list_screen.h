@@ -15,8 +15,9 @@
 namespace editor {
 
 struct ListScreenParams {
-  config::TableView table;  // the record's table and its capacity
-  config::EntryClearing clearing;
+  // The record's table and its capacity; how Ins clears a new entry is the
+  // table's (config::InsertEntry).
+  config::TableView table;
   std::string_view title;
   Corners window;
   // The row of entry index (from 1).

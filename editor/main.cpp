@@ -17,6 +17,7 @@
 #include "config/store.h"
 #include "editor/app.h"
 #include "editor/command_line.h"
+#include "editor/edit_command.h"
 #include "editor/session.h"
 #include "editor/text_messages.h"
 #include "editor/text_commands.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
                        std::string(value) + "\"");
   }
   if (editor::IsTextCommand(line.command)) return RunTextCommand(line);
+  if (line.command == editor::Command::EditDocument) return editor::RunEditCommandOnTerminal();
 
   if (!platform::TerminalSession::Available()) {
     std::fputs("norvcfg: the configuration editor needs a terminal on standard input and output\n",

@@ -1,5 +1,6 @@
 // The lists of bare names: ignored accounts, and the names allowed to send
 // uuencoded files.
+#include "config/entry_rules.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
 #include "editor/list_screen.h"
@@ -34,7 +35,6 @@ base::ShortStr<35>& NameAt(int index, NameListKind kind) {
 void EditNameList(NameListKind kind) {
   const NameList list = ListOf(kind);
   ListScreen({.table = list.table,
-              .clearing = config::EntryClearing::NameLengthOnly,
               .title = list.title,
               .window = {20, 5, 60, 20},
               .row_text = [kind](int index) { return "  " + NameAt(index, kind).Str(); },
@@ -53,15 +53,9 @@ bool EditNameEntry(int index, bool is_new, NameListKind kind) {
   RunForm({.title = " Edit ", .corners = {8, 17, 55, 21}, .mode = FormMode::FirstFieldOnly},
           fields);
 
-  name.Set(base::TrimStr(name.View()));
-  if (name.Empty()) {
-    name.Set("Empty");
-    // A new name left empty is abandoned and free again. The word stays
-    // behind the length byte: the record's bytes (and so whether the exit
-    // asks to save) are those the editor has always left.
-    if (is_new) name.length = 0;
-  }
-  return !name.Empty();
+  const std::string_view table = kind == NameListKind::EncodedFilePermissions ? "EncodedFilePermissions"
+                                                                             : "IgnoredAccounts";
+  return config::CloseEntry(config::TheConfig, config::TableNamed(table), index, is_new);
 }
 
 }  // namespace editor

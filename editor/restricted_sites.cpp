@@ -1,5 +1,6 @@
 // Restricted sites: Internet sites that a user may write to only with a
 // flag, and the flag that overrides the restriction for one site.
+#include "config/entry_rules.h"
 #include "config/flags.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
@@ -17,7 +18,6 @@ config::RestrictedSite& SiteAt(int index) { return config::TheConfig.RestrictedS
 
 void EditRestrictedSites() {
   ListScreen({.table = config::ViewOf(config::TheConfig.RestrictedSites),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Restricted Sites ",
               .window = {18, 5, 62, 20},
               .row_text = RestrictedSiteRowText,
@@ -49,9 +49,7 @@ bool EditRestrictedSite(int index, bool is_new) {
   const config::FlagSpec parsed = config::ParseFlagSpec(flag.View());  // "No" is no flag
   site.FlagGroup = parsed.group;
   site.FlagMask = parsed.mask;
-  site.Site.Set(base::TrimStr(site.Site.View()));
-  if (!is_new && site.Site.Empty()) site.Site.Set("Empty");
-  return !site.Site.Empty();
+  return config::CloseEntry(config::TheConfig, config::TableNamed("RestrictedSites"), index, is_new);
 }
 
 }  // namespace editor

@@ -1,5 +1,6 @@
 // Table definitions: named tables of the gateway, each a file it returns,
 // forwards or runs.
+#include "config/entry_rules.h"
 #include "config/record_fields.h"
 #include "config/store.h"
 #include "editor/form_screen.h"
@@ -17,7 +18,6 @@ config::TableDef& TableAt(int index) { return config::TheConfig.Tables[index - 1
 
 void EditTables() {
   ListScreen({.table = config::ViewOf(config::TheConfig.Tables),
-              .clearing = config::EntryClearing::WholeEntry,
               .title = " Table Definitions ",
               .window = {14, 5, 67, 20},
               .row_text = TableRowText,
@@ -34,7 +34,7 @@ std::string TableRowText(int index) {
 }
 
 // New and existing entries are edited alike.
-bool EditTableDef(int index, bool /*is_new*/) {
+bool EditTableDef(int index, bool is_new) {
   config::TableDef& table = TableAt(index);
   const FormField fields[] = {
       {.label = "Table ", .column = 3, .row = 2, .width = 8, .value = kit::Bind(table.Name)},
@@ -45,10 +45,7 @@ bool EditTableDef(int index, bool /*is_new*/) {
   };
   RunForm({.title = " Edit ", .corners = {4, 15, 58, 21}, .help_topic = "TE"}, fields);
 
-  table.Name.Set(base::TrimStr(table.Name.View()));
-  table.File.Set(base::TrimStr(table.File.View()));
-  if (table.Name.Empty() || table.File.Empty()) table.Action = config::kReturnAction;
-  return !table.Name.Empty();
+  return config::CloseEntry(config::TheConfig, config::TableNamed("Tables"), index, is_new);
 }
 
 }  // namespace editor

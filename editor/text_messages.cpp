@@ -212,6 +212,10 @@ std::string LineText(const StoreEvent& event) {
   return {};
 }
 
+std::string OverwriteQuestionLine(const StoreEvent& event) {
+  return LineText(event) + " since it was read. Overwrite? (y/n) ";
+}
+
 std::string RetryQuestion(const std::optional<StoreEvent>& failure) {
   return FailureInTheBox(failure, ". Retry? ");
 }
@@ -226,7 +230,7 @@ std::string RefusalText(const config::text::Refused& r) {
       what = "not KEY=VALUE";
       break;
     case Refusal::UnknownKey:
-      what = "no such key in the configuration";
+      what = r.detail.empty() ? "no such key in the configuration" : "no such key; did you mean " + r.detail + "?";
       break;
     case Refusal::WrongType:
       what = "takes " + WantedText(r.wants);
@@ -245,6 +249,27 @@ std::string RefusalText(const config::text::Refused& r) {
       break;
     case Refusal::WholeAndKeys:
       what = r.detail + " is set whole and by its keys: set one or the other";
+      break;
+    case Refusal::NoSuchEntry:
+      what = "no such entry; " + r.detail + " has " +
+             (r.limit == 0 ? std::string("no entries") : Num(r.limit) + (r.limit == 1 ? " entry" : " entries"));
+      break;
+    case Refusal::ListFull:
+      what = "the list is full: it holds " + Num(r.limit) + " entries";
+      break;
+    case Refusal::EmptyFirstField:
+      what = r.words.empty() ? "an empty entry is not added"
+                             : "an entry without a " + std::string(r.words) +
+                                   " is not added (its screen's Ins adds none either)";
+      break;
+    case Refusal::NotAList:
+      what = "not a list; --add takes one such as restricted_site";
+      break;
+    case Refusal::NotAnEntry:
+      what = "not an entry of a list; --delete takes one such as restricted_site.3";
+      break;
+    case Refusal::OneValueOnly:
+      what = "takes one value, the new entry's";
       break;
   }
   return r.key.empty() ? what : r.key + ": " + what;
@@ -296,6 +321,10 @@ std::string StoredByScreenText(const config::text::StoredOtherwise& told) {
   std::string text = told.key + ": stored by its screen as " + Quoted(told.stored);
   if (told.field != nullptr && config::IsHostPath(*told.field, told.given)) text += kHostPathHint;
   return text;
+}
+
+std::string ProblemLine(const config::RecordProblem& problem, std::string_view place) {
+  return std::string(place) + problem.where + ": " + ProblemText(problem);
 }
 
 std::string NoteText(const config::LegacyNote& n) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/gateway_directory.h"
 #include "config/legacy_import.h"
@@ -47,6 +48,13 @@ std::string SaveFailureText(const std::optional<config::StoreEvent>& failure);
 // NORVANE.BAK)" when backup, the path the store told, is not empty.
 std::string SavedText(const std::string& backup);
 
+// After a document --edit cannot take as it stands.
+inline constexpr std::string_view kEditAgainQuestion = "What now? (e)dit again, (x) exit without saving: ";
+// The question ChangedByAnother on a terminal, as a line: "/srv/norvane/
+// NORVANE.CFG was changed by another program since it was read. Overwrite?
+// (y/n) ".
+std::string OverwriteQuestionLine(const config::StoreEvent& event);
+
 // Why a directory named as the gateway directory is not taken, naming who
 // named it: "--dir /srv/b1: no such directory".
 std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const config::GatewayDirectory& refused);
@@ -56,6 +64,10 @@ std::string DirectoryRefusalText(const config::DirectoryChoice& choice, const co
 std::string RefusalText(const config::text::Refused& refused);
 // "length 60 is above its 43 characters"
 std::string ProblemText(const config::RecordProblem& problem);
+// The problem as --check lists it, behind its place: "FILE: " or
+// "board.toml:7: " for a line of a document, then "general.domain: length
+// 60 is above its 43 characters".
+std::string ProblemLine(const config::RecordProblem& problem, std::string_view place);
 // "general.domain: stored as 'fido.example.net'"; the place in the
 // document is the caller's.
 std::string StoredOtherwiseText(const config::text::StoredOtherwise& told);

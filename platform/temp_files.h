@@ -2,7 +2,7 @@
 // ".NAME.<pid>.<hex>.tmp" beside NAME: their names, the registry of this
 // process's own (removed by the exit clean-ups), and the sweep of those that
 // a process which no longer runs left behind. Used by the file services
-// (dos_file.cpp, replace_lock.cpp) only.
+// (dos_file.cpp, replace_lock.cpp), and the registry by scratch_file.cpp.
 #pragma once
 
 #include <string>

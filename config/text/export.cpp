@@ -50,16 +50,6 @@ std::string BareListText(const ConfigRecord& record, const DocumentKey& key) {
   return ArrayText(elements);
 }
 
-// An entry as an inline table, its keys in the layout's order.
-std::string InlineEntry(const ConfigRecord& record, const DocumentSection& list, int entry) {
-  std::string text = "{ ";
-  for (const DocumentKey& key : list.keys) {
-    if (&key != list.keys.data()) text += ", ";
-    text += std::string(key.key) + " = " + FormatScalar(ValueOf(record, key, entry));
-  }
-  return text + " }";
-}
-
 std::string EntriesText(const ConfigRecord& record, const DocumentSection& list) {
   std::vector<std::string> elements;
   for (int i = 1; i <= EntriesOf(record, list); ++i) elements.push_back(InlineEntry(record, list, i));
@@ -100,6 +90,17 @@ std::string ValueText(const Scalar& scalar) {
 
 }  // namespace
 
+// {site = 'FOO', flag_override = 'B3'}: one line, as a line of changes
+// holds it.
+std::string InlineEntry(const ConfigRecord& record, const DocumentSection& list, int entry) {
+  std::string text = "{";
+  for (const DocumentKey& key : list.keys) {
+    if (&key != list.keys.data()) text += ", ";
+    text += std::string(key.key) + " = " + FormatScalar(ValueOf(record, key, entry));
+  }
+  return text + "}";
+}
+
 std::string ExportDocument(const ConfigRecord& record, std::span<const std::string> heading) {
   std::string out;
   for (const std::string& line : heading) AddComment(out, line);
@@ -118,9 +119,32 @@ std::string ExportDocument(const ConfigRecord& record, std::span<const std::stri
   return out;
 }
 
-std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key) {
+std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key, Refused* refused) {
   const std::optional<DocumentPlace> place = PlaceNamed(key);
-  if (!place) return std::nullopt;
+  auto refuse = [&](Refused why) -> std::optional<std::string> {
+    why.key = key;
+    if (refused != nullptr) *refused = why;
+    return std::nullopt;
+  };
+  if (!place) {
+    Refused unknown{Refusal::UnknownKey};
+    unknown.detail = NearestName(key);
+    return refuse(unknown);
+  }
+  if (place->entry) {
+    const DocumentList list = *ListAt(*place);
+    const int entries = EntriesInDocument(record, list.Table(), list.Held());
+    const int entry = *place->entry;
+    if (entry < 1 || entry > entries) {
+      Refused past{Refusal::NoSuchEntry};
+      past.value = entry;
+      past.limit = entries;
+      past.detail = list.Name();
+      return refuse(past);
+    }
+    if (place->key == nullptr) return InlineEntry(record, *place->section, entry);
+    return ValueText(ValueOf(record, *place->key, entry));
+  }
   if (place->key == nullptr) {
     if (place->section->list != nullptr) return EntriesText(record, *place->section);
     std::string lines;

@@ -5,8 +5,10 @@
 #include <tuple>
 
 #include "config/document_layout.h"
+#include "config/entry_rules.h"
 #include "config/field_rules.h"
 #include "config/table.h"
+#include "config/text/assignments.h"
 #include "config/text/document.h"
 #include "config/text/values.h"
 
@@ -25,10 +27,18 @@ class Importer {
  public:
   Importer(ConfigRecord& record, Typed typed) : r_(record), typed_(typed) {}
 
-  // Applies the document, then the rules of the values typed.
-  void Import(const toml::table& document) {
+  // Applies the document and the values for single entries, then the rules
+  // of the values typed; each entry given a value is closed as its edit
+  // window closes it.
+  void Import(const toml::table& document, std::span<const EntryValue> entries = {}) {
     Apply(document);
+    for (const EntryValue& value : entries) ApplyEntryValue(value);
     StoreTypedValues();
+    std::set<std::pair<const RecordTable*, int>> closed;
+    for (const EntryValue& value : entries)
+      if (closed.insert({value.field->table, value.entry}).second)
+        CloseEntry(r_, *value.field->table, value.entry, value.new_entry);
+    TellStoredOtherwise();
   }
 
   std::vector<Refused> Refusals() {
@@ -62,6 +72,13 @@ class Importer {
     std::optional<StoredOtherwise> told = {};
   };
 
+  void ApplyEntryValue(const EntryValue& value) {
+    if (const toml::node* node = value.holder.get(kHeldValue))
+      ApplyValue(*value.field, value.entry, *node, value.where);
+    else
+      ClearScalar(*value.field, FieldBytes(r_, *value.field, value.entry));
+  }
+
   void Apply(const toml::table& document) {
     for (const auto& [name, node] : document) {
       if (name.str() == kRevisionKey.key) {
@@ -72,7 +89,7 @@ class Importer {
         else
           ApplyForm(*section, node);
       } else {
-        Refuse({Refusal::UnknownKey}, std::string(name.str()), name.source());
+        RefuseUnknown(std::string(name.str()), name.source());
       }
     }
   }
@@ -92,6 +109,10 @@ class Importer {
       });
       if (first_site_aka_ && !given_anew) pending_.push_back(*first_site_aka_);
     }
+  }
+
+  // Each value typed that the record now holds otherwise than given.
+  void TellStoredOtherwise() {
     for (Pending& p : pending_) {
       const std::optional<std::string> now = ShownText(*p.field, Bytes(p));
       if (now && *now != p.given)
@@ -107,6 +128,11 @@ class Importer {
     refused.line = static_cast<int>(at.begin.line);
     refused.column = static_cast<int>(at.begin.column);
     refusals_.push_back(std::move(refused));
+  }
+  void RefuseUnknown(std::string key, const toml::source_region& at) {
+    Refused refused{Refusal::UnknownKey};
+    refused.detail = NearestName(key);
+    Refuse(refused, std::move(key), at);
   }
   void RefuseType(Wants wants, std::string key, const toml::node& node) {
     Refused refused{Refusal::WrongType};
@@ -136,7 +162,7 @@ class Importer {
     for (const auto& [name, value] : *keys) {
       const DocumentKey* key = KeyNamed(form, name.str());
       if (key == nullptr) {
-        Refuse({Refusal::UnknownKey}, std::string(form.name) + "." + std::string(name.str()), name.source());
+        RefuseUnknown(std::string(form.name) + "." + std::string(name.str()), name.source());
       } else if (BareList(*key)) {
         ApplyBareTexts(*key, KeyPath(form, *key), value);
       } else {
@@ -195,7 +221,7 @@ class Importer {
       if (const DocumentKey* key = KeyNamed(section, name.str()))
         ApplyValue(FieldOf(*key), entry, value, EntryKeyPath(section.name, entry, *key));
       else
-        Refuse({Refusal::UnknownKey}, where + "." + std::string(name.str()), name.source());
+        RefuseUnknown(where + "." + std::string(name.str()), name.source());
     }
     for (const DocumentKey& key : section.keys)
       if (!keys->contains(key.key)) ClearScalar(FieldOf(key), FieldBytes(r_, FieldOf(key), entry));
@@ -244,11 +270,13 @@ class Importer {
   std::optional<Pending> first_site_aka_;
 };
 
-std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& record,
-                                   std::vector<StoredOtherwise>* stored_otherwise) {
+}  // namespace
+
+std::vector<Refused> ApplyDocument(const toml::table& document, std::span<const EntryValue> entries,
+                                   ConfigRecord& record, std::vector<StoredOtherwise>* stored_otherwise) {
   ConfigRecord changed = record;
   Importer importer(changed, Typed::ChangedValues);
-  importer.Import(document);
+  importer.Import(document, entries);
   std::vector<Refused> refusals = importer.Refusals();
   if (!refusals.empty()) return refusals;
   record = changed;
@@ -256,7 +284,7 @@ std::vector<Refused> ApplyDocument(const toml::table& document, ConfigRecord& re
   return refusals;
 }
 
-std::optional<toml::table> Parsed(std::string_view document, Refused& refused) {
+std::optional<toml::table> ParseDocument(std::string_view document, Refused& refused) {
   try {
     return toml::parse(document);
   } catch (const toml::parse_error& e) {
@@ -268,119 +296,28 @@ std::optional<toml::table> Parsed(std::string_view document, Refused& refused) {
   }
 }
 
-// VALUE of an assignment as a document value, into table under name.
-std::optional<Refused> AddValue(toml::table& table, std::string_view name, const std::string& value,
-                                const DocumentKey* key) {
-  std::optional<toml::table> parsed;
-  std::string error;
-  try {
-    parsed = toml::parse("value = " + value);
-  } catch (const toml::parse_error& e) {
-    error = std::string(e.description());
-  }
-  const toml::node* node = parsed && parsed->size() == 1 ? parsed->get("value") : nullptr;
-  const bool takes_text = key != nullptr && !BareList(*key) && TakesText(FieldOf(*key));
-  const bool takes_word = key != nullptr && !BareList(*key) && TakesWord(FieldOf(*key));
-  const bool bare_text = takes_text ? node == nullptr || !node->is_string()
-                                    : takes_word && (node == nullptr || !(node->is_string() || node->is_integer()));
-  if (bare_text) {
-    table.insert_or_assign(name, value);
-  } else if (node != nullptr) {
-    node->visit([&](const auto& held) { table.insert_or_assign(name, held); });
-  } else {
-    Refused refused{Refusal::NotToml};
-    refused.detail = error.empty() ? "more than one value" : error;
-    return refused;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::vector<Refused> ImportDocument(std::string_view document, ConfigRecord& record,
                                     std::vector<StoredOtherwise>* stored_otherwise) {
   Refused not_toml{Refusal::NotToml};
-  const std::optional<toml::table> parsed = Parsed(document, not_toml);
+  const std::optional<toml::table> parsed = ParseDocument(document, not_toml);
   if (!parsed) return {not_toml};
-  return ApplyDocument(*parsed, record, stored_otherwise);
+  return ApplyDocument(*parsed, {}, record, stored_otherwise);
 }
 
 DocumentCheck CheckDocument(std::string_view document, const ConfigRecord& record) {
   Refused not_toml{Refusal::NotToml};
-  const std::optional<toml::table> parsed = Parsed(document, not_toml);
-  if (!parsed) return {{not_toml}, {}, record, {}};
+  const std::optional<toml::table> parsed = ParseDocument(document, not_toml);
+  if (!parsed) return {{not_toml}, {}, record, {}, {}};
   ConfigRecord every_value = record;
   Importer checker(every_value, Typed::EveryValue);
   checker.Import(*parsed);
-  DocumentCheck check{checker.Refusals(), checker.StoredOtherwiseThanGiven(), record, checker.Places()};
-  if (check.refusals.empty()) ApplyDocument(*parsed, check.imported, nullptr);
+  DocumentCheck check{checker.Refusals(), checker.StoredOtherwiseThanGiven(), record, checker.Places(), {}};
+  if (check.refusals.empty()) {
+    ApplyDocument(*parsed, {}, check.imported, nullptr);
+    AddProblems(check, *parsed);
+  }
   return check;
-}
-
-bool IsDocument(std::string_view bytes) {
-  Refused ignored;
-  const std::optional<toml::table> parsed = Parsed(bytes, ignored);
-  return parsed && !parsed->empty();
-}
-
-std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigRecord& record,
-                               std::vector<StoredOtherwise>* stored_otherwise) {
-  toml::table document;
-  std::vector<Refused> refusals;
-  // A table is set whole or by its keys: the one would overwrite the other.
-  std::set<std::string_view> set_whole, set_by_keys;
-  const auto both = [](const DocumentSection& section) {
-    Refused refused{Refusal::WholeAndKeys};
-    refused.detail = std::string(section.name);
-    return refused;
-  };
-  for (const std::string& assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    const std::string key = assignment.substr(0, equals);
-    const std::optional<DocumentPlace> target = equals == std::string::npos ? std::nullopt : PlaceNamed(key);
-    std::optional<Refused> refused;
-    if (equals == std::string::npos) {
-      refused = Refused{Refusal::NotAnAssignment};
-    } else if (!target) {
-      refused = Refused{Refusal::UnknownKey};
-    } else if (target->section == nullptr || target->key == nullptr) {
-      if (target->section != nullptr && set_by_keys.contains(target->section->name)) {
-        refused = both(*target->section);
-      } else {
-        if (target->section != nullptr) set_whole.insert(target->section->name);
-        refused = AddValue(document, key, assignment.substr(equals + 1), target->key);
-      }
-    } else if (set_whole.contains(target->section->name)) {
-      refused = both(*target->section);
-    } else {
-      set_by_keys.insert(target->section->name);
-      toml::table* form = document.emplace<toml::table>(target->section->name).first->second.as_table();
-      refused = AddValue(*form, target->key->key, assignment.substr(equals + 1), target->key);
-    }
-    if (refused) {
-      refused->key = key;
-      refusals.push_back(*refused);
-    }
-  }
-  if (!refusals.empty()) return refusals;
-  refusals = ApplyDocument(document, record, stored_otherwise);
-  // Assignments have no lines; the parse of a value would give them line 1.
-  for (Refused& refused : refusals) refused.line = refused.column = 0;
-  if (stored_otherwise) {
-    // Told in the order of the assignments that gave the values.
-    const auto given_by = [&](const StoredOtherwise& told) {
-      std::size_t i = 0;
-      for (; i < assignments.size(); ++i) {
-        const std::string key = assignments[i].substr(0, assignments[i].find('='));
-        if (told.key == key || told.key.starts_with(key + ".") || told.key.starts_with(key + "[")) break;
-      }
-      return i;
-    };
-    std::stable_sort(stored_otherwise->begin(), stored_otherwise->end(),
-                     [&](const StoredOtherwise& a, const StoredOtherwise& b) { return given_by(a) < given_by(b); });
-    for (StoredOtherwise& told : *stored_otherwise) told.line = told.column = 0;
-  }
-  return refusals;
 }
 
 }  // namespace config::text

@@ -10,7 +10,9 @@
 
 #include "config/text/toml.h"
 
+#include "config/document_layout.h"
 #include "config/field_rules.h"
+#include "config/record.h"
 #include "config/record_fields.h"
 #include "config/text/document.h"
 
@@ -47,6 +49,10 @@ void StoreTyped(const RecordField& field, const ScreenStores& stores, std::uint8
 std::optional<Refused> ImportScalar(const toml::node& node, const RecordField& field, std::uint8_t* bytes);
 // The field's empty value: an empty text, No, 0.
 void ClearScalar(const RecordField& field, std::uint8_t* bytes);
+
+// Entry (from 1) of a section's list as an inline table on one line:
+// {site = 'FOO', flag_override = 'B3'}.
+std::string InlineEntry(const ConfigRecord& record, const DocumentSection& list, int entry);
 
 // Whether the field takes a text, or a word (as well as a number).
 bool TakesText(const RecordField& field);

@@ -101,8 +101,8 @@ TEST_F(Scratch, AUsageErrorIsAnsweredByTheUsageLinesAloneAndWhereToReadMore) {
     ASSERT_NE(usage, std::string::npos) << run.err;
     EXPECT_TRUE(run.err.ends_with("\nnorvcfg --help tells more\n")) << run.err;
     EXPECT_FALSE(Contains(run.err, "Exit status")) << "not the whole help:\n" << run.err;
-    // The message, a blank line, five lines of usage and the pointer to more.
-    EXPECT_EQ(std::count(run.err.begin() + usage + 1, run.err.end(), '\n'), 6) << run.err;
+    // The message, a blank line, seven lines of usage and the pointer to more.
+    EXPECT_EQ(std::count(run.err.begin() + usage + 1, run.err.end(), '\n'), 8) << run.err;
   }
 }
 

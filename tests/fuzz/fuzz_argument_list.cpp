@@ -46,6 +46,7 @@ void CheckOperands(const editor::CommandLine& line, const std::vector<std::strin
   const std::size_t n = line.operands.size();
   switch (line.command) {
     case Command::Edit:
+    case Command::EditDocument:
     case Command::Help:
     case Command::Version:
     case Command::Keys:
@@ -58,12 +59,18 @@ void CheckOperands(const editor::CommandLine& line, const std::vector<std::strin
     case Command::Import:
     case Command::Get:
     case Command::Choices:
+    case Command::Delete:
+    case Command::Diff:
       fuzz::Check(n == 1, "exactly one operand");
       break;
     case Command::Set:
-      fuzz::Check(n >= 1, "an assignment at least");
+    case Command::Add:
+      fuzz::Check(n >= 1, "an assignment, or a list, at least");
       break;
   }
+  fuzz::Check(!line.switches.dry_run || line.command == Command::Import || line.command == Command::Set ||
+                  line.command == Command::Add || line.command == Command::Delete,
+              "--dry-run only with a command that saves");
   for (const std::string& operand : line.operands)
     fuzz::Check(Has(arguments, operand), "an operand is one of the arguments");
 }

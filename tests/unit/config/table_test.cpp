@@ -84,17 +84,27 @@ TEST(TableView, LeadingEntriesInUseStopAtTheFirstFreeOneOrTheEnd) {
   EXPECT_TRUE(ViewOf(names).bare_names);
 }
 
-TEST(TableView, ClearingANewEntryWholeOrOnlyItsNameLength) {
-  RestrictedSite sites[2] = {Site("A", 1, 1), Site("B", 2, 4)};
-  ClearEntry(ViewOf(sites), 2, EntryClearing::WholeEntry);
+TEST(TableView, InsClearsTheNextEntryWholeOrOnlyItsNameLength) {
+  RestrictedSite sites[3] = {Site("A", 1, 1), Site("B", 2, 4), Site("C", 3, 8)};
+  EXPECT_EQ(InsertEntry(ViewOf(sites), 1), 2);
   EXPECT_EQ(BytesOf(sites[1]), std::string(sizeof(RestrictedSite), '\0'));
   EXPECT_EQ(sites[0].Site.Str(), "A");
+  EXPECT_EQ(sites[2].Site.Str(), "C") << "only the new entry is cleared";
 
   base::ShortStr<35> names[2]{};
+  names[0].Set("FIRST");
   names[1].Set("OLD NAME");
-  ClearEntry(ViewOf(names), 2, EntryClearing::NameLengthOnly);
+  EXPECT_EQ(InsertEntry(ViewOf(names), 1), 2);
   EXPECT_EQ(names[1].length, 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(names[1].chars), 8), "OLD NAME");
+  EXPECT_EQ(names[0].Str(), "FIRST");
+}
+
+TEST(TableView, InsOnAFullTableChangesNothing) {
+  RestrictedSite sites[2] = {Site("A", 1, 1), Site("B", 2, 4)};
+  const std::string before = BytesOf(sites);
+  EXPECT_EQ(InsertEntry(ViewOf(sites), 2), 0);
+  EXPECT_EQ(BytesOf(sites), before);
 }
 
 TEST(TableView, RemovingEntryThreeOfFiveMovesTheLaterOnesUpWhole) {

@@ -42,6 +42,11 @@ TEST(CommandLine, TakesTheCommandsWithTheirOperands) {
       {{"--check", "OLD.CFG"}, Command::Check, {"OLD.CFG"}, ""},
       {{"--get", "general.domain"}, Command::Get, {"general.domain"}, ""},
       {{"--set", "a=1", "b=2"}, Command::Set, {"a=1", "b=2"}, ""},
+      {{"--add", "restricted_site", "site=FOO", "flag_override=B3"}, Command::Add,
+       {"restricted_site", "site=FOO", "flag_override=B3"}, ""},
+      {{"--delete", "restricted_site.2"}, Command::Delete, {"restricted_site.2"}, ""},
+      {{"--diff", "NORVANE.BAK"}, Command::Diff, {"NORVANE.BAK"}, ""},
+      {{"-config=b.cfg", "--edit"}, Command::EditDocument, {}, "-config=b.cfg"},
       {{"--keys"}, Command::Keys, {}, ""},
       {{"--choices", "paths.user_base_type"}, Command::Choices, {"paths.user_base_type"}, ""},
       // --dir goes with any command, anywhere after -config=.
@@ -105,6 +110,16 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandAndHintsAtWhatWasMeant) {
       {{"--get"}, "--get needs KEY", ""},
       {{"--set"}, "--set needs KEY=VALUE...", ""},
       {{"--export", "--import", "a"}, "--export and --import cannot go together", ""},
+      {{"--diff"}, "--diff needs FILE", ""},
+      {{"--add"}, "--add needs LIST FIELD=VALUE...", ""},
+      {{"--delete"}, "--delete needs LIST.N", ""},
+      {{"--delete", "a.1", "a.2"}, "unexpected argument \"a.2\"", ""},
+      {{"--edit", "board.toml"}, "unexpected argument \"board.toml\"", ""},
+      {{"--edit", "--export"}, "--edit and --export cannot go together", ""},
+      {{"--dry-run"}, "--dry-run goes with --import, --set, --add or --delete", ""},
+      {{"--dry-run", "--get", "general.domain"}, "--dry-run goes with", ""},
+      {{"--diff", "a.cfg", "--dry-run"}, "--dry-run goes with", ""},
+      {{"--dry-run", "--edit"}, "--dry-run goes with", ""},
       {{"--dir"}, "--dir needs DIR", ""},
       {{"--export", "--dir"}, "--dir needs DIR", ""},
       {{"--dir", "a", "--dir", "b"}, "--dir is given twice", ""},
@@ -120,6 +135,18 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandAndHintsAtWhatWasMeant) {
   }
 }
 
+TEST(CommandLine, DryRunPreviewsTheCommandsThatSaveWhereverItStands) {
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--dry-run", "--set", "a=1"}, {"--set", "a=1", "--dry-run"},
+        {"--import", "-", "--dry-run"}, {"-config=b.cfg", "--dry-run", "--add", "l", "f=v"},
+        {"--dry-run", "--delete", "l.1"}}) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_FALSE(line.Refused()) << Joined(arguments) << line.error;
+    EXPECT_TRUE(line.switches.dry_run) << Joined(arguments);
+  }
+  EXPECT_FALSE(ParseCommandLine(std::vector<std::string_view>{"--set", "a=1"}).switches.dry_run);
+}
+
 // Each line of text, without its line end.
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -132,7 +159,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST(CommandLine, TheUsageNamesEveryOptionWithinEightyColumns) {
   const std::string usage = Usage(config::DirectoryNamedBy::Program, "/srv/norvane/");
   for (const char* part : {"/srv/norvane/NORVANE.CFG", "-config=NAME", "--export [FILE]", "--import FILE",
-                           "--check [FILE]", "--get KEY", "--set KEY=VALUE...", "-h, --help", "--version",
+                           "--check [FILE]", "--get KEY", "--set KEY=VALUE...", "--add LIST FIELD=VALUE...",
+                           "--delete LIST.N", "--diff FILE", "--dry-run", "--edit", "-h, --help", "--version",
                            "--dir DIR", "NORVANE_DIR=DIR", "--keys", "--choices KEY", "Exit status:",
                            "a text\nlonger than its field is cut, a flag that is none (E9) is No"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
@@ -170,9 +198,11 @@ TEST(CommandLine, TheShortUsageIsTheUsageLinesAndWhereToReadMore) {
 
 TEST(CommandLine, OnlyTheTextCommandsRunWithoutATerminal) {
   for (Command command : {Command::Export, Command::Import, Command::Check, Command::Get, Command::Set,
-                          Command::Keys, Command::Choices})
+                          Command::Add, Command::Delete, Command::Diff, Command::Keys, Command::Choices})
     EXPECT_TRUE(IsTextCommand(command));
-  for (Command command : {Command::Edit, Command::Help, Command::Version}) EXPECT_FALSE(IsTextCommand(command));
+  // --edit needs a terminal on standard input, as the screens need one.
+  for (Command command : {Command::Edit, Command::EditDocument, Command::Help, Command::Version})
+    EXPECT_FALSE(IsTextCommand(command));
 }
 
 TEST(CommandLine, TheEditorAndTheCommandsOnTheConfigurationUseTheGatewayDirectory) {

@@ -23,75 +23,15 @@
 #include <thread>
 #include <vector>
 
-#include "config/defaults.h"
 #include "config/store.h"
-#include "config/table.h"
 #include "base/files.h"
 #include "platform/clock.h"
 #include "platform/replace_lock.h"
 #include "tests/unit/base/file_fixture.h"
+#include "tests/unit/editor/text_commands_fixture.h"
 
 namespace editor {
 namespace {
-
-namespace fs = std::filesystem;
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-class TextCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "norvcfg-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    config::ConfigDirectory = dir_;
-    config::ConfigFileName = "NORVANE.CFG";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  // Runs a command line as norvcfg would, after -config= was resolved.
-  int Run(std::vector<std::string_view> arguments) {
-    output_ = {};
-    const CommandLine line = ParseCommandLine(arguments);
-    EXPECT_FALSE(line.Refused()) << line.error;
-    return RunTextCommand(line, output_);
-  }
-
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(dir_ + name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // A record the editor might have written, its log file set to the
-  // gateway's DOS path.
-  std::string Record(std::string_view domain = "board.example") const {
-    config::ConfigRecord r{};
-    config::ApplyDefaults(r, dir_);
-    config::RecountTables(r);
-    r.Domain = domain;
-    r.LogFile = "C:\\NORVANE\\NORVANE.LOG";
-    r.MinHandleLength = 4, r.MaxHandleLength = 12;
-    r.RecordRevision = config::kCurrentRevision;
-    return std::string(reinterpret_cast<const char*>(&r), config::kRecordSize);
-  }
-
-  std::string dir_;
-  TextOutput output_;
-  platform::FakeClock clock_;
-  platform::ScopedClock scoped_clock_{&clock_};
-};
 
 TEST_F(TextCommands, AnExportImportedBackChangesNothingAndSaysSo) {
   Write("NORVANE.CFG", Record());
@@ -307,13 +247,14 @@ TEST_F(TextCommands, ACheckOfADocumentTellsWhatAnImportWouldStoreAndRefuse) {
                 ":5:16: paths.netmail_path: stored by its screen as 'M:\\FD\\NETMAIL\\'\n" + name +
                 ":6:12: paths.log_file: stored by its screen as '/SRV/NORVANE/X.LOG', a path of this machine: the "
                 "gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)\n" +
-                name + ": general.uucp_address: not a whole address: no net\n" + name +
-                ": userid: min_length 15 is above max_length 12\n");
+                name + ":3: general.uucp_address: not a whole address: no net\n" + name +
+                ":7: userid: min_length 15 is above max_length 12\n");
   EXPECT_EQ(output_.err, "");
 
   Write("bad.toml", "[general]\nsite_adress = '2:250/1'\n");
   EXPECT_EQ(Run({"--check", (dir_ + "bad.toml").c_str()}), kExitProblems);
-  EXPECT_EQ(output_.out, dir_ + "bad.toml:2:1: general.site_adress: no such key in the configuration\n");
+  EXPECT_EQ(output_.out,
+            dir_ + "bad.toml:2:1: general.site_adress: no such key; did you mean general.site_address?\n");
   EXPECT_EQ(Read("NORVANE.CFG"), Record()) << "a check writes nothing";
 }
 
@@ -579,7 +520,7 @@ TEST_F(TextCommands, ACheckReadsTheDescriptorOrStreamItNamesOnce) {
       {"binary bytes of another size", std::string(100, '\0'), kExitProblems,
        ": file: 100 bytes, where a record has 24891; the editor would read it as a keyword text\n"},
       {"a document", "[general]\ndomian = 'x'\n", kExitProblems,
-       ":2:1: general.domian: no such key in the configuration\n"},
+       ":2:1: general.domian: no such key; did you mean general.domain?\n"},
   };
   for (const auto& c : cases) {
     Pipe pipe;

@@ -521,15 +521,41 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   ConfigRecord r = Defaults();
   const ConfigRecord before = r;
   const std::vector<std::string> assignments = {"general.domain", "general.nope=1", "options.set_direct=maybe",
-                                                "restricted_site[1].site=X"};
+                                                "restricted_site.60.site=X", "restricted_site.1.site=X"};
   const std::vector<Refused> refused = SetValues(assignments, r);
   ASSERT_EQ(refused.size(), 4u) << Described(refused);
   EXPECT_EQ(refused[0].what, Refusal::NotAnAssignment);
   EXPECT_EQ(refused[1].what, Refusal::UnknownKey);
   EXPECT_EQ(refused[1].key, "general.nope");
   EXPECT_EQ(refused[2].what, Refusal::NotToml);
-  EXPECT_EQ(refused[3].what, Refusal::UnknownKey);
-  EXPECT_TRUE(SameRecord(r, before));
+  EXPECT_EQ(refused[3].what, Refusal::NoSuchEntry);
+  EXPECT_EQ(refused[3].key, "restricted_site.60.site");
+  EXPECT_TRUE(SameRecord(r, before)) << "the one good assignment is not made either";
+}
+
+TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"restricted_site=[]", "restricted_site.1.site=X"}, "restricted_site"},
+      {{"restricted_site.1.site=X", "restricted_site=[]"}, "restricted_site"},
+      {{"userid.bad_handles=[]", "userid.bad_handles.2=X"}, "userid.bad_handles"},
+      {{"userid={min_length = 4}", "userid.bad_handles.2=X"}, "userid"},
+  };
+  for (const auto& [assignments, whole] : cases) {
+    SCOPED_TRACE(assignments[0] + " " + assignments[1]);
+    ConfigRecord r = Defaults();
+    const ConfigRecord before = r;
+    const std::vector<Refused> refused = SetValues(assignments, r);
+    ASSERT_EQ(refused.size(), 1u) << Described(refused);
+    EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
+    EXPECT_EQ(refused[0].detail, whole);
+    EXPECT_TRUE(SameRecord(r, before));
+  }
+  // Two entries of one list, or an entry and another key, go together.
+  ConfigRecord r = Defaults();
+  EXPECT_TRUE(SetValues(std::vector<std::string>{"restricted_site.1.site=X", "restricted_site.2.site=Y",
+                                                 "userid.bad_handles.2=Z", "userid.min_length=5"},
+                        r)
+                  .empty());
 }
 
 TEST(SetValues, ATableIsSetWholeOrByItsKeysNeverBoth) {
@@ -573,7 +599,7 @@ TEST(ExportKey, PrintsATextBareAndEverythingElseAsTheDocumentWritesIt) {
   for (const auto& [key, value] : values) EXPECT_EQ(ExportKey(r, key), value) << key;
   for (int i = 1; i < 6; ++i) r.RestrictedSites[i].Site.length = 0;  // LISTSERV alone
   r.RestrictedSiteCount = 1;
-  EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  { site = 'LISTSERV', flag_override = 'No' },\n]");
+  EXPECT_EQ(ExportKey(r, "restricted_site"), "[\n  {site = 'LISTSERV', flag_override = 'No'},\n]");
   EXPECT_TRUE(Contains(*ExportKey(r, "posting_limits"), "security_level = 0\nposts = 0"));
   EXPECT_EQ(ExportKey(r, "general.nope"), std::nullopt);
   EXPECT_EQ(ExportKey(r, "restricted_site.site"), std::nullopt);
