@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "config/rescue_copy.h"
 #include "editor/screen_slots.h"
 #include "editor/text_messages.h"
 #include "editor/theme.h"
