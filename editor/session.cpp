@@ -7,7 +7,7 @@
 
 #include "config/rescue_copy.h"
 #include "editor/screen_slots.h"
-#include "editor/text_messages.h"
+#include "editor/store_messages.h"
 #include "editor/theme.h"
 #include "base/files.h"
 #include "kit/keyboard.h"
