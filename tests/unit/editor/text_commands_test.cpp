@@ -225,7 +225,7 @@ TEST_F(TextCommands, ACheckNamesWhatTheScreensWouldStoreOtherwise) {
             name + "general.uucp_address: not a whole address: no net\n" + name +
                 "general.uucp_secondary: not a whole address: a \":\", \"/\" or \".\" twice (the editor makes it "
                 "2:280/2280)\n" +
-                name + "general.site_akas[1]: closing General information sets it to the site address '2:250/100'\n" +
+                name + "general.site_akas.1: closing General information sets it to the site address '2:250/100'\n" +
                 name + "paths.netmail_path: stored by its screen as 'M:\\FD\\NETMAIL\\'\n" + name +
                 "paths.log_file: stored by its screen as '/SRV/NORVANE/NORVANE.LOG', a path of this machine: the "
                 "gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)\n");

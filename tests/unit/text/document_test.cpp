@@ -318,7 +318,7 @@ TEST(Import, TheFirstSiteAddressFollowsASiteAddressThatChanges) {
                   .empty());
   EXPECT_EQ(r.SiteAkas[0].View(), "2:250/7");
   EXPECT_EQ(r.SiteAkas[1].View(), "2:250/8");
-  EXPECT_EQ(Told(told), "general.site_akas[1] 3:14 '2:250/9' -> '2:250/7'\n");
+  EXPECT_EQ(Told(told), "general.site_akas.1 3:14 '2:250/9' -> '2:250/7'\n");
   // Cleared, it clears it.
   ASSERT_TRUE(ImportDocument("general.site_address = ''\n", r, &told).empty());
   EXPECT_EQ(r.SiteAkas[0].View(), "");
@@ -366,7 +366,7 @@ TEST(Import, ATextLongerThanItsFieldIsStoredAsItsEditKeepsItAndTold) {
                             "'\n"
                             "paths.netmail_path 4:16 'c:\\" + std::string(90, 'n') + "' -> 'C:\\" +
                             std::string(77, 'N') + "'\n"
-                            "paths.update_semaphores[1] 5:22 '" + std::string(300, 's') + "' -> '" +
+                            "paths.update_semaphores.1 5:22 '" + std::string(300, 's') + "' -> '" +
                             std::string(80, 'S') + "'\n");
 
   // Given to --set; an assignment has no line.
@@ -386,7 +386,7 @@ TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHold
   EXPECT_TRUE(check.refusals.empty()) << Described(check.refusals);
   EXPECT_EQ(Told(check.stored_otherwise), "general.domain 2:10 'UPPER.EXAMPLE' -> 'upper.example'\n"
                                           "general.uucp_secondary 3:18 '5' -> '2:250/5'\n"
-                                          "infobot_response[1].trigger 5:11 'help@x' -> 'HELP'\n");
+                                          "infobot_response.1.trigger 5:11 'help@x' -> 'HELP'\n");
   // The import keeps the domain that the record holds already.
   EXPECT_EQ(check.imported.Domain.View(), "UPPER.EXAMPLE");
   EXPECT_EQ(check.imported.UucpSecondary.View(), "2:250/5");
@@ -394,7 +394,7 @@ TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHold
   std::vector<std::string> places = check.places;
   std::sort(places.begin(), places.end());
   EXPECT_EQ(places, (std::vector<std::string>{"general.domain", "general.uucp_secondary", "infobot_response",
-                                              "infobot_response[1].file", "infobot_response[1].trigger"}));
+                                              "infobot_response.1.file", "infobot_response.1.trigger"}));
   EXPECT_EQ(CheckDocument("[general\n", r).refusals.at(0).what, Refusal::NotToml);
 }
 
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownKey", "[general]\ndomian = 'x'\n", Refusal::UnknownKey, "general.domian", 2, 1},
         RefusalCase{"UnknownTable", "\n[genral]\n", Refusal::UnknownKey, "genral", 2, 2},
         RefusalCase{"UnknownEntryKey", "[[restricted_site]]\nsite = 'A'\nflag = 'B3'\n", Refusal::UnknownKey,
-                    "restricted_site[1].flag", 3, 1},
+                    "restricted_site.1.flag", 3, 1},
         RefusalCase{"NoCodePage437", "[general]\ndomain = 'a€'\n", Refusal::NoCodePage437, "general.domain", 2, 10},
         RefusalCase{"PcGlyphIsNoControlByte", "[general]\ndomain = 'a☺'\n", Refusal::NoCodePage437,
                     "general.domain", 2, 10},
