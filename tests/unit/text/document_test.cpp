@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/entry_rules.h"
 #include "tests/unit/text/text_fixture.h"
 
 namespace config::text::testing {
@@ -43,8 +44,10 @@ TEST(Export, ValuesAsTheScreensShowThemAndNumbersWhereThereIsNoWord) {
   r.RestrictedSites[1].FlagGroup = 0, r.RestrictedSites[1].FlagMask = 4;  // no flag, though the screen says No
   r.RestrictedSiteCount = 3;
   r.InfobotResponses[0].Trigger = "HELP";
+  r.InfobotResponses[0].File = "HELP.TXT";  // without a file, its window makes it Return
   r.InfobotResponses[0].Action = 1;
   r.InfobotResponses[1].Trigger = "OFF";
+  r.InfobotResponses[1].File = "OFF.TXT";
   r.InfobotResponses[1].Action = 4;  // the list shows Off, the edit window has no word
   r.InfobotResponseCount = 2;
   r.PostingLimitLevel = 65535;
@@ -223,7 +226,8 @@ TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
                              "[options]\nset_direct = 1\ncache_tables = false\n"
                              "[userid]\nselected_flag = 'no'\n"
                              "[[list_merger]]\ntrigger = 'L'\non = 'From'\noutbound = 'Restrict'\nbasename = 'B'\n"
-                             "[[table_definition]]\ntable = 'T'\ntype = 3\n",
+                             "[[table_definition]]\ntable = 'T'\ntype = 3\nfile = 'T.TXT'\n"
+                             "[[table_definition]]\ntable = 'U'\ntype = 'Run'\n",
                              r)
                   .empty());
   EXPECT_EQ(r.UserBaseType, 2);
@@ -234,7 +238,8 @@ TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
   EXPECT_EQ(r.ListMergers[0].MatchOn, 1);
   EXPECT_EQ(r.ListMergers[0].Outbound, 1);
   EXPECT_EQ(r.Tables[0].Action, 3);
-  EXPECT_EQ(r.Tables[0].File.length, 0);
+  EXPECT_EQ(r.Tables[1].File.length, 0) << "a key left out is empty";
+  EXPECT_EQ(r.Tables[1].Action, kReturnAction) << "without a file, as its edit window closes it";
 }
 
 // ---- values as their screens store them -------------------------------------
@@ -374,6 +379,38 @@ TEST(Import, ATextLongerThanItsFieldIsStoredAsItsEditKeepsItAndTold) {
   ASSERT_TRUE(SetValues(too_long, r, &told).empty());
   EXPECT_EQ(r.Domain.View(), std::string(43, 'a'));
   EXPECT_EQ(Told(told), "general.domain 0:0 '" + std::string(44, 'A') + "' -> '" + std::string(43, 'a') + "'\n");
+}
+
+// An entry of a list the document gives otherwise than the record holds
+// it is closed as its edit window closes a new one, and what the closing
+// changes is told; an entry the document leaves free stays free, and an
+// entry it gives as the record holds it keeps every byte.
+TEST(Import, AnEntryTheDocumentChangesIsClosedAsItsEditWindowClosesIt) {
+  ConfigRecord r = Defaults();
+  r.InfobotResponses[0].Trigger = "KEPT";
+  r.InfobotResponses[0].Action = 2;  // Run without a file: no window left it so
+  r.InfobotResponseCount = 1;
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(ImportDocument("[[infobot_response]]\ntrigger = 'KEPT'\ntype = 'Run'\nfile = ''\nsubject = ''\n"
+                             "[[infobot_response]]\ntrigger = 'HELP'\ntype = 'Run'\nfile = ''\nsubject = ' Hi '\n"
+                             "[[list_merger]]\ntrigger = 'L'\non = 'From'\n"
+                             "[[restricted_site]]\nsite = '  WAIS  '\n"
+                             "[[restricted_site]]\nsite = ''\nflag_override = 'B3'\n"
+                             "[[restricted_site]]\nsite = 'GOPHER'\n",
+                             r, &told)
+                  .empty());
+  EXPECT_EQ(r.InfobotResponses[0].Action, 2) << "as the record held it";
+  EXPECT_EQ(r.InfobotResponses[1].Action, kReturnAction) << "no file";
+  EXPECT_EQ(r.InfobotResponses[1].Subject.View(), "Hi");
+  EXPECT_EQ(r.ListMergers[0].MatchOn, kMergerDisabled) << "no base name";
+  EXPECT_EQ(r.RestrictedSites[0].Site.View(), "WAIS");
+  EXPECT_EQ(r.RestrictedSites[1].Site.length, 0) << "a gap, as the export writes one";
+  EXPECT_EQ(r.RestrictedSites[1].FlagGroup, 2);
+  EXPECT_EQ(r.RestrictedSites[2].Site.View(), "GOPHER");
+  EXPECT_EQ(Told(told), "infobot_response.2.type 8:8 'Run' -> 'Return'\n"
+                        "infobot_response.2.subject 10:11 ' Hi ' -> 'Hi'\n"
+                        "list_merger.1.on 13:6 'From' -> 'Disable'\n"
+                        "restricted_site.1.site 15:8 '  WAIS  ' -> 'WAIS'\n");
 }
 
 TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHolds) {

@@ -222,8 +222,13 @@ TEST_F(Entries, AddFinishesTheEntryAsItsEditWindowDoes) {
   ASSERT_TRUE(AddEntry("list_merger", std::vector<std::string>{"trigger= LIST-L ", "on=From"}, r).empty());
   EXPECT_EQ(r.ListMergers[0].Trigger.View(), "LIST-L");
   EXPECT_EQ(r.ListMergers[0].MatchOn, kMergerDisabled) << "no base name";
-  ASSERT_TRUE(AddEntry("infobot_response", std::vector<std::string>{"trigger=HELP", "type=Run"}, r).empty());
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(AddEntry("infobot_response", std::vector<std::string>{"trigger=HELP", "type=Run"}, r, &told).empty());
   EXPECT_EQ(r.InfobotResponses[0].Action, kReturnAction) << "no file";
+  ASSERT_EQ(told.size(), 1u) << "what the closing changed is told";
+  EXPECT_EQ(told[0].key, "infobot_response.1.type");
+  EXPECT_EQ(told[0].given, "Run");
+  EXPECT_EQ(told[0].stored, "Return");
   ASSERT_TRUE(AddEntry("table_definition", std::vector<std::string>{"table=LIST", "type=Run", "file=LIST.EXE"}, r)
                   .empty());
   EXPECT_EQ(r.Tables[0].Action, 2);
