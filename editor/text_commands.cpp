@@ -159,21 +159,19 @@ int CheckDocumentFile(const std::string& path, const std::string& document, Text
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
   // A descriptor or a stream, read once, is checked as a file of its bytes.
-  const CommandFile file = CommandFileNamed(path, FileUse::Read);
-  const bool read_once = file.kind != CommandFile::Kind::File;
+  const bool read_once = CommandFileNamed(path, FileUse::Read).kind != CommandFile::Kind::File;
   std::string bytes;
-  if (read_once) {
-    if (const int error = ReadWhole(file, kDocumentLimit, bytes); error != 0) {
-      Say(output.err, "cannot read " + path + ": " + std::strerror(error));
-      return kExitUnreadable;
-    }
-  }
+  if (read_once && !ReadDocument(path, bytes, output)) return kExitUnreadable;
   if (!line.operands.empty()) {
     const std::optional<std::string> document = read_once ? DocumentIn(bytes) : DocumentAt(path);
     if (document) return CheckDocumentFile(path, *document, output);
   }
   std::optional<BytesAsFile> as_file;
   if (read_once) as_file.emplace(bytes);
+  if (as_file && as_file->Path().empty()) {
+    Say(output.err, "cannot read " + path + ": " + std::strerror(as_file->error()));
+    return kExitUnreadable;
+  }
   const config::FileCheck check = config::CheckFile(as_file ? as_file->Path() : path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";

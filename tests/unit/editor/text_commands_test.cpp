@@ -534,6 +534,35 @@ TEST_F(TextCommands, ACheckReadsTheDescriptorOrStreamItNamesOnce) {
   EXPECT_EQ(output_.out + output_.err, "");
 }
 
+// What --diff reads from a descriptor is read once: a keyword text is the
+// record built from the bytes read, not from the descriptor read again.
+TEST_F(TextCommands, ADiffReadsTheDescriptorOrStreamItNamesOnce) {
+  Write("NORVANE.CFG", Record());
+  Write("SAME.TXT", "SITE_NAME Old.Example\n");
+  ASSERT_EQ(Run({"--diff", (dir_ + "SAME.TXT").c_str()}), 1) << output_.err;
+  const std::string from_the_file = output_.out;
+  ASSERT_TRUE(Contains(from_the_file, "general.domain: 'board.example' -> 'old.example'\n")) << from_the_file;
+  const struct {
+    const char* label;
+    std::string bytes;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"a keyword text", "SITE_NAME Old.Example\n", 1, from_the_file},
+      {"the record itself", Record(), 0, ""},
+      {"a document", "[general]\ndomain = 'doc.example'\n", 1,
+       "general.domain: 'board.example' -> 'doc.example'\n"},
+  };
+  for (const auto& c : cases) {
+    Pipe pipe;
+    pipe.Put(c.bytes);
+    const std::string read_end = pipe.ReadEnd();
+    EXPECT_EQ(Run({"--diff", read_end}), c.status) << c.label << ": " << output_.err;
+    EXPECT_EQ(output_.out, c.out) << c.label;
+    EXPECT_EQ(output_.err, "") << c.label;
+  }
+}
+
 TEST_F(TextCommands, AnExportOverTheConfigurationOrItsBackupIsRefusedAndWritesNothing) {
   Write("NORVANE.CFG", Record());
   Write("NORVANE.BAK", "the file a save replaced");
