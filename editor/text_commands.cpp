@@ -34,10 +34,13 @@ bool SayChanges(const config::ConfigRecord& from, const config::ConfigRecord& to
 }
 
 // The end of a command that changed the configuration loaded as before:
-// the save, or with --dry-run the changes it would make.
+// the save, or with --dry-run the changes it would make. A save that would
+// make the file, or write the record over a keyword text, says so first,
+// on standard error: the lines of standard output stay those of values.
 int Finish(const CommandLine& line, const config::ConfigRecord& before, TextOutput& output) {
   if (!line.switches.dry_run) return SaveForText(output);
   if (!config::SaveIsDue()) return kExitNormal;
+  if (const std::string file = SaveWouldWriteText(config::Loaded.from); !file.empty()) Say(output.err, file);
   config::ConfigRecord written = config::TheConfig;
   config::PrepareToWrite(written);
   SayChanges(before, written, output);

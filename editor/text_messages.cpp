@@ -184,6 +184,25 @@ std::string ProblemLine(const config::RecordProblem& problem, std::string_view p
   return std::string(place) + problem.where + ": " + ProblemText(problem);
 }
 
+std::string SaveWouldWriteText(config::LoadedFrom from) {
+  const std::string path = config::ConfigPath();
+  switch (from) {
+    case config::LoadedFrom::NoFile:
+      return "a save would create " + path;
+    case config::LoadedFrom::OtherFile: {
+      const std::string backup = config::BackupPath();
+      return "a save would write the record over the keyword text in " + path + " (the old file kept as " +
+             backup.substr(backup.rfind('/') + 1) + ")";
+    }
+    case config::LoadedFrom::Record:
+    case config::LoadedFrom::ReadOnlyRecord:
+    case config::LoadedFrom::InUse:
+    case config::LoadedFrom::Unreadable:
+      break;
+  }
+  return {};
+}
+
 std::string NoteText(const config::LegacyNote& n) {
   using config::LegacyIssue;
   const std::string keyword = Shown(n.keyword), subject = Shown(n.subject);

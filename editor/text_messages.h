@@ -8,6 +8,7 @@
 
 #include "config/legacy_import.h"
 #include "config/record_check.h"
+#include "config/store.h"
 #include "config/text/document.h"
 
 namespace editor {
@@ -30,6 +31,11 @@ std::string StoredOtherwiseText(const config::text::StoredOtherwise& told);
 // The same as --check says it of a document: "general.domain: stored by its
 // screen as 'fido.example.net'".
 std::string StoredByScreenText(const config::text::StoredOtherwise& told);
+// What a save would do to the file beside the values it changes, as a dry
+// run says it: "a save would create /srv/norvane/NORVANE.CFG", or write the
+// record over the keyword text there and keep that as the backup; empty
+// for a file loaded as the record.
+std::string SaveWouldWriteText(config::LoadedFrom from);
 // "unknown keyword SITENAME; the line is ignored"
 std::string NoteText(const config::LegacyNote& note);
 
