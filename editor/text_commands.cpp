@@ -1,6 +1,7 @@
 #include "editor/text_commands.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -54,8 +55,21 @@ bool LoadToChange(const CommandLine& line, TextOutput& output) {
   return line.switches.dry_run ? LoadForText(output) : LoadToSaveForText(output);
 }
 
-// A change by name refused: nothing written.
-int Refuse(const std::vector<Refused>& refusals, TextOutput& output) { return RefuseChanges(refusals, {}, output); }
+// A command that changes the configuration loaded by change, which gives
+// its refusals and tells the values stored otherwise than given; source
+// names the document in messages (empty for the values of a command line).
+// Refused, nothing is written; otherwise the save, or the dry run.
+using Change = std::function<std::vector<Refused>(std::vector<config::text::StoredOtherwise>& told)>;
+int ChangeConfiguration(const CommandLine& line, std::string_view source, const Change& change,
+                        TextOutput& output) {
+  if (!LoadToChange(line, output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
+  std::vector<config::text::StoredOtherwise> told;
+  const std::vector<Refused> refusals = change(told);
+  if (!refusals.empty()) return RefuseChanges(refusals, source, output);
+  TellStoredOtherwise(told, source, output);
+  return Finish(line, before, output);
+}
 
 // A document written over the configuration, or over the backup that
 // keeps the file a save replaced, would lose what it holds.
@@ -85,14 +99,10 @@ int Import(const CommandLine& line, TextOutput& output) {
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
   const std::string source = name == kStandardStream ? "(standard input)" : name;
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
-  if (!refusals.empty()) return RefuseChanges(refusals, source, output);
-  TellStoredOtherwise(told, source, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, source, [&](auto& told) { return config::text::ImportDocument(document, config::TheConfig, &told); },
+      output);
 }
 
 int Get(const CommandLine& line, TextOutput& output) {
@@ -108,33 +118,28 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  TellStoredOtherwise(told, {}, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {}, [&](auto& told) { return config::text::SetValues(line.operands, config::TheConfig, &told); },
+      output);
 }
 
 int Add(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
   const std::span<const std::string> values = std::span(line.operands).subspan(1);
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::AddEntry(line.operands[0], values, config::TheConfig, &told);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  TellStoredOtherwise(told, {}, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {},
+      [&](auto& told) { return config::text::AddEntry(line.operands[0], values, config::TheConfig, &told); },
+      output);
 }
 
 int Delete(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
-  const auto refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  config::ForceSavePrompt();  // as a deletion on a list screen does
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {},
+      [&](auto&) {
+        const std::vector<Refused> refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
+        if (refusals.empty()) config::ForceSavePrompt();  // as a deletion on a list screen does
+        return refusals;
+      },
+      output);
 }
 
 int Diff(const CommandLine& line, TextOutput& output) {
