@@ -570,12 +570,19 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   EXPECT_TRUE(SameRecord(r, before)) << "the one good assignment is not made either";
 }
 
-TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
+// A list is set whole or by its entries, a table whole or by its keys:
+// never both, in either order. The second assignment is refused, naming
+// what was set whole and by parts.
+TEST(SetValues, AListOrATableIsSetWholeOrByItsPartsNeverBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"restricted_site=[]", "restricted_site.1.site=X"}, "restricted_site"},
       {{"restricted_site.1.site=X", "restricted_site=[]"}, "restricted_site"},
       {{"userid.bad_handles=[]", "userid.bad_handles.2=X"}, "userid.bad_handles"},
       {{"userid={min_length = 4}", "userid.bad_handles.2=X"}, "userid"},
+      {{"general=1", "general.domain=x"}, "general"},
+      {{"posting_limits=[]", "posting_limits.posts=2"}, "posting_limits"},
+      {{"posting_limits={security_level = 1}", "posting_limits.posts=2"}, "posting_limits"},
+      {{"general.domain=x", "general={domain = 'y'}"}, "general"},
   };
   for (const auto& [assignments, whole] : cases) {
     SCOPED_TRACE(assignments[0] + " " + assignments[1]);
@@ -584,6 +591,7 @@ TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
     const std::vector<Refused> refused = SetValues(assignments, r);
     ASSERT_EQ(refused.size(), 1u) << Described(refused);
     EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
+    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
     EXPECT_EQ(refused[0].detail, whole);
     EXPECT_TRUE(SameRecord(r, before));
   }
@@ -593,28 +601,8 @@ TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
                                                  "userid.bad_handles.2=Z", "userid.min_length=5"},
                         r)
                   .empty());
-}
-
-TEST(SetValues, ATableIsSetWholeOrByItsKeysNeverBoth) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"general=1", "general.domain=x"},
-      {"posting_limits=[]", "posting_limits.posts=2"},
-      {"posting_limits={security_level = 1}", "posting_limits.posts=2"},
-      {"general.domain=x", "general={domain = 'y'}"},
-  };
-  for (const std::vector<std::string>& assignments : cases) {
-    SCOPED_TRACE(assignments[0] + " " + assignments[1]);
-    ConfigRecord r = Defaults();
-    const ConfigRecord before = r;
-    const std::vector<Refused> refused = SetValues(assignments, r);
-    ASSERT_EQ(refused.size(), 1u) << Described(refused);
-    EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
-    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
-    EXPECT_EQ(refused[0].detail, assignments[0].substr(0, assignments[0].find_first_of(".=")));
-    EXPECT_TRUE(SameRecord(r, before));
-  }
   // A key set twice, or a table set twice, keeps the last.
-  ConfigRecord r = Defaults();
+  r = Defaults();
   const std::vector<std::string> twice = {"general.domain=x", "general.domain=y", "posting_limits={posts = 1}",
                                           "posting_limits={posts = 2}"};
   ASSERT_TRUE(SetValues(twice, r).empty());
