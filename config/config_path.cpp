@@ -54,4 +54,14 @@ bool ConfigFileNameIsPlain() {
 
 std::string ConfigPath() { return platform::ResolveFixedName(ConfigDirectory, ConfigFileName); }
 
+std::string PathDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string PathFileName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace config

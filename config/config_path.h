@@ -30,4 +30,9 @@ bool ConfigFileNameIsPlain();
 // in ConfigDirectory when the exact name is absent).
 std::string ConfigPath();
 
+// A host path's directory, up to and with its last "/" (empty when it has
+// none), and the name after it.
+std::string PathDirectory(const std::string& path);
+std::string PathFileName(const std::string& path);
+
 }  // namespace config

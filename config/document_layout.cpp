@@ -165,7 +165,7 @@ std::string DocumentList::Name() const {
   return bare != nullptr ? KeyPath(*section, *bare) : std::string(section->name);
 }
 
-std::string DocumentList::EntryName(int entry) const { return Name() + "." + std::to_string(entry); }
+std::string DocumentList::EntryName(int entry) const { return EntryPath(Name(), entry); }
 
 std::optional<DocumentList> ListAt(const DocumentPlace& place) {
   if (place.section == nullptr) return std::nullopt;
@@ -218,7 +218,7 @@ std::string KeyPath(const DocumentSection& section, const DocumentKey& key) {
 }
 
 std::string EntryPath(std::string_view list, int entry) {
-  return std::string(list) + "[" + std::to_string(entry) + "]";
+  return std::string(list) + "." + std::to_string(entry);
 }
 
 std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& key) {

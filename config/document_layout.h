@@ -59,8 +59,8 @@ const DocumentKey* KeyNamed(const DocumentSection& section, std::string_view key
 // A place of the document as one name gives it: the revision, a whole
 // section ("restricted_site"), a key of a form ("general.domain"), an entry
 // of a list ("restricted_site.3", "userid.bad_handles.4") or a key of one
-// ("restricted_site.3.site"). An entry is also taken as messages name it
-// ("restricted_site[3].site").
+// ("restricted_site.3.site"). An entry is also taken as a TOML path writes
+// it ("restricted_site[3].site").
 struct DocumentPlace {
   const DocumentSection* section = nullptr;  // nullptr: the revision
   const DocumentKey* key = nullptr;          // nullptr: the whole section, or the whole entry
@@ -69,6 +69,9 @@ struct DocumentPlace {
   std::optional<int> entry;
 };
 std::optional<DocumentPlace> PlaceNamed(std::string_view name);
+// The name of a place as --get takes it and every message names it, an
+// entry by its number: "restricted_site.3.site".
+std::string NameOf(const DocumentPlace& place);
 
 // The known name nearest to name, written as name writes it ("general.domian"
 // gives "general.domain", "restricted_site[3].stie" gives
@@ -114,15 +117,16 @@ struct DocumentList {
   Shown ShownAs() const;
   // "restricted_site", "general.site_akas"
   std::string Name() const;
-  // The name of entry (from 1) as --get takes it: "restricted_site.3".
+  // The name of entry (from 1): "restricted_site.3" (EntryPath).
   std::string EntryName(int entry) const;
 };
 // The list a place names, or an entry or a key of an entry of it names;
 // nothing for a single value.
 std::optional<DocumentList> ListAt(const DocumentPlace& place);
 
-// Places of the document as messages name them: "general.domain",
-// "restricted_site[3].site", entries counted from 1 as the screens do.
+// Places of the document as messages name them, as NameOf does:
+// "general.domain", "restricted_site.3", "restricted_site.3.site", entries
+// counted from 1 as the screens do.
 std::string KeyPath(const DocumentSection& section, const DocumentKey& key);
 std::string EntryPath(std::string_view list, int entry);
 std::string EntryKeyPath(std::string_view list, int entry, const DocumentKey& key);

@@ -144,6 +144,18 @@ std::optional<DocumentPlace> PlaceNamed(std::string_view name) {
   return place;
 }
 
+std::string NameOf(const DocumentPlace& place) {
+  if (place.section == nullptr) return std::string(kRevisionKey.key);
+  if (place.section->list != nullptr) {
+    if (!place.entry) return std::string(place.section->name);
+    if (place.key == nullptr) return EntryPath(place.section->name, *place.entry);
+    return EntryKeyPath(place.section->name, *place.entry, *place.key);
+  }
+  if (place.key == nullptr) return std::string(place.section->name);
+  const std::string key = KeyPath(*place.section, *place.key);
+  return place.entry ? EntryPath(key, *place.entry) : key;
+}
+
 std::string NearestName(std::string_view name) {
   const std::optional<NameParts> parts = Split(name);
   if (!parts || parts->words.empty()) return {};

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 #include "base/edit_kinds.h"
 #include "config/address.h"
 #include "config/flags.h"

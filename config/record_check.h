@@ -32,7 +32,7 @@ enum class Problem {
 
 struct RecordProblem {
   Problem what;
-  std::string where;  // "general.domain", "restricted_site[3].flag_override"
+  std::string where;  // "general.domain", "restricted_site.3.flag_override"
   long value = 0;
   long limit = 0;
   std::string text = {};

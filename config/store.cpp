@@ -1,17 +1,15 @@
 #include "config/store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "config/defaults.h"
 #include "config/legacy_import.h"
+#include "config/rescue_copy.h"
 #include "config/table.h"
 #include "base/crc32.h"
 #include "base/files.h"
@@ -22,8 +20,6 @@
 namespace config {
 
 namespace {
-
-constexpr std::string_view kRescueExtension = ".save";
 
 constexpr std::uint32_t kCrcStart = 0xFFFFFFFF;
 
@@ -94,15 +90,6 @@ void BuildDefaults() {
   CorrectHandleLengths(TheConfig);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LastComponent(const std::string& path) {
-  return path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-}
-
 // The configuration file's name with the extension .BAK; a name that has
 // it already gets it once more, so that the backup is never the file itself.
 std::string BackupNameOf(const std::string& name) {
@@ -125,36 +112,6 @@ platform::FileStamp accepted_stamp;
 
 bool ChangedUnasked(const std::string& path) {
   return ChangedSinceLoad() && platform::StampOf(path) != accepted_stamp;
-}
-
-// Where a rescue copy may go, in the order tried: beside the
-// configuration, then $HOME; each ends in "/".
-std::vector<std::string> RescueDirectories() {
-  std::vector<std::string> directories = {DirectoryOf(ConfigPath())};
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    std::string in_home = home;
-    directories.push_back(base::AddSlash(in_home));
-  }
-  return directories;
-}
-
-// Writes the record as a new private file under the first free rescue name
-// in directory; path tells the name taken, or the last one tried.
-int WriteRescueIn(const std::string& directory, std::string& path) {
-  const int taken = platform::IoResultFromErrno(EEXIST);
-  const std::string name = LastComponent(ConfigFileName);
-  int result = taken;
-  for (int n = 0; n < kRescueNames && result == taken; ++n) {
-    path = directory + RescueName(name, n);
-    struct stat there {};
-    if (lstat(path.c_str(), &there) == 0) continue;
-    // Taken between the look and the close, the name is passed over too.
-    platform::DosFile file;
-    result = file.Open(path, platform::OpenKind::CreatePrivate, base::ShareReadWriteDenyNone);
-    if (result == platform::kIoOk) result = file.Write(&TheConfig, kRecordSize);
-    if (result == platform::kIoOk) result = file.Close();
-  }
-  return result;
 }
 
 class Teller {
@@ -216,7 +173,7 @@ int ReplaceWithRecord(const std::string& path, bool& backup_made) {
       base::OpenShared(file, path, base::kModeReplace, kRecordSize, base::ShareReadWriteDenyNone);
   if (!opened) return opened.result;
   backup_made = BackupNeeded(path);
-  if (backup_made) file.file.KeepReplacedAs(LastComponent(BackupPath()));
+  if (backup_made) file.file.KeepReplacedAs(PathFileName(BackupPath()));
   base::WriteRecords(file, &TheConfig, 1);
   // The close is where the new file takes the old one's place; a failed
   // write, or a backup that cannot be made, leaves the old file there.
@@ -268,8 +225,7 @@ bool LoadConfiguration(const Notify& notify) {
   // and its rescue copies.
   platform::RemoveStaleTempFiles(path);
   platform::RemoveStaleTempFiles(BackupPath());
-  for (const std::string& directory : RescueDirectories())
-    platform::RemoveStaleTempFilesOfNumbered(directory + RescueName(LastComponent(ConfigFileName), 0));
+  RemoveStaleRescueTempFiles();
   ClearRecord();
   accepted_stamp = {};
   Loaded.complete = false;
@@ -376,27 +332,6 @@ bool SaveIsDue() { return Loaded.complete && DiffersFrom(Loaded.LoadSnapshot); }
 
 bool HasChanges() { return Loaded.complete && DiffersFrom(Loaded.EditSnapshot); }
 
-std::string RescueName(const std::string& file_name, int n) {
-  std::string name = file_name + std::string(kRescueExtension);
-  if (n > 0) name += "." + std::to_string(n);
-  return name;
-}
-
-bool WriteRescueCopy(const Notify& notify) {
-  RecountTables(TheConfig);
-  std::string path;
-  int result = platform::kIoOk;
-  for (const std::string& directory : RescueDirectories()) {
-    result = WriteRescueIn(directory, path);
-    if (result == platform::kIoOk) {
-      if (notify) notify({Event::RescueWritten, path});
-      return true;
-    }
-  }
-  if (notify) notify({Event::RescueFailed, path, platform::ErrnoFromIoResult(result)});
-  return false;
-}
-
 bool ChangedSinceLoad() {
   const std::string path = ConfigPath();
   const platform::FileStamp now = platform::StampOf(path);
@@ -408,7 +343,7 @@ bool ChangedSinceLoad() {
 
 std::string BackupPath() {
   const std::string path = ConfigPath();
-  return platform::ResolveFixedName(DirectoryOf(path), BackupNameOf(LastComponent(ConfigFileName)));
+  return platform::ResolveFixedName(PathDirectory(path), BackupNameOf(PathFileName(ConfigFileName)));
 }
 
 void ForceSavePrompt() {

@@ -168,20 +168,6 @@ bool HoldSaveLock(const Notify& notify = {});
 // before a load completed.
 bool HasChanges();
 
-// The names a rescue copy of a file takes, in the order they are tried:
-// n = 0 "NORVANE.CFG.save", then "NORVANE.CFG.save.1", ".2" and so on.
-std::string RescueName(const std::string& file_name, int n);
-inline constexpr int kRescueNames = 1000;
-// Writes the record, recounted, whole as a rescue copy under the first free
-// RescueName of the configuration file's name: beside the configuration
-// when that directory takes it, otherwise in $HOME. It is always a new file
-// of the running user's, mode 0600 (OpenKind::CreatePrivate): nothing that
-// stands under a name, an earlier rescue copy or a file another user
-// planted, is written over. The configuration itself is not touched. Tells
-// RescueWritten (the name taken) or RescueFailed (the last place tried and
-// why); false when none could be written.
-bool WriteRescueCopy(const Notify& notify = {});
-
 // Whether the file under the configuration path is no longer the one that
 // was loaded (another program wrote, replaced or created it). A file that
 // is gone counts as unchanged: there is nothing of anyone's to lose.

@@ -98,8 +98,10 @@ bool IsSameFile(const CommandFile& file, const std::string& path) {
 BytesAsFile::BytesAsFile(std::string_view bytes) {
   // A file in memory only, reopened by its name under /proc.
   fd_ = memfd_create("norvcfg", MFD_CLOEXEC);
-  if (fd_ < 0) return;
-  if (!platform::WriteAll(fd_, bytes)) return;
+  if (fd_ < 0 || !platform::WriteAll(fd_, bytes)) {
+    error_ = errno;
+    return;
+  }
   path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 

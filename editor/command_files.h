@@ -43,11 +43,13 @@ class BytesAsFile {
   BytesAsFile(const BytesAsFile&) = delete;
   BytesAsFile& operator=(const BytesAsFile&) = delete;
 
-  // Empty when the bytes could not be held.
+  // Empty when the bytes could not be held; error() then tells why (errno).
   const std::string& Path() const { return path_; }
+  int error() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   std::string path_;
 };
 

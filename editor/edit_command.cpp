@@ -13,6 +13,7 @@
 #include "config/store.h"
 #include "config/text/document.h"
 #include "editor/text_files.h"
+#include "editor/store_messages.h"
 #include "editor/text_messages.h"
 #include "editor/text_store.h"
 #include "editor/version_and_exit_codes.h"

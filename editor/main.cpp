@@ -19,7 +19,7 @@
 #include "editor/command_line.h"
 #include "editor/edit_command.h"
 #include "editor/session.h"
-#include "editor/text_messages.h"
+#include "editor/store_messages.h"
 #include "editor/text_commands.h"
 #include "editor/version_and_exit_codes.h"
 #include "platform/exit.h"

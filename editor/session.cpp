@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "config/rescue_copy.h"
 #include "editor/screen_slots.h"
-#include "editor/text_messages.h"
+#include "editor/store_messages.h"
 #include "editor/theme.h"
 #include "base/files.h"
 #include "kit/keyboard.h"

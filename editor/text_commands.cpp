@@ -1,6 +1,7 @@
 #include "editor/text_commands.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -34,10 +35,13 @@ bool SayChanges(const config::ConfigRecord& from, const config::ConfigRecord& to
 }
 
 // The end of a command that changed the configuration loaded as before:
-// the save, or with --dry-run the changes it would make.
+// the save, or with --dry-run the changes it would make. A save that would
+// make the file, or write the record over a keyword text, says so first,
+// on standard error: the lines of standard output stay those of values.
 int Finish(const CommandLine& line, const config::ConfigRecord& before, TextOutput& output) {
   if (!line.switches.dry_run) return SaveForText(output);
   if (!config::SaveIsDue()) return kExitNormal;
+  if (const std::string file = SaveWouldWriteText(config::Loaded.from); !file.empty()) Say(output.err, file);
   config::ConfigRecord written = config::TheConfig;
   config::PrepareToWrite(written);
   SayChanges(before, written, output);
@@ -51,8 +55,21 @@ bool LoadToChange(const CommandLine& line, TextOutput& output) {
   return line.switches.dry_run ? LoadForText(output) : LoadToSaveForText(output);
 }
 
-// A change by name refused: nothing written.
-int Refuse(const std::vector<Refused>& refusals, TextOutput& output) { return RefuseChanges(refusals, {}, output); }
+// A command that changes the configuration loaded by change, which gives
+// its refusals and tells the values stored otherwise than given; source
+// names the document in messages (empty for the values of a command line).
+// Refused, nothing is written; otherwise the save, or the dry run.
+using Change = std::function<std::vector<Refused>(std::vector<config::text::StoredOtherwise>& told)>;
+int ChangeConfiguration(const CommandLine& line, std::string_view source, const Change& change,
+                        TextOutput& output) {
+  if (!LoadToChange(line, output)) return kExitNotDone;
+  const config::ConfigRecord before = config::TheConfig;
+  std::vector<config::text::StoredOtherwise> told;
+  const std::vector<Refused> refusals = change(told);
+  if (!refusals.empty()) return RefuseChanges(refusals, source, output);
+  TellStoredOtherwise(told, source, output);
+  return Finish(line, before, output);
+}
 
 // A document written over the configuration, or over the backup that
 // keeps the file a save replaced, would lose what it holds.
@@ -82,14 +99,10 @@ int Import(const CommandLine& line, TextOutput& output) {
   const std::string& name = line.operands[0];
   std::string document;
   if (!ReadDocument(name, document, output)) return kExitUsage;
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
   const std::string source = name == kStandardStream ? "(standard input)" : name;
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::ImportDocument(document, config::TheConfig, &told);
-  if (!refusals.empty()) return RefuseChanges(refusals, source, output);
-  TellStoredOtherwise(told, source, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, source, [&](auto& told) { return config::text::ImportDocument(document, config::TheConfig, &told); },
+      output);
 }
 
 int Get(const CommandLine& line, TextOutput& output) {
@@ -105,33 +118,28 @@ int Get(const CommandLine& line, TextOutput& output) {
 }
 
 int Set(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::SetValues(line.operands, config::TheConfig, &told);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  TellStoredOtherwise(told, {}, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {}, [&](auto& told) { return config::text::SetValues(line.operands, config::TheConfig, &told); },
+      output);
 }
 
 int Add(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
   const std::span<const std::string> values = std::span(line.operands).subspan(1);
-  std::vector<config::text::StoredOtherwise> told;
-  const auto refusals = config::text::AddEntry(line.operands[0], values, config::TheConfig, &told);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  TellStoredOtherwise(told, {}, output);
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {},
+      [&](auto& told) { return config::text::AddEntry(line.operands[0], values, config::TheConfig, &told); },
+      output);
 }
 
 int Delete(const CommandLine& line, TextOutput& output) {
-  if (!LoadToChange(line, output)) return kExitNotDone;
-  const config::ConfigRecord before = config::TheConfig;
-  const auto refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
-  if (!refusals.empty()) return Refuse(refusals, output);
-  config::ForceSavePrompt();  // as a deletion on a list screen does
-  return Finish(line, before, output);
+  return ChangeConfiguration(
+      line, {},
+      [&](auto&) {
+        const std::vector<Refused> refusals = config::text::DeleteEntry(line.operands[0], config::TheConfig);
+        if (refusals.empty()) config::ForceSavePrompt();  // as a deletion on a list screen does
+        return refusals;
+      },
+      output);
 }
 
 int Diff(const CommandLine& line, TextOutput& output) {
@@ -159,21 +167,19 @@ int CheckDocumentFile(const std::string& path, const std::string& document, Text
 int Check(const CommandLine& line, TextOutput& output) {
   const std::string path = line.operands.empty() ? config::ConfigPath() : line.operands[0];
   // A descriptor or a stream, read once, is checked as a file of its bytes.
-  const CommandFile file = CommandFileNamed(path, FileUse::Read);
-  const bool read_once = file.kind != CommandFile::Kind::File;
+  const bool read_once = CommandFileNamed(path, FileUse::Read).kind != CommandFile::Kind::File;
   std::string bytes;
-  if (read_once) {
-    if (const int error = ReadWhole(file, kDocumentLimit, bytes); error != 0) {
-      Say(output.err, "cannot read " + path + ": " + std::strerror(error));
-      return kExitUnreadable;
-    }
-  }
+  if (read_once && !ReadDocument(path, bytes, output)) return kExitUnreadable;
   if (!line.operands.empty()) {
     const std::optional<std::string> document = read_once ? DocumentIn(bytes) : DocumentAt(path);
     if (document) return CheckDocumentFile(path, *document, output);
   }
   std::optional<BytesAsFile> as_file;
   if (read_once) as_file.emplace(bytes);
+  if (as_file && as_file->Path().empty()) {
+    Say(output.err, "cannot read " + path + ": " + std::strerror(as_file->error()));
+    return kExitUnreadable;
+  }
   const config::FileCheck check = config::CheckFile(as_file ? as_file->Path() : path);
   auto report = [&](const std::string& where, const std::string& what) {
     output.out += path + ": " + where + ": " + what + "\n";

@@ -1,6 +1,5 @@
 #include "editor/text_files.h"
 
-
 #include <cerrno>
 #include <cstring>
 
@@ -105,7 +104,13 @@ std::optional<config::ConfigRecord> ReadConfigurationAt(const std::string& path,
     if (!refusals.empty()) return std::nullopt;
     return record;
   }
-  if (const config::LegacyTextRead read = config::BuildFromLegacyText(path, record); !read) {
+  // The bytes read, not the file once more: a stream or a descriptor has
+  // been read to its end, and a file may have changed since.
+  const BytesAsFile text(bytes);
+  const config::LegacyTextRead read =
+      text.Path().empty() ? config::LegacyTextRead{platform::IoResultFromErrno(text.error())}
+                          : config::BuildFromLegacyText(text.Path(), record);
+  if (!read) {
     Say(output.err, "cannot read " + path + ": " + platform::IoResultText(read.result));
     return std::nullopt;
   }

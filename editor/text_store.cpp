@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/table.h"
+#include "editor/store_messages.h"
 #include "editor/text_messages.h"
 #include "editor/version_and_exit_codes.h"
 #include "base/files.h"

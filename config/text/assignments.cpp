@@ -62,14 +62,21 @@ std::optional<Refused> AddWholeEntry(std::vector<EntryValue>& values, const Docu
   return std::nullopt;
 }
 
+// The name of the place key names, as messages name it; key itself when
+// it names none.
+std::string NameGiven(const std::string& key) {
+  const std::optional<DocumentPlace> place = PlaceNamed(key);
+  return place ? NameOf(*place) : key;
+}
+
 // Values stored otherwise told in the order of the assignments that gave
 // them; an assignment has no line.
 void InOrderOfAssignments(std::vector<StoredOtherwise>& told, std::span<const std::string> assignments) {
   const auto given_by = [&](const StoredOtherwise& value) {
     std::size_t i = 0;
     for (; i < assignments.size(); ++i) {
-      const std::string key = assignments[i].substr(0, assignments[i].find('='));
-      if (value.key == key || value.key.starts_with(key + ".") || value.key.starts_with(key + "[")) break;
+      const std::string key = NameGiven(assignments[i].substr(0, assignments[i].find('=')));
+      if (value.key == key || value.key.starts_with(key + ".")) break;
     }
     return i;
   };
@@ -134,6 +141,7 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
     const std::string key = assignment.substr(0, equals);
     const std::string value = equals == std::string::npos ? std::string() : assignment.substr(equals + 1);
     const std::optional<DocumentPlace> target = equals == std::string::npos ? std::nullopt : PlaceNamed(key);
+    const std::string name = target ? NameOf(*target) : key;
     std::optional<Refused> refused;
     if (equals == std::string::npos) {
       refused = Refused{Refusal::NotAnAssignment};
@@ -147,8 +155,8 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
       if (!refused) refused = CheckEntry(record, list, *target->entry);
       if (!refused)
         refused = target->key != nullptr
-                      ? AddEntryValue(entries, *target->key, *target->entry, key, value)
-                      : AddWholeEntry(entries, *target->section, *target->entry, key, value);
+                      ? AddEntryValue(entries, *target->key, *target->entry, name, value)
+                      : AddWholeEntry(entries, *target->section, *target->entry, name, value);
     } else if (target->key == nullptr) {
       refused = set({section}, {});
       if (!refused) refused = AddAssignedValue(document, key, value, nullptr);
@@ -159,7 +167,7 @@ std::vector<Refused> SetValues(std::span<const std::string> assignments, ConfigR
       if (!refused) refused = AddAssignedValue(*form, target->key->key, value, bare ? nullptr : &FieldOf(*target->key));
     }
     if (refused) {
-      if (refused->key.empty()) refused->key = key;
+      if (refused->key.empty()) refused->key = name;
       refusals.push_back(*refused);
     }
   }
@@ -254,7 +262,7 @@ std::vector<Refused> DeleteEntry(std::string_view key, ConfigRecord& record) {
     return {refused};
   }
   if (std::optional<Refused> refused = CheckEntry(record, *list, *place->entry)) {
-    refused->key = key;
+    refused->key = NameOf(*place);
     return {*refused};
   }
   const int entries = EntriesInDocument(record, list->Table(), list->Held());

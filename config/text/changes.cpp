@@ -21,7 +21,7 @@ class Changes {
   Changes(const ConfigRecord& from, const ConfigRecord& to) : from_(from), to_(to) {}
 
   std::vector<std::string> Lines() {
-    Value("revision", kRevisionKey, 1);
+    Value(std::string(kRevisionKey.key), kRevisionKey, 1);
     for (const DocumentSection& section : DocumentSections()) {
       if (section.list != nullptr) {
         const DocumentList list{&section};

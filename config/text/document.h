@@ -58,7 +58,7 @@ enum class Wants { Text, YesNo, Number, Choice, Flag, List, Table };
 
 struct Refused {
   Refusal what;
-  std::string key = {};  // as the document names it: "restricted_site[3].site"
+  std::string key = {};  // as the document names it: "restricted_site.3.site"
   int line = 0, column = 0;  // in the document; 0 when it has none (--set)
   std::string detail = {};
   long value = 0, low = 0, limit = 0;

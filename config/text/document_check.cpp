@@ -47,7 +47,7 @@ bool BeginsWithKey(std::string_view line) {
 }
 
 // The node of the document at a place as problems name it
-// ("restricted_site[3].site", "userid"); nullptr where it has none.
+// ("restricted_site.3.site", "userid"); nullptr where it has none.
 const toml::node* NodeAt(const toml::table& document, std::string_view where) {
   const std::optional<DocumentPlace> place = PlaceNamed(where);
   if (!place) return nullptr;
@@ -73,8 +73,7 @@ const toml::node* NodeAt(const toml::table& document, std::string_view where) {
 // place itself, an entry or key of it, or the table it is a key of.
 bool Given(const std::vector<std::string>& places, const std::string& where) {
   for (const std::string& place : places) {
-    if (where == place || where.starts_with(place + ".") || where.starts_with(place + "[") ||
-        place.starts_with(where + "."))
+    if (where == place || where.starts_with(place + ".") || place.starts_with(where + "."))
       return true;
   }
   return false;

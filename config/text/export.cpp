@@ -122,7 +122,7 @@ std::string ExportDocument(const ConfigRecord& record, std::span<const std::stri
 std::optional<std::string> ExportKey(const ConfigRecord& record, std::string_view key, Refused* refused) {
   const std::optional<DocumentPlace> place = PlaceNamed(key);
   auto refuse = [&](Refused why) -> std::optional<std::string> {
-    why.key = key;
+    why.key = place ? NameOf(*place) : std::string(key);
     if (refused != nullptr) *refused = why;
     return std::nullopt;
   };

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -28,16 +27,17 @@ class Importer {
   Importer(ConfigRecord& record, Typed typed) : r_(record), typed_(typed) {}
 
   // Applies the document and the values for single entries, then the rules
-  // of the values typed; each entry given a value is closed as its edit
-  // window closes it.
+  // of the values typed; then each entry given a value is closed as its
+  // edit window closes it.
   void Import(const toml::table& document, std::span<const EntryValue> entries = {}) {
     Apply(document);
-    for (const EntryValue& value : entries) ApplyEntryValue(value);
+    for (const EntryValue& value : entries) {
+      ApplyEntryValue(value);
+      ToClose(*value.field->table, value.entry, value.new_entry)
+          .given.push_back({value.field, value.holder.get(kHeldValue), value.where});
+    }
     StoreTypedValues();
-    std::set<std::pair<const RecordTable*, int>> closed;
-    for (const EntryValue& value : entries)
-      if (closed.insert({value.field->table, value.entry}).second)
-        CloseEntry(r_, *value.field->table, value.entry, value.new_entry);
+    for (const EntryToClose& entry : to_close_) Close(entry);
     TellStoredOtherwise();
   }
 
@@ -51,7 +51,7 @@ class Importer {
   const std::vector<std::string>& Places() const { return places_; }
 
   std::vector<StoredOtherwise> StoredOtherwiseThanGiven() {
-    std::vector<StoredOtherwise> told;
+    std::vector<StoredOtherwise> told = std::move(closing_told_);
     for (const Pending& p : pending_)
       if (p.told) told.push_back(*p.told);
     std::stable_sort(told.begin(), told.end(), [](const StoredOtherwise& a, const StoredOtherwise& b) {
@@ -71,6 +71,54 @@ class Importer {
     std::string given;
     std::optional<StoredOtherwise> told = {};
   };
+
+  // An entry given values, to be closed once they are stored: new when Ins
+  // made it. given: each value given, where a key has one.
+  struct EntryGiven {
+    const RecordField* field;
+    const toml::node* node;  // nullptr: the field's empty value
+    std::string where;
+  };
+  struct EntryToClose {
+    const RecordTable* table;
+    int entry;
+    bool is_new;
+    std::vector<EntryGiven> given = {};
+  };
+
+  EntryToClose& ToClose(const RecordTable& table, int entry, bool is_new) {
+    for (EntryToClose& held : to_close_)
+      if (held.table == &table && held.entry == entry) return held;
+    return to_close_.emplace_back(EntryToClose{&table, entry, is_new});
+  }
+
+  // Closes the entry as its edit window does. A value given that the
+  // closing changes (a text trimmed, the choice an empty field decides) is
+  // told; a value typed anew is told with the other typed values.
+  void Close(const EntryToClose& entry) {
+    const auto text_of = [&](const EntryGiven& given) { return ValueText(*given.field, Bytes(given, entry)); };
+    std::vector<std::string> before;
+    for (const EntryGiven& given : entry.given) before.push_back(text_of(given));
+    CloseEntry(r_, *entry.table, entry.entry, entry.is_new);
+    for (std::size_t i = 0; i < entry.given.size(); ++i) {
+      const EntryGiven& given = entry.given[i];
+      if (given.node == nullptr || IsPending(*given.field, entry.entry)) continue;
+      std::string now = text_of(given);
+      if (now == before[i]) continue;
+      const toml::source_position at = given.node->source().begin;
+      closing_told_.push_back(StoredOtherwise{given.where, static_cast<int>(at.line), static_cast<int>(at.column),
+                                              before[i], std::move(now), given.field, entry.entry});
+    }
+  }
+
+  std::uint8_t* Bytes(const EntryGiven& given, const EntryToClose& entry) {
+    return FieldBytes(r_, *given.field, entry.entry);
+  }
+
+  bool IsPending(const RecordField& field, int entry) const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const Pending& p) { return p.field == &field && p.entry == entry; });
+  }
 
   void ApplyEntryValue(const EntryValue& value) {
     if (const toml::node* node = value.holder.get(kHeldValue))
@@ -208,23 +256,34 @@ class Importer {
     places_.emplace_back(section.name);
     const toml::array* list = ListOf(*section.list, std::string(section.name), node);
     if (list == nullptr || (typed_ == Typed::ChangedValues && SameEntries(section, *list))) return;
-    for (std::size_t i = 0; i < list->size(); ++i) ApplyEntry(section, static_cast<int>(i) + 1, (*list)[i]);
+    const int held = EntriesInDocument(r_, *section.list, Entries::UpToCount);
+    for (std::size_t i = 0; i < list->size(); ++i) ApplyEntry(section, static_cast<int>(i) + 1, (*list)[i], held);
     EndTable(*section.list, static_cast<int>(list->size()), Entries::UpToCount);
   }
 
   // Entry of the table, whole: a key left out gives its field's empty value.
-  void ApplyEntry(const DocumentSection& section, int entry, const toml::node& node) {
+  // An entry the document gives otherwise than the record held it is
+  // closed as Ins closes a new entry: an entry the document leaves free (a
+  // gap, as the export writes one) stays free. held: the entries the record
+  // held before.
+  void ApplyEntry(const DocumentSection& section, int entry, const toml::node& node, int held) {
     const std::string where = EntryPath(section.name, entry);
     const toml::table* keys = node.as_table();
     if (keys == nullptr) return RefuseType(Wants::Table, where, node);
+    const bool as_held = typed_ == Typed::ChangedValues && entry <= held && SameEntry(section, entry, *keys);
+    std::vector<EntryGiven> given;
     for (const auto& [name, value] : *keys) {
-      if (const DocumentKey* key = KeyNamed(section, name.str()))
-        ApplyValue(FieldOf(*key), entry, value, EntryKeyPath(section.name, entry, *key));
-      else
+      if (const DocumentKey* key = KeyNamed(section, name.str())) {
+        const std::string at = EntryKeyPath(section.name, entry, *key);
+        given.push_back({&FieldOf(*key), &value, at});
+        ApplyValue(FieldOf(*key), entry, value, at);
+      } else {
         RefuseUnknown(where + "." + std::string(name.str()), name.source());
+      }
     }
     for (const DocumentKey& key : section.keys)
       if (!keys->contains(key.key)) ClearScalar(FieldOf(key), FieldBytes(r_, FieldOf(key), entry));
+    if (!as_held) ToClose(*section.list, entry, /*is_new=*/true).given = std::move(given);
   }
 
   // After the entries of a list: the entries behind them are free, as after
@@ -251,13 +310,18 @@ class Importer {
       return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const toml::table* keys = list[i].as_table();
-      if (keys == nullptr || keys->size() != section.keys.size()) return false;
-      for (const DocumentKey& key : section.keys) {
-        const toml::node* value = keys->get(key.key);
-        const RecordField& field = FieldOf(key);
-        if (value == nullptr || !Same(*value, ExportScalar(field, FieldBytes(r_, field, static_cast<int>(i) + 1))))
-          return false;
-      }
+      if (keys == nullptr || !SameEntry(section, static_cast<int>(i) + 1, *keys)) return false;
+    }
+    return true;
+  }
+
+  // Whether keys are entry of the record as the export writes it, every key.
+  bool SameEntry(const DocumentSection& section, int entry, const toml::table& keys) const {
+    if (keys.size() != section.keys.size()) return false;
+    for (const DocumentKey& key : section.keys) {
+      const toml::node* value = keys.get(key.key);
+      const RecordField& field = FieldOf(key);
+      if (value == nullptr || !Same(*value, ExportScalar(field, FieldBytes(r_, field, entry)))) return false;
     }
     return true;
   }
@@ -268,6 +332,8 @@ class Importer {
   std::vector<Pending> pending_;
   std::vector<std::string> places_;
   std::optional<Pending> first_site_aka_;
+  std::vector<EntryToClose> to_close_;
+  std::vector<StoredOtherwise> closing_told_;
 };
 
 }  // namespace

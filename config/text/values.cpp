@@ -185,6 +185,14 @@ std::optional<std::string> ShownText(const RecordField& field, const std::uint8_
   return FlagText(bytes[0], bytes[1]);
 }
 
+std::string ValueText(const RecordField& field, const std::uint8_t* bytes) {
+  if (TakesText(field) || field.kind == ValueKind::FlagPair)
+    if (std::optional<std::string> shown = ShownText(field, bytes)) return *shown;
+  const Scalar value = ExportScalar(field, bytes);
+  const auto* word = std::get_if<std::string>(&value.value);
+  return word != nullptr ? *word : FormatScalar(value);
+}
+
 void StoreTyped(const RecordField& field, const ScreenStores& stores, std::uint8_t* bytes) {
   if (TakesText(field)) {
     for (const std::string_view text : {std::string_view(stores.edited), std::string_view(stores.stored)}) {

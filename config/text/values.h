@@ -39,6 +39,9 @@ std::optional<Refused> TypedText(const toml::node& node, const RecordField& fiel
 // What the export writes of a typed field's bytes, as a text: the text, or
 // the flag (B3, No); nothing for a flag pair that is no flag.
 std::optional<std::string> ShownText(const RecordField& field, const std::uint8_t* bytes);
+// A value as a message names it: a text or a flag as ShownText gives it,
+// the word of a choice, otherwise as the document writes it.
+std::string ValueText(const RecordField& field, const std::uint8_t* bytes);
 // Stores what the field's screen stores of a text into its bytes, in the
 // same steps: a text its length and characters, as much as the field holds;
 // a flag its two bytes, both 0 for a text the screen makes No.

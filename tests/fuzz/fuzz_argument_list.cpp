@@ -17,7 +17,7 @@
 #include "config/gateway_directory.h"
 #include "editor/command_line.h"
 #include "editor/text_commands.h"
-#include "editor/text_messages.h"
+#include "editor/store_messages.h"
 #include "base/files.h"
 #include "fuzz_support.h"
 

@@ -9,36 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "config/defaults.h"
 #include "config/document_layout.h"
-#include "config/legacy_import.h"
 #include "config/record.h"
-#include "config/store.h"
 #include "config/table.h"
 #include "config/text/document.h"
+#include "fuzz_record.h"
 #include "fuzz_support.h"
 
 namespace {
-
-config::ConfigRecord Defaults() {
-  config::ConfigRecord record;
-  std::memset(&record, 0, sizeof record);
-  config::ApplyDefaults(record, "/srv/norvane/");
-  config::CorrectHandleLengths(record);
-  config::RecountTables(record);
-  record.RecordRevision = config::kCurrentRevision;
-  return record;
-}
-
-bool TextsWithinTheirFields(const config::ConfigRecord& record) {
-  for (const config::RecordField& field : config::RecordFields()) {
-    if (field.kind != config::ValueKind::Text && field.kind != config::ValueKind::Address) continue;
-    const int entries = field.table != nullptr ? field.table->capacity : 1;
-    for (int i = 1; i <= entries; ++i)
-      if (config::FieldBytes(record, field, i)[0] > config::TextCapacity(field)) return false;
-  }
-  return true;
-}
 
 bool Same(const config::ConfigRecord& a, const config::ConfigRecord& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -63,7 +41,7 @@ int InUse(config::ConfigRecord& record, std::string_view list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const config::ConfigRecord defaults = Defaults();
+  static const config::ConfigRecord defaults = fuzz::EmptyDirectoryRecord();
   const std::vector<std::string> lines = Lines(fuzz::AsText(data, size));
   if (lines.empty()) return 0;
 
@@ -81,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!config::text::SetValues(lines, record).empty()) {
     fuzz::Check(Same(record, defaults), "a refused --set changes nothing");
   } else {
-    fuzz::Check(TextsWithinTheirFields(record), "every text set within its field");
+    fuzz::Check(fuzz::TextsWithinTheirFields(record), "every text set within its field");
     for (const std::string& line : lines)
       fuzz::Check(config::text::ExportKey(record, line.substr(0, line.find('='))).has_value(),
                   "a key set can be got");
@@ -92,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!config::text::AddEntry(lines[0], values, record).empty()) {
     fuzz::Check(Same(record, defaults), "a refused --add changes nothing");
   } else {
-    fuzz::Check(TextsWithinTheirFields(record), "every text added within its field");
+    fuzz::Check(fuzz::TextsWithinTheirFields(record), "every text added within its field");
     config::ConfigRecord before = defaults;
     fuzz::Check(InUse(record, lines[0]) == InUse(before, lines[0]) + 1, "--add adds one entry in use");
   }

@@ -83,15 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                       r.RestrictedSites[2].Site.length = 0;
                       r.RestrictedSiteCount = 5;
                     },
-                    {Problem::HiddenEntries, "restricted_site[3]", 3}},
+                    {Problem::HiddenEntries, "restricted_site.3", 3}},
         ProblemCase{"TextTooLong", [](ConfigRecord& r) { r.Domain.length = 60; },
                     {Problem::TextTooLong, "general.domain", 60, 43}},
         ProblemCase{"TextTooLongInAnEntry", [](ConfigRecord& r) { r.MailboxRemaps[1].To.length = 36; },
-                    {Problem::TextTooLong, "mailbox_remap[2].to", 36, 35}},
+                    {Problem::TextTooLong, "mailbox_remap.2.to", 36, 35}},
         ProblemCase{"ControlByte", [](ConfigRecord& r) { r.ServerName = "mail\tdaemon"; },
                     {Problem::ControlByte, "general.server_name", 9, 5}},
         ProblemCase{"ControlByteInAList", [](ConfigRecord& r) { r.BadHandles[24] = "X\x7F"; r.BadHandleCount = 3; },
-                    {Problem::ControlByte, "userid.bad_handles[25]", 127, 2}},
+                    {Problem::ControlByte, "userid.bad_handles.25", 127, 2}},
         ProblemCase{"UseridLengthOutside", [](ConfigRecord& r) { r.MaxHandleLength = 30; },
                     {Problem::UseridLength, "userid.max_length", 30, 20}},
         ProblemCase{"UseridLengthBelow", [](ConfigRecord& r) { r.MinHandleLength = 1; },
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"UseridMinAboveMax", [](ConfigRecord& r) { r.MinHandleLength = 15; },
                     {Problem::UseridMinAboveMax, "userid", 15, 12}},
         ProblemCase{"NotAFlag", [](ConfigRecord& r) { r.RestrictedSites[0].FlagGroup = 2, r.RestrictedSites[0].FlagMask = 3; },
-                    {Problem::NotAFlag, "restricted_site[1].flag_override", 2, 3}},
+                    {Problem::NotAFlag, "restricted_site.1.flag_override", 2, 3}},
         ProblemCase{"AMaskWithoutAGroupIsNoFlag", [](ConfigRecord& r) { r.HandleFlagMask = 4; },
                     {Problem::NotAFlag, "userid.selected_flag", 0, 4}},
         ProblemCase{"NotAChoice", [](ConfigRecord& r) { r.UserBaseType = 200; },
@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                       r.InfobotResponses[0].Action = 4;
                       r.InfobotResponseCount = 1;
                     },
-                    {Problem::NotAChoice, "infobot_response[1].type", 4, 0, "Return|Reply and forward|Run|Delay run"}},
+                    {Problem::NotAChoice, "infobot_response.1.type", 4, 0, "Return|Reply and forward|Run|Delay run"}},
         ProblemCase{"NotYesNo", [](ConfigRecord& r) { r.SetDirect = 2; }, {Problem::NotYesNo, "options.set_direct", 2}},
         ProblemCase{"IncompleteAddress", [](ConfigRecord& r) { r.UucpSecondary = "5"; },
                     {Problem::NotAnAddress, "general.uucp_secondary", long(AddressFault::NoZone), 1, "2:250/5"}},
         ProblemCase{"AddressWithAWord", [](ConfigRecord& r) { r.SiteAkas[1] = "2:250/7 hub"; r.SiteAkaCount = 2; },
-                    {Problem::NotAnAddress, "general.site_akas[2]", long(AddressFault::OtherCharacter), 1, "2:250/7"}},
+                    {Problem::NotAnAddress, "general.site_akas.2", long(AddressFault::OtherCharacter), 1, "2:250/7"}},
         ProblemCase{"TheSiteAddressCompletesItself", [](ConfigRecord& r) { r.SiteAddress = "5"; r.SiteAkas[0] = "1:1/5"; },
                     {Problem::NotAnAddress, "general.site_address", long(AddressFault::NoZone), 1, "1:1/5"}},
         ProblemCase{"NoNet", [](ConfigRecord& r) { r.UucpAddress = "2:/4713"; },
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What the screen makes of 2:280 typed; left on the screen once
         // more, the second colon goes.
         ProblemCase{"AColonTwice", [](ConfigRecord& r) { r.AddressRemaps[0].From = "2:280/2:280"; r.AddressRemaps[0].To = "2:280/1"; r.AddressRemapCount = 1; },
-                    {Problem::NotAnAddress, "address_remap[1].from", long(AddressFault::Repeated), 1, "2:280/2280"}},
+                    {Problem::NotAnAddress, "address_remap.1.from", long(AddressFault::Repeated), 1, "2:280/2280"}},
         ProblemCase{"AWholeAddressItsScreenShortens", [](ConfigRecord& r) { r.UucpAddress = "2:250/100.0"; },
                     {Problem::StoredOtherwise, "general.uucp_address", 0, 0, "2:250/100"}},
         ProblemCase{"ADomainInCapitals", [](ConfigRecord& r) { r.Domain = "FIDO.Example.NET"; },
@@ -135,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"AHostPathAsUserBase", [](ConfigRecord& r) { r.UserBasePath = "/srv/ra/USERS.BBS"; },
                     {Problem::HostPath, "paths.user_base", 0, 0, "/SRV/RA/USERS.BBS"}},
         ProblemCase{"ATriggerWithItsSite", [](ConfigRecord& r) { r.InfobotResponses[0].Trigger = "HELP@BOARD"; r.InfobotResponseCount = 1; },
-                    {Problem::StoredOtherwise, "infobot_response[1].trigger", 0, 0, "HELP"}},
+                    {Problem::StoredOtherwise, "infobot_response.1.trigger", 0, 0, "HELP"}},
         ProblemCase{"ALowerCaseName", [](ConfigRecord& r) { r.BadHandles[3] = "root"; r.BadHandleCount = 3; },
-                    {Problem::StoredOtherwise, "userid.bad_handles[4]", 0, 0, "ROOT"}},
+                    {Problem::StoredOtherwise, "userid.bad_handles.4", 0, 0, "ROOT"}},
         ProblemCase{"TheFirstAkaIsNotTheSiteAddress", [](ConfigRecord& r) { r.SiteAkas[0] = "2:250/200"; },
-                    {Problem::FirstAkaNotSite, "general.site_akas[1]", 0, 0, "2:250/100"}}),
+                    {Problem::FirstAkaNotSite, "general.site_akas.1", 0, 0, "2:250/100"}}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckRecord, EntriesBehindTheCountAreCheckedAsTheDocumentHoldsThem) {
@@ -149,8 +149,8 @@ TEST(CheckRecord, EntriesBehindTheCountAreCheckedAsTheDocumentHoldsThem) {
   r.TableCount = 0;
   // The document carries the entry, and a save counts it.
   EXPECT_EQ(CheckRecord(r), (std::vector<RecordProblem>{{Problem::CountNotInUse, "table_definition", 0, 1},
-                                                        {Problem::HiddenEntries, "table_definition[1]", 1},
-                                                        {Problem::NotAChoice, "table_definition[6].type", 9, 0,
+                                                        {Problem::HiddenEntries, "table_definition.1", 1},
+                                                        {Problem::NotAChoice, "table_definition.6.type", 9, 0,
                                                          "Return|Reply and forward|Run"}}));
   // Empty entries behind the last in use and the count are not.
   r.Tables[5].Name.length = 0;

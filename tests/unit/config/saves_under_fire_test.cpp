@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "config/rescue_copy.h"
 #include "config/store.h"
 #include "base/files.h"
 #include "platform/replace_lock.h"

@@ -192,31 +192,31 @@ const Place kNetmailPath =
     PathField("paths.netmail_path", 0, [](const ConfigRecord& r) { return Text(r.NetmailPath.View()); });
 const Place kUserBase = PathField("paths.user_base", 1, [](const ConfigRecord& r) { return Text(r.UserBasePath.View()); });
 const Place kLogFile = PathField("paths.log_file", 3, [](const ConfigRecord& r) { return Text(r.LogFile.View()); });
-const Place kSemaphore = FormPlace("paths.update_semaphores[1]", FirstOf("paths.update_semaphores"), EditFilePaths, 4,
+const Place kSemaphore = FormPlace("paths.update_semaphores.1", FirstOf("paths.update_semaphores"), EditFilePaths, 4,
                                    [](const ConfigRecord& r) { return Text(r.UpdateSemaphores[0].View()); });
 // The form's first field is the second site address.
-const Place kSiteAka = FormPlace("general.site_akas[2]", FirstOf("general.site_akas", "'2:250/100', "), EditSiteAkas, 0,
+const Place kSiteAka = FormPlace("general.site_akas.2", FirstOf("general.site_akas", "'2:250/100', "), EditSiteAkas, 0,
                                  [](const ConfigRecord& r) { return Text(r.SiteAkas[1].View()); });
-const Place kAddressFrom = RemapField("address_remap[1].from", "address_remap", Side::Source, EditAddressRemaps,
+const Place kAddressFrom = RemapField("address_remap.1.from", "address_remap", Side::Source, EditAddressRemaps,
                                       [](const ConfigRecord& r) { return Text(r.AddressRemaps[0].From.View()); });
-const Place kAddressTo = RemapField("address_remap[1].to", "address_remap", Side::Target, EditAddressRemaps,
+const Place kAddressTo = RemapField("address_remap.1.to", "address_remap", Side::Target, EditAddressRemaps,
                                     [](const ConfigRecord& r) { return Text(r.AddressRemaps[0].To.View()); });
-const Place kMailboxFrom = RemapField("mailbox_remap[1].from", "mailbox_remap", Side::Source, EditMailboxRemaps,
+const Place kMailboxFrom = RemapField("mailbox_remap.1.from", "mailbox_remap", Side::Source, EditMailboxRemaps,
                                       [](const ConfigRecord& r) { return Text(r.MailboxRemaps[0].From.View()); });
-const Place kMailboxTo = RemapField("mailbox_remap[1].to", "mailbox_remap", Side::Target, EditMailboxRemaps,
+const Place kMailboxTo = RemapField("mailbox_remap.1.to", "mailbox_remap", Side::Target, EditMailboxRemaps,
                                     [](const ConfigRecord& r) { return Text(r.MailboxRemaps[0].To.View()); });
 const Place kSelectedFlag =
     FormPlace("userid.selected_flag", Key("userid.selected_flag"), EditCustomUseridOptions, 0,
               [](const ConfigRecord& r) { return config::FlagFieldText(r.HandleFlagGroup, r.HandleFlagMask); });
-const Place kBadHandle = FormPlace("userid.bad_handles[1]", FirstOf("userid.bad_handles"), EditCustomUseridOptions, 3,
+const Place kBadHandle = FormPlace("userid.bad_handles.1", FirstOf("userid.bad_handles"), EditCustomUseridOptions, 3,
                                    [](const ConfigRecord& r) { return Text(r.BadHandles[0].View()); });
 
 const Window kRestrictedSite{"restricted_site", EditRestrictedSites};
 const Window kRestrictedSiteNamed{"restricted_site", EditRestrictedSites, {{"site", "SITE"}}};
-const Place kSite = WindowField("restricted_site[1].site", "site", kRestrictedSite,
+const Place kSite = WindowField("restricted_site.1.site", "site", kRestrictedSite,
                                 [](const ConfigRecord& r) { return Text(r.RestrictedSites[0].Site.View()); });
 const Place kFlagOverride = {
-    "restricted_site[1].flag_override",
+    "restricted_site.1.flag_override",
     WindowField("", "flag_override", kRestrictedSiteNamed, {}).document,
     [](FieldRules& t, const std::string& given) {
       t.Keys({key::Ins});
@@ -232,27 +232,27 @@ const Place kFlagOverride = {
 const Window kInfobot{"infobot_response", EditInfobotResponses};
 const Window kInfobotTriggered{"infobot_response", EditInfobotResponses, {{"trigger", "HELP"}}, 1};
 const Window kInfobotWithFile{"infobot_response", EditInfobotResponses, {{"trigger", "HELP"}}, 2};
-const Place kTrigger = WindowField("infobot_response[1].trigger", "trigger", kInfobot,
+const Place kTrigger = WindowField("infobot_response.1.trigger", "trigger", kInfobot,
                                    [](const ConfigRecord& r) { return Text(r.InfobotResponses[0].Trigger.View()); });
-const Place kInfobotFile = WindowField("infobot_response[1].file", "file", kInfobotTriggered,
+const Place kInfobotFile = WindowField("infobot_response.1.file", "file", kInfobotTriggered,
                                        [](const ConfigRecord& r) { return Text(r.InfobotResponses[0].File.View()); });
-const Place kSubject = WindowField("infobot_response[1].subject", "subject", kInfobotWithFile,
+const Place kSubject = WindowField("infobot_response.1.subject", "subject", kInfobotWithFile,
                                    [](const ConfigRecord& r) { return Text(r.InfobotResponses[0].Subject.View()); });
 const Window kTables{"table_definition", EditTables};
 const Window kTablesNamed{"table_definition", EditTables, {{"table", "LIST"}}, 1};
-const Place kTableName = WindowField("table_definition[1].table", "table", kTables,
+const Place kTableName = WindowField("table_definition.1.table", "table", kTables,
                                      [](const ConfigRecord& r) { return Text(r.Tables[0].Name.View()); });
-const Place kTableFile = WindowField("table_definition[1].file", "file", kTablesNamed,
+const Place kTableFile = WindowField("table_definition.1.file", "file", kTablesNamed,
                                      [](const ConfigRecord& r) { return Text(r.Tables[0].File.View()); });
 const Window kMergers{"list_merger", EditListMergers, {}, 0, {{"basename", "BASE"}}};
 const Window kMergersTriggered{"list_merger", EditListMergers, {{"trigger", "LIST"}}, 1};
-const Place kMergerTrigger = WindowField("list_merger[1].trigger", "trigger", kMergers,
+const Place kMergerTrigger = WindowField("list_merger.1.trigger", "trigger", kMergers,
                                          [](const ConfigRecord& r) { return Text(r.ListMergers[0].Trigger.View()); });
-const Place kBasename = WindowField("list_merger[1].basename", "basename", kMergersTriggered,
+const Place kBasename = WindowField("list_merger.1.basename", "basename", kMergersTriggered,
                                     [](const ConfigRecord& r) { return Text(r.ListMergers[0].Basename.View()); });
 const Window kIgnored{"ignored_account", [] { EditNameList(NameListKind::IgnoredAccounts); }};
 const Place kIgnoredAccount = WindowField(
-    "ignored_account[1].name", "name", kIgnored, [](const ConfigRecord& r) { return Text(r.IgnoredAccounts[0].View()); },
+    "ignored_account.1.name", "name", kIgnored, [](const ConfigRecord& r) { return Text(r.IgnoredAccounts[0].View()); },
     /*opens_at_once=*/true);
 
 struct Row {

@@ -54,6 +54,28 @@ TEST_F(TextChanges, ADryRunPrintsTheChangesASaveWouldMakeAndWritesNothing) {
   EXPECT_EQ(Read("NORVANE.CFG"), Record());
 }
 
+// Beside the values, what the save would do to the file: make it, or write
+// the record over a keyword text. Standard output keeps the lines of values.
+TEST_F(TextChanges, ADryRunSaysWhenTheSaveWouldMakeTheFileOrReplaceAKeywordText) {
+  fs::remove(dir_ + "NORVANE.CFG");
+  EXPECT_EQ(Run({"--dry-run", "--set", "general.domain=new.example"}), kExitNormal);
+  EXPECT_EQ(output_.out, "general.domain: 'yoursite.example' -> 'new.example'\n");
+  EXPECT_EQ(output_.err, "norvcfg: a save would create " + dir_ + "NORVANE.CFG\n");
+  EXPECT_TRUE(Entries().empty());
+
+  Write("NORVANE.CFG", "SITE_NAME old.example\n");
+  EXPECT_EQ(Run({"--dry-run", "--set", "general.domain=new.example"}), kExitNormal);
+  EXPECT_EQ(output_.out, "general.domain: 'old.example' -> 'new.example'\n");
+  EXPECT_EQ(output_.err, "norvcfg: a save would write the record over the keyword text in " + dir_ +
+                             "NORVANE.CFG (the old file kept as NORVANE.BAK)\n");
+  EXPECT_EQ(Read("NORVANE.CFG"), "SITE_NAME old.example\n");
+
+  // A record is replaced by a record: nothing to say but the values.
+  Write("NORVANE.CFG", Record());
+  EXPECT_EQ(Run({"--dry-run", "--set", "general.domain=new.example"}), kExitNormal);
+  EXPECT_EQ(output_.err, "");
+}
+
 TEST_F(TextChanges, ADryRunThatIsRefusedSaysWhyAsTheCommandWould) {
   EXPECT_EQ(Run({"--dry-run", "--set", "general.domian=x"}), kExitUsage);
   EXPECT_EQ(output_.out, "");

@@ -225,7 +225,7 @@ TEST_F(TextCommands, ACheckNamesWhatTheScreensWouldStoreOtherwise) {
             name + "general.uucp_address: not a whole address: no net\n" + name +
                 "general.uucp_secondary: not a whole address: a \":\", \"/\" or \".\" twice (the editor makes it "
                 "2:280/2280)\n" +
-                name + "general.site_akas[1]: closing General information sets it to the site address '2:250/100'\n" +
+                name + "general.site_akas.1: closing General information sets it to the site address '2:250/100'\n" +
                 name + "paths.netmail_path: stored by its screen as 'M:\\FD\\NETMAIL\\'\n" + name +
                 "paths.log_file: stored by its screen as '/SRV/NORVANE/NORVANE.LOG', a path of this machine: the "
                 "gateway wants its own DOS path there (C:\\NORVANE\\NORVANE.LOG)\n");
@@ -507,28 +507,44 @@ TEST_F(TextCommands, AnImportReadsTheDescriptorOrStreamItNames) {
   EXPECT_EQ(output_.out, "third.example\n");
 }
 
-TEST_F(TextCommands, ACheckReadsTheDescriptorOrStreamItNamesOnce) {
+// What --check and --diff read from a descriptor is read once: a keyword
+// text is the record built from the bytes read, not from the descriptor
+// read again. In out, "@" stands for the name of the descriptor.
+TEST_F(TextCommands, ACheckAndADiffReadTheDescriptorOrStreamTheyNameOnce) {
+  Write("NORVANE.CFG", Record());
+  Write("OLD.TXT", "SITE_NAME Old.Example\n");
+  ASSERT_EQ(Run({"--diff", (dir_ + "OLD.TXT").c_str()}), 1) << output_.err;
+  const std::string diff_of_the_file = output_.out;
+  ASSERT_TRUE(Contains(diff_of_the_file, "general.domain: 'board.example' -> 'old.example'\n")) << diff_of_the_file;
   const struct {
+    const char* command;
     const char* label;
     std::string bytes;
     int status;
-    std::string out;  // after the name given
+    std::string out;
   } cases[] = {
-      {"a good record", Record(), kExitNormal, ""},
-      {"a keyword text", "SITE_ADDRESS 2:250/7\r\nSITENAME x\r\n", kExitProblems,
-       ": line 2: unknown keyword SITENAME; the line is ignored\n"},
-      {"binary bytes of another size", std::string(100, '\0'), kExitProblems,
-       ": file: 100 bytes, where a record has 24891; the editor would read it as a keyword text\n"},
-      {"a document", "[general]\ndomian = 'x'\n", kExitProblems,
-       ":2:1: general.domian: no such key; did you mean general.domain?\n"},
+      {"--check", "a good record", Record(), kExitNormal, ""},
+      {"--check", "a keyword text", "SITE_ADDRESS 2:250/7\r\nSITENAME x\r\n", kExitProblems,
+       "@: line 2: unknown keyword SITENAME; the line is ignored\n"},
+      {"--check", "binary bytes of another size", std::string(100, '\0'), kExitProblems,
+       "@: file: 100 bytes, where a record has 24891; the editor would read it as a keyword text\n"},
+      {"--check", "a document", "[general]\ndomian = 'x'\n", kExitProblems,
+       "@:2:1: general.domian: no such key; did you mean general.domain?\n"},
+      {"--diff", "a keyword text", "SITE_NAME Old.Example\n", 1, diff_of_the_file},
+      {"--diff", "the record itself", Record(), 0, ""},
+      {"--diff", "a document", "[general]\ndomain = 'doc.example'\n", 1,
+       "general.domain: 'board.example' -> 'doc.example'\n"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " of " + c.label);
     Pipe pipe;
     pipe.Put(c.bytes);
     const std::string read_end = pipe.ReadEnd();
-    EXPECT_EQ(Run({"--check", read_end}), c.status) << c.label << ": " << output_.err;
-    EXPECT_EQ(output_.out, c.out.empty() ? "" : read_end + c.out) << c.label;
-    EXPECT_EQ(output_.err, "") << c.label;
+    EXPECT_EQ(Run({c.command, read_end}), c.status) << output_.err;
+    std::string out = c.out;
+    if (const std::size_t at = out.find('@'); at != std::string::npos) out.replace(at, 1, read_end);
+    EXPECT_EQ(output_.out, out);
+    EXPECT_EQ(output_.err, "");
   }
   EXPECT_EQ(Run({"--check", "/dev/null"}), kExitNormal) << output_.err;
   EXPECT_EQ(output_.out + output_.err, "");

@@ -88,8 +88,8 @@ TEST(CheckDocument, TheProblemsOfTheRecordItGivesAtTheLinesOfTheirPlaces) {
   const std::vector<std::pair<std::string, int>> expected = {
       {"userid", 3},
       // A list's own problems before those of its entries, as for a record.
-      {"restricted_site[2]", 8},
-      {"restricted_site[1].flag_override", 7},
+      {"restricted_site.2", 8},
+      {"restricted_site.1.flag_override", 7},
   };
   EXPECT_EQ(got, expected);
 }

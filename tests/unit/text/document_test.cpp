@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/entry_rules.h"
 #include "tests/unit/text/text_fixture.h"
 
 namespace config::text::testing {
@@ -43,8 +44,10 @@ TEST(Export, ValuesAsTheScreensShowThemAndNumbersWhereThereIsNoWord) {
   r.RestrictedSites[1].FlagGroup = 0, r.RestrictedSites[1].FlagMask = 4;  // no flag, though the screen says No
   r.RestrictedSiteCount = 3;
   r.InfobotResponses[0].Trigger = "HELP";
+  r.InfobotResponses[0].File = "HELP.TXT";  // without a file, its window makes it Return
   r.InfobotResponses[0].Action = 1;
   r.InfobotResponses[1].Trigger = "OFF";
+  r.InfobotResponses[1].File = "OFF.TXT";
   r.InfobotResponses[1].Action = 4;  // the list shows Off, the edit window has no word
   r.InfobotResponseCount = 2;
   r.PostingLimitLevel = 65535;
@@ -223,7 +226,8 @@ TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
                              "[options]\nset_direct = 1\ncache_tables = false\n"
                              "[userid]\nselected_flag = 'no'\n"
                              "[[list_merger]]\ntrigger = 'L'\non = 'From'\noutbound = 'Restrict'\nbasename = 'B'\n"
-                             "[[table_definition]]\ntable = 'T'\ntype = 3\n",
+                             "[[table_definition]]\ntable = 'T'\ntype = 3\nfile = 'T.TXT'\n"
+                             "[[table_definition]]\ntable = 'U'\ntype = 'Run'\n",
                              r)
                   .empty());
   EXPECT_EQ(r.UserBaseType, 2);
@@ -234,7 +238,8 @@ TEST(Import, ChoicesFlagsAndYesNoTakeTheirWordsOrTheirNumbers) {
   EXPECT_EQ(r.ListMergers[0].MatchOn, 1);
   EXPECT_EQ(r.ListMergers[0].Outbound, 1);
   EXPECT_EQ(r.Tables[0].Action, 3);
-  EXPECT_EQ(r.Tables[0].File.length, 0);
+  EXPECT_EQ(r.Tables[1].File.length, 0) << "a key left out is empty";
+  EXPECT_EQ(r.Tables[1].Action, kReturnAction) << "without a file, as its edit window closes it";
 }
 
 // ---- values as their screens store them -------------------------------------
@@ -318,7 +323,7 @@ TEST(Import, TheFirstSiteAddressFollowsASiteAddressThatChanges) {
                   .empty());
   EXPECT_EQ(r.SiteAkas[0].View(), "2:250/7");
   EXPECT_EQ(r.SiteAkas[1].View(), "2:250/8");
-  EXPECT_EQ(Told(told), "general.site_akas[1] 3:14 '2:250/9' -> '2:250/7'\n");
+  EXPECT_EQ(Told(told), "general.site_akas.1 3:14 '2:250/9' -> '2:250/7'\n");
   // Cleared, it clears it.
   ASSERT_TRUE(ImportDocument("general.site_address = ''\n", r, &told).empty());
   EXPECT_EQ(r.SiteAkas[0].View(), "");
@@ -366,7 +371,7 @@ TEST(Import, ATextLongerThanItsFieldIsStoredAsItsEditKeepsItAndTold) {
                             "'\n"
                             "paths.netmail_path 4:16 'c:\\" + std::string(90, 'n') + "' -> 'C:\\" +
                             std::string(77, 'N') + "'\n"
-                            "paths.update_semaphores[1] 5:22 '" + std::string(300, 's') + "' -> '" +
+                            "paths.update_semaphores.1 5:22 '" + std::string(300, 's') + "' -> '" +
                             std::string(80, 'S') + "'\n");
 
   // Given to --set; an assignment has no line.
@@ -374,6 +379,38 @@ TEST(Import, ATextLongerThanItsFieldIsStoredAsItsEditKeepsItAndTold) {
   ASSERT_TRUE(SetValues(too_long, r, &told).empty());
   EXPECT_EQ(r.Domain.View(), std::string(43, 'a'));
   EXPECT_EQ(Told(told), "general.domain 0:0 '" + std::string(44, 'A') + "' -> '" + std::string(43, 'a') + "'\n");
+}
+
+// An entry of a list the document gives otherwise than the record holds
+// it is closed as its edit window closes a new one, and what the closing
+// changes is told; an entry the document leaves free stays free, and an
+// entry it gives as the record holds it keeps every byte.
+TEST(Import, AnEntryTheDocumentChangesIsClosedAsItsEditWindowClosesIt) {
+  ConfigRecord r = Defaults();
+  r.InfobotResponses[0].Trigger = "KEPT";
+  r.InfobotResponses[0].Action = 2;  // Run without a file: no window left it so
+  r.InfobotResponseCount = 1;
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(ImportDocument("[[infobot_response]]\ntrigger = 'KEPT'\ntype = 'Run'\nfile = ''\nsubject = ''\n"
+                             "[[infobot_response]]\ntrigger = 'HELP'\ntype = 'Run'\nfile = ''\nsubject = ' Hi '\n"
+                             "[[list_merger]]\ntrigger = 'L'\non = 'From'\n"
+                             "[[restricted_site]]\nsite = '  WAIS  '\n"
+                             "[[restricted_site]]\nsite = ''\nflag_override = 'B3'\n"
+                             "[[restricted_site]]\nsite = 'GOPHER'\n",
+                             r, &told)
+                  .empty());
+  EXPECT_EQ(r.InfobotResponses[0].Action, 2) << "as the record held it";
+  EXPECT_EQ(r.InfobotResponses[1].Action, kReturnAction) << "no file";
+  EXPECT_EQ(r.InfobotResponses[1].Subject.View(), "Hi");
+  EXPECT_EQ(r.ListMergers[0].MatchOn, kMergerDisabled) << "no base name";
+  EXPECT_EQ(r.RestrictedSites[0].Site.View(), "WAIS");
+  EXPECT_EQ(r.RestrictedSites[1].Site.length, 0) << "a gap, as the export writes one";
+  EXPECT_EQ(r.RestrictedSites[1].FlagGroup, 2);
+  EXPECT_EQ(r.RestrictedSites[2].Site.View(), "GOPHER");
+  EXPECT_EQ(Told(told), "infobot_response.2.type 8:8 'Run' -> 'Return'\n"
+                        "infobot_response.2.subject 10:11 ' Hi ' -> 'Hi'\n"
+                        "list_merger.1.on 13:6 'From' -> 'Disable'\n"
+                        "restricted_site.1.site 15:8 '  WAIS  ' -> 'WAIS'\n");
 }
 
 TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHolds) {
@@ -386,7 +423,7 @@ TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHold
   EXPECT_TRUE(check.refusals.empty()) << Described(check.refusals);
   EXPECT_EQ(Told(check.stored_otherwise), "general.domain 2:10 'UPPER.EXAMPLE' -> 'upper.example'\n"
                                           "general.uucp_secondary 3:18 '5' -> '2:250/5'\n"
-                                          "infobot_response[1].trigger 5:11 'help@x' -> 'HELP'\n");
+                                          "infobot_response.1.trigger 5:11 'help@x' -> 'HELP'\n");
   // The import keeps the domain that the record holds already.
   EXPECT_EQ(check.imported.Domain.View(), "UPPER.EXAMPLE");
   EXPECT_EQ(check.imported.UucpSecondary.View(), "2:250/5");
@@ -394,7 +431,7 @@ TEST(CheckDocument, TellsEveryValueItsScreenStoresOtherwiseWhateverTheRecordHold
   std::vector<std::string> places = check.places;
   std::sort(places.begin(), places.end());
   EXPECT_EQ(places, (std::vector<std::string>{"general.domain", "general.uucp_secondary", "infobot_response",
-                                              "infobot_response[1].file", "infobot_response[1].trigger"}));
+                                              "infobot_response.1.file", "infobot_response.1.trigger"}));
   EXPECT_EQ(CheckDocument("[general\n", r).refusals.at(0).what, Refusal::NotToml);
 }
 
@@ -461,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownKey", "[general]\ndomian = 'x'\n", Refusal::UnknownKey, "general.domian", 2, 1},
         RefusalCase{"UnknownTable", "\n[genral]\n", Refusal::UnknownKey, "genral", 2, 2},
         RefusalCase{"UnknownEntryKey", "[[restricted_site]]\nsite = 'A'\nflag = 'B3'\n", Refusal::UnknownKey,
-                    "restricted_site[1].flag", 3, 1},
+                    "restricted_site.1.flag", 3, 1},
         RefusalCase{"NoCodePage437", "[general]\ndomain = 'a€'\n", Refusal::NoCodePage437, "general.domain", 2, 10},
         RefusalCase{"PcGlyphIsNoControlByte", "[general]\ndomain = 'a☺'\n", Refusal::NoCodePage437,
                     "general.domain", 2, 10},
@@ -533,12 +570,19 @@ TEST(SetValues, RefusalsNameTheKeyAndChangeNothing) {
   EXPECT_TRUE(SameRecord(r, before)) << "the one good assignment is not made either";
 }
 
-TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
+// A list is set whole or by its entries, a table whole or by its keys:
+// never both, in either order. The second assignment is refused, naming
+// what was set whole and by parts.
+TEST(SetValues, AListOrATableIsSetWholeOrByItsPartsNeverBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"restricted_site=[]", "restricted_site.1.site=X"}, "restricted_site"},
       {{"restricted_site.1.site=X", "restricted_site=[]"}, "restricted_site"},
       {{"userid.bad_handles=[]", "userid.bad_handles.2=X"}, "userid.bad_handles"},
       {{"userid={min_length = 4}", "userid.bad_handles.2=X"}, "userid"},
+      {{"general=1", "general.domain=x"}, "general"},
+      {{"posting_limits=[]", "posting_limits.posts=2"}, "posting_limits"},
+      {{"posting_limits={security_level = 1}", "posting_limits.posts=2"}, "posting_limits"},
+      {{"general.domain=x", "general={domain = 'y'}"}, "general"},
   };
   for (const auto& [assignments, whole] : cases) {
     SCOPED_TRACE(assignments[0] + " " + assignments[1]);
@@ -547,6 +591,7 @@ TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
     const std::vector<Refused> refused = SetValues(assignments, r);
     ASSERT_EQ(refused.size(), 1u) << Described(refused);
     EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
+    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
     EXPECT_EQ(refused[0].detail, whole);
     EXPECT_TRUE(SameRecord(r, before));
   }
@@ -556,28 +601,8 @@ TEST(SetValues, AListIsSetWholeOrByItsEntriesNeverBoth) {
                                                  "userid.bad_handles.2=Z", "userid.min_length=5"},
                         r)
                   .empty());
-}
-
-TEST(SetValues, ATableIsSetWholeOrByItsKeysNeverBoth) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"general=1", "general.domain=x"},
-      {"posting_limits=[]", "posting_limits.posts=2"},
-      {"posting_limits={security_level = 1}", "posting_limits.posts=2"},
-      {"general.domain=x", "general={domain = 'y'}"},
-  };
-  for (const std::vector<std::string>& assignments : cases) {
-    SCOPED_TRACE(assignments[0] + " " + assignments[1]);
-    ConfigRecord r = Defaults();
-    const ConfigRecord before = r;
-    const std::vector<Refused> refused = SetValues(assignments, r);
-    ASSERT_EQ(refused.size(), 1u) << Described(refused);
-    EXPECT_EQ(refused[0].what, Refusal::WholeAndKeys);
-    EXPECT_EQ(refused[0].key, assignments[1].substr(0, assignments[1].find('=')));
-    EXPECT_EQ(refused[0].detail, assignments[0].substr(0, assignments[0].find_first_of(".=")));
-    EXPECT_TRUE(SameRecord(r, before));
-  }
   // A key set twice, or a table set twice, keeps the last.
-  ConfigRecord r = Defaults();
+  r = Defaults();
   const std::vector<std::string> twice = {"general.domain=x", "general.domain=y", "posting_limits={posts = 1}",
                                           "posting_limits={posts = 2}"};
   ASSERT_TRUE(SetValues(twice, r).empty());

@@ -131,6 +131,30 @@ TEST_F(Entries, AnEntryPastTheListIsRefusedWithHowManyThereAre) {
   EXPECT_EQ(unknown.detail, "restricted_site.3.site");
 }
 
+// Given in either notation, an entry is named in messages as --get takes
+// it: its number after a dot.
+TEST_F(Entries, MessagesNameAnEntryAsGetTakesItWhateverTheNotationGiven) {
+  Refused past{Refusal::NotToml};
+  EXPECT_EQ(ExportKey(r, "restricted_site[70].site", &past), std::nullopt);
+  EXPECT_EQ(past.key, "restricted_site.70.site");
+  EXPECT_EQ(DeleteEntry("userid.bad_handles[26]", r)[0].key, "userid.bad_handles.26");
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(SetValues(std::vector<std::string>{"userid.bad_handles[2]=root", "restricted_site[3].site=wais",
+                                                 "general.domain=X"},
+                        r, &told)
+                  .empty());
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].key, "userid.bad_handles.2");
+  EXPECT_EQ(told[1].key, "restricted_site.3.site");
+  EXPECT_EQ(told[2].key, "general.domain") << "in the order of the assignments";
+  const auto refused = SetValues(std::vector<std::string>{"restricted_site[3]={site = 1}"}, r);
+  ASSERT_EQ(refused.size(), 1u) << Described(refused);
+  EXPECT_EQ(refused[0].key, "restricted_site.3.site");
+  const auto unknown = ImportDocument("[[restricted_site]]\nstie = 'A'\n", r);
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_EQ(unknown[0].key, "restricted_site.1.stie");
+}
+
 TEST_F(Entries, SetChangesOneValueOfOneEntryAndNothingElse) {
   ConfigRecord expected = r;
   const std::vector<std::string> set = {"restricted_site.2.flag_override=B3", "mailbox_remap.1.to=JOE",
@@ -198,8 +222,13 @@ TEST_F(Entries, AddFinishesTheEntryAsItsEditWindowDoes) {
   ASSERT_TRUE(AddEntry("list_merger", std::vector<std::string>{"trigger= LIST-L ", "on=From"}, r).empty());
   EXPECT_EQ(r.ListMergers[0].Trigger.View(), "LIST-L");
   EXPECT_EQ(r.ListMergers[0].MatchOn, kMergerDisabled) << "no base name";
-  ASSERT_TRUE(AddEntry("infobot_response", std::vector<std::string>{"trigger=HELP", "type=Run"}, r).empty());
+  std::vector<StoredOtherwise> told;
+  ASSERT_TRUE(AddEntry("infobot_response", std::vector<std::string>{"trigger=HELP", "type=Run"}, r, &told).empty());
   EXPECT_EQ(r.InfobotResponses[0].Action, kReturnAction) << "no file";
+  ASSERT_EQ(told.size(), 1u) << "what the closing changed is told";
+  EXPECT_EQ(told[0].key, "infobot_response.1.type");
+  EXPECT_EQ(told[0].given, "Run");
+  EXPECT_EQ(told[0].stored, "Return");
   ASSERT_TRUE(AddEntry("table_definition", std::vector<std::string>{"table=LIST", "type=Run", "file=LIST.EXE"}, r)
                   .empty());
   EXPECT_EQ(r.Tables[0].Action, 2);

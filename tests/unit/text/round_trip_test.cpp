@@ -5,6 +5,7 @@
 // fuzz corpora and a few hundred generated ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,15 @@ ConfigRecord Expected(const ConfigRecord& record, const std::vector<StoredOtherw
     if (value.field->kind == ValueKind::FlagPair) {
       const FlagSpec flag = ParseFlagSpec(value.stored);
       bytes[0] = flag.group, bytes[1] = flag.mask;
+    } else if (value.field->kind == ValueKind::Choice) {
+      // The choice an entry's closing decides: one of its words.
+      const std::vector<std::string_view> words = ChoiceWords(value.field->choices);
+      const auto word = std::find(words.begin(), words.end(), value.stored);
+      if (word == words.end()) {
+        ADD_FAILURE() << value.key << " stored as " << value.stored << ", no word of its choice";
+        continue;
+      }
+      bytes[0] = static_cast<std::uint8_t>(word - words.begin());
     } else {
       bytes[0] = static_cast<std::uint8_t>(value.stored.size());
       std::memcpy(bytes + 1, value.stored.data(), value.stored.size());

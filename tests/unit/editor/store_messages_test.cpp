@@ -1,6 +1,6 @@
 // The store's events in the words of the message box and of a line of
 // standard error.
-#include "editor/text_messages.h"
+#include "editor/store_messages.h"
 
 #include <gtest/gtest.h>
 
