@@ -24,8 +24,6 @@
 namespace norvcfg_e2e {
 namespace {
 
-constexpr int kExitRefused = 2;
-
 // ---- norvcfg's command line, without a terminal ------------------------------
 
 struct CommandLine {

@@ -19,20 +19,11 @@
 namespace norvcfg_e2e {
 namespace {
 
-class Scripts : public Norvcfg {
+class Scripts : public NorvcfgCommands {
  protected:
-  Finished Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (dir_ / "norvcfg").string());
-    return RunProgram(arguments, dir_);
-  }
   void WriteScript(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
     fs::permissions(dir_ / name, fs::perms::owner_all);
-  }
-  std::string Get(const std::string& key) {
-    const Finished got = Run({"--get", key});
-    EXPECT_EQ(got.status, 0) << Described(got);
-    return got.out;
   }
   // No file left by --edit in its temporary directory.
   bool NoEditLeftovers() const {
@@ -48,7 +39,7 @@ class Scripts : public Norvcfg {
     return options;
   }
   void SetUp() override {
-    Norvcfg::SetUp();
+    NorvcfgCommands::SetUp();
     if (IsSkipped()) return;
     tmp_ = dir_ / "tmp";
     fs::create_directory(tmp_);
@@ -100,7 +91,7 @@ echo provisioned
 }
 
 TEST_F(Scripts, EditWithASedScriptSavesTheEditedDocument) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   // An editor with an argument of its own: the shell runs it, the file
   // being its last argument.
   WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = '$1'/\" \"$2\"\n");
@@ -113,7 +104,7 @@ TEST_F(Scripts, EditWithASedScriptSavesTheEditedDocument) {
 }
 
 TEST_F(Scripts, EditAgainReopensTheTextAsItWasLeft) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   // The first run mistypes the key; the second, on the text as it was left,
   // puts it right.
   WriteScript("sed-editor.sh", R"SH(#!/bin/sh
@@ -137,7 +128,7 @@ exec sed -i "s/^domain = .*/domian = 'edited.example'/" "$1"
 }
 
 TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   const std::string before = ReadAll(Config());
   WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = 42/\" \"$1\"\n");
   TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh"));
@@ -160,7 +151,7 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
 // The save lock is not held while the editor is open: another command
 // saves meanwhile, at once, and --edit asks before it overwrites that.
 TEST_F(Scripts, EditAsksBeforeItOverwritesASaveMadeWhileTheEditorWasOpen) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   WriteScript("sed-editor.sh", R"SH(#!/bin/sh
 ./norvcfg --set general.server_name=theirs > meanwhile.txt 2>&1 || exit 1
 exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
@@ -182,7 +173,7 @@ exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
 }
 
 TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   const std::string before = ReadAll(Config());
   // An editor that says it is there, then waits.
   WriteScript("waiting-editor.sh", "#!/bin/sh\necho $$ > editor.pid\nexec sleep 60\n");
@@ -205,7 +196,7 @@ TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
 // before it loads, as --set does, so every one is kept, each in an entry of
 // its own.
 TEST_F(Scripts, AddsRunAtOnceAreAllKept) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   constexpr int kAdds = 10;
   std::vector<std::unique_ptr<Program>> running;
   for (int i = 1; i <= kAdds; ++i)
