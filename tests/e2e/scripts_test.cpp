@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class Scripts : public NorvcfgCommands {
     options.environment.push_back("VISUAL=");
     options.environment.push_back("TMPDIR=" + tmp_.string());
     return options;
+  }
+  // The answer to --edit's question typed with Enter, and its exit status.
+  static std::optional<int> AnswerAndWaitForExit(TmuxSession& tmux, const std::string& answer) {
+    tmux.SendText(answer);
+    tmux.SendKeys({"Enter"});
+    return tmux.WaitForExit(15000);
   }
   void SetUp() override {
     NorvcfgCommands::SetUp();
@@ -120,9 +127,7 @@ exec sed -i "s/^domain = .*/domian = 'edited.example'/" "$1"
   EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domian: no such key; did you mean general.domain?"))
       << tmux.LastCapture();
   EXPECT_EQ(Get("general.domain"), "first.example\n") << "nothing saved while it asks";
-  tmux.SendText("e");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "e"), 0) << tmux.CaptureWithHistory();
   EXPECT_EQ(Get("general.domain"), "edited.example\n");
   EXPECT_TRUE(NoEditLeftovers());
 }
@@ -135,9 +140,7 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
   ASSERT_TRUE(tmux.Started()) << tmux.Error();
   ASSERT_TRUE(tmux.WaitForText("What now?", 15000)) << tmux.LastCapture();
   EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domain: takes a text in quotes")) << tmux.LastCapture();
-  tmux.SendText("x");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 1) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "x"), 1) << tmux.CaptureWithHistory();
   EXPECT_EQ(ReadAll(Config()), before);
   EXPECT_TRUE(NoEditLeftovers());
 
@@ -162,9 +165,7 @@ exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
       << tmux.LastCapture();
   EXPECT_TRUE(Contains(ReadAll(dir_ / "meanwhile.txt"), "norvcfg: saved")) << ReadAll(dir_ / "meanwhile.txt");
   EXPECT_EQ(Get("general.server_name"), "theirs\n");
-  tmux.SendText("y");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "y"), 0) << tmux.CaptureWithHistory();
   EXPECT_EQ(Get("general.domain"), "mine.example\n");
   // The whole document was edited: its server name is the one it was given.
   EXPECT_EQ(Get("general.server_name"), "mail-daemon\n");
