@@ -33,9 +33,13 @@ struct Option {
 const Option kOptions[] = {
     {"--dir", "", Command::Edit, Operands::One, "DIR",
      "work on the configuration in DIR, with any command (so\n"
-     "does NORVANE_DIR=DIR): an existing directory, every link\n"
-     "on its path one a save follows",
+     "does NORVANE_DIR=DIR): an existing directory, each link\n"
+     "on its path yours or root's, in a directory no other user\n"
+     "may write",
      nullptr, &Switches::directory},
+    {"--no-mouse", "", Command::Edit, Operands::None, "",
+     "leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
+     "with the mouse on, hold Shift to select text", &Switches::no_mouse},
     {"--export", "", Command::Export, Operands::Optional, "[FILE]",
      "write the whole configuration as a TOML document to FILE,\n"
      "or to standard output when FILE is missing or -"},
@@ -69,9 +73,6 @@ const Option kOptions[] = {
      "a number)"},
     {"--help", "-h", Command::Help, Operands::None, "", "show this text"},
     {"--version", "", Command::Version, Operands::None, "", "show the version"},
-    {"--no-mouse", "", Command::Edit, Operands::None, "",
-     "leave the mouse to the terminal (so does NORVCFG_MOUSE=0);\n"
-     "with the mouse on, hold Shift to select text", &Switches::no_mouse},
 };
 
 // The lines of the usage that show how a command line is made.

@@ -10,7 +10,8 @@ inline constexpr std::string_view ProgramVersion = "3.0";
 
 // Of every run.
 inline constexpr int kExitNormal = 0;  // saved, declined or nothing to save; a command done
-inline constexpr int kExitUsage = 2;   // a command line refused, as a document or a value that is
+inline constexpr int kExitUsage = 2;   // a command line refused; of a command, also a document,
+                                       // a key or a value refused
 // Of the editor.
 inline constexpr int kExitNotSaved = 1;  // the save failed and the operator gave up, or
                                          // another program's version was kept

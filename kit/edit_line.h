@@ -13,7 +13,6 @@ namespace kit {
 
 // How EditLine filters and changes typed characters (base/edit_kinds.h).
 using FieldKind = base::FieldKind;
-inline constexpr int kFieldKinds = base::kFieldKinds;
 
 // Edits text in place on the current row from the cursor, over width
 // columns, accepting at most max_len characters. True when Enter ended it,

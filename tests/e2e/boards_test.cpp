@@ -17,7 +17,6 @@
 namespace norvcfg_e2e {
 namespace {
 
-constexpr int kExitRefused = 2;
 constexpr std::size_t kLogFileOffset = 356;
 constexpr std::size_t kImportAllAsPublicOffset = 522;
 
@@ -52,12 +51,6 @@ class Boards : public Scratch {
     return options;
   }
 
-  static std::set<std::string> Entries(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
-    return names;
-  }
-
   fs::path b1_, b2_;
 };
 
@@ -78,7 +71,7 @@ TEST_F(Boards, OneInstalledProgramServesTwoBoardsEachSavingItsOwnConfiguration) 
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForTextGone(" Help ", "   Quit")) << tmux.LastCapture();
     tmux.SendKeys({"Home"});
-    FlipTheFirstSystemOption(tmux);
+    FlipASwitch(tmux);
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
     tmux.SendKeys({"y"});
@@ -101,7 +94,7 @@ TEST_F(Boards, OneInstalledProgramServesTwoBoardsEachSavingItsOwnConfiguration) 
   // Each board's default log file lies in its own directory.
   EXPECT_EQ(ShortStrAt(one, kLogFileOffset), (b1_ / "NORVANE.LOG").string());
   EXPECT_EQ(ShortStrAt(two, kLogFileOffset), (b2_ / "NORVANE.LOG").string());
-  EXPECT_EQ(Entries(dir_ / "opt"), (std::set<std::string>{"NORVCFG.HLP", "norvcfg"}));
+  EXPECT_EQ(EntriesOf(dir_ / "opt"), (std::set<std::string>{"NORVCFG.HLP", "norvcfg"}));
   EXPECT_TRUE(fs::is_empty(dir_ / "home"));
 
   // The text commands by the same names, --dir before NORVANE_DIR.
@@ -112,8 +105,8 @@ TEST_F(Boards, OneInstalledProgramServesTwoBoardsEachSavingItsOwnConfiguration) 
   EXPECT_EQ(set.status, 0) << Described(set);
   EXPECT_EQ(set.out, "norvcfg: saved " + (b1_ / "TEST.CFG").string() + "\n");
   // Each file beside the save lock it was saved under.
-  EXPECT_EQ(Entries(b1_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock", "TEST.CFG", ".TEST.CFG.lock"}));
-  EXPECT_EQ(Entries(b2_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock"}));
+  EXPECT_EQ(EntriesOf(b1_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock", "TEST.CFG", ".TEST.CFG.lock"}));
+  EXPECT_EQ(EntriesOf(b2_), (std::set<std::string>{"NORVANE.CFG", ".NORVANE.CFG.lock"}));
 }
 
 TEST_F(Boards, TheHelpAndTheExportNameTheDirectoryInUse) {
@@ -171,7 +164,7 @@ TEST_F(Boards, ADirectoryThatCannotBeUsedIsRefusedBeforeAnythingIsOpened) {
   }
   EXPECT_TRUE(fs::is_empty(b1_));
   EXPECT_TRUE(fs::is_empty(dir_ / "home"));
-  EXPECT_EQ(Entries(dir_ / "opt"), (std::set<std::string>{"NORVCFG.HLP", "norvcfg"}));
+  EXPECT_EQ(EntriesOf(dir_ / "opt"), (std::set<std::string>{"NORVCFG.HLP", "norvcfg"}));
 
   // A link of this user's own, in a directory nobody else can write, is
   // followed, and the directory it leads to named.

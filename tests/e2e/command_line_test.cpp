@@ -24,8 +24,6 @@
 namespace norvcfg_e2e {
 namespace {
 
-constexpr int kExitRefused = 2;
-
 // ---- norvcfg's command line, without a terminal ------------------------------
 
 struct CommandLine {
@@ -234,6 +232,41 @@ TEST_F(Scratch, ManPageFooterNamesTheVersionTheProgramPrints) {
     const std::string footer = FooterOf(page.out);
     EXPECT_TRUE(footer.starts_with(program + " " + number + " ")) << "footer: " << footer;
   }
+}
+
+// The option a line of the help or of the man page's source names: its
+// leading run of dashes and letters ("-config=NAME" gives -config, "-h,
+// --help" gives -h), or empty.
+std::string OptionNamedBy(std::string line) {
+  std::erase(line, '\\');
+  const std::size_t start = line.find('-');
+  if (start == std::string::npos) return {};
+  const std::size_t end = line.find_first_not_of("-abcdefghijklmnopqrstuvwxyz", start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// --help and norvcfg(1) list the same options, each once, in one order.
+TEST_F(Scratch, HelpListsTheOptionsOfTheManPageInItsOrder) {
+  const Finished help = RunProgram({(bin_ / "norvcfg").string(), "--help"}, dir_);
+  ASSERT_EQ(help.status, 0) << Described(help);
+  std::vector<std::string> in_help;
+  for (const std::string& line : testsupport::LinesOf(help.out))
+    if (line.starts_with("  -")) in_help.push_back(OptionNamedBy(line));
+
+  // In the man page's OPTIONS, each option is the line after a .TP.
+  std::vector<std::string> in_man;
+  const std::vector<std::string> page =
+      testsupport::LinesOf(ReadAll(fs::path(NORVANE_SOURCE_DIR) / "man/norvcfg.1"));
+  bool in_options = false;
+  for (std::size_t i = 0; i + 1 < page.size(); ++i) {
+    if (page[i].starts_with(".SH")) in_options = page[i] == ".SH OPTIONS";
+    if (in_options && page[i] == ".TP") in_man.push_back(OptionNamedBy(page[i + 1]));
+  }
+  EXPECT_GE(in_help.size(), 17u) << help.out;
+  EXPECT_EQ(in_help, in_man);
+  std::vector<std::string> sorted = in_help;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an option twice";
 }
 
 // ---- make install ------------------------------------------------------------

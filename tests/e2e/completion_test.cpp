@@ -4,20 +4,16 @@
 // escapes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/norvcfg_fixture.h"
-#include "tests/e2e/run_program.h"
+#include "tests/e2e/completion_fixture.h"
 
 namespace norvcfg_e2e {
 namespace {
 
-const fs::path kBashCompletion = "/usr/share/bash-completion/bash_completion";
 const fs::path kCompletion = fs::path(NORVANE_SOURCE_DIR) / "completion/kestrel";
 
 // Completes the line "kestrel WORDS..." at its end, as bash does on Tab:
@@ -38,12 +34,11 @@ COMP_POINT=${#COMP_LINE}
 
 // Two boards' worth of files: Telegard's data with its index in both cases,
 // a gateway directory, a directory with a blank in its name.
-class KestrelCompletion : public Scratch {
+class KestrelCompletion : public Completion {
  protected:
   void SetUp() override {
-    Scratch::SetUp();
-    ASSERT_TRUE(fs::is_regular_file(kBashCompletion))
-        << "bash-completion is needed (tools/ensure-deps installs it)";
+    Completion::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* directory : {"data/sub", "gw/old", "My Board"}) fs::create_directories(dir_ / directory);
     for (const char* file : {"data/USERS.IDX", "data/users.idx", "data/notes.txt", "gw/USERSIDX.BBS",
                              "top.IDX", "readme.txt"})
@@ -52,18 +47,7 @@ class KestrelCompletion : public Scratch {
 
   // What the completion offers at the end of "kestrel words...", sorted.
   std::vector<std::string> Complete(const std::vector<std::string>& words) {
-    std::vector<std::string> arguments = {"bash", "-c", kCompleteLine, "bash", kBashCompletion.string(),
-                                          kCompletion.string()};
-    arguments.insert(arguments.end(), words.begin(), words.end());
-    const Finished run = RunProgram(arguments, dir_);
-    EXPECT_EQ(run.status, 0) << Described(run);
-    // bash reports a fault of the completion here.
-    EXPECT_EQ(run.err, "") << Described(run);
-    std::vector<std::string> candidates;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) candidates.push_back(line);
-    std::sort(candidates.begin(), candidates.end());
-    return candidates;
+    return Offered(kCompleteLine, kCompletion, words);
   }
 };
 
@@ -108,38 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- As typed at a prompt ------------------------------------------------------
 
-class KestrelCompletionAtAPrompt : public KestrelCompletion {
- protected:
-  void SetUp() override {
-    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    KestrelCompletion::SetUp();
-  }
-};
+using KestrelCompletionAtAPrompt = AtAPrompt<KestrelCompletion>;
 
 TEST_F(KestrelCompletionAtAPrompt, CompletesNamesTypedWithEscapesAndQuotes) {
   TmuxSession tmux({"bash", "--norc", "--noprofile", "-i"}, Here());
-  ASSERT_TRUE(tmux.Started()) << tmux.Error();
-  tmux.SendText("source " + kBashCompletion.string() + "; source " + kCompletion.string() + "; clear");
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitQuiet());
-
-  struct Typed {
-    const char* typed;
-    const char* completed;
-  };
-  for (const Typed& t : {Typed{"kestrel My\\ B", "kestrel My\\ Board/"},
-                         Typed{"kestrel \"My B", "kestrel \"My Board\"/"},
-                         Typed{"kestrel data My\\ B", "kestrel data My\\ Board/"},
-                         Typed{"kestrel data/U", "kestrel data/USERS.IDX"}}) {
-    SCOPED_TRACE(t.typed);
-    tmux.SendText(t.typed);
-    tmux.SendKeys({"Tab"});
-    EXPECT_TRUE(tmux.WaitForText(t.completed)) << tmux.LastCapture();
-    tmux.SendKeys({"C-c"});
-    tmux.SendText("clear");
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitForTextGone(t.typed)) << tmux.LastCapture();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartBash(tmux, "source " + kBashCompletion.string() + "; source " + kCompletion.string()));
+  ExpectTabCompletes(tmux, {{"kestrel My\\ B", "kestrel My\\ Board/"},
+                            {"kestrel \"My B", "kestrel \"My Board\"/"},
+                            {"kestrel data My\\ B", "kestrel data My\\ Board/"},
+                            {"kestrel data/U", "kestrel data/USERS.IDX"}});
 }
 
 }  // namespace

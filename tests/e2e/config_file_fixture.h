@@ -45,12 +45,6 @@ inline std::set<std::string> InstalledAnd(std::initializer_list<std::string> nam
   return all;
 }
 
-// The names in a directory: what a run left there.
-inline std::set<std::string> EntriesOf(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
-  return names;
-}
 
 class ConfigFile : public Norvcfg {
  protected:
@@ -67,14 +61,6 @@ class ConfigFile : public Norvcfg {
   void QuitSaving(TmuxSession& tmux) {
     AnswerSaveQuestion(tmux, "y");
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.LastCapture();
-  }
-  // Flips switch n (0 the first) of the system options and leaves the form.
-  void FlipASwitch(TmuxSession& tmux, int n = 0) {
-    tmux.SendKeys({"Down", "Down", "Enter"});
-    ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
-    for (int i = 0; i < n; ++i) tmux.SendKeys({"Down"});
-    tmux.SendKeys({"Enter", "Escape"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail", "   Quit")) << tmux.LastCapture();
   }
 };
 

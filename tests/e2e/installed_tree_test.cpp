@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/completion_fixture.h"
 #include "tests/e2e/norvcfg_fixture.h"
 #include "tests/e2e/run_program.h"
 
@@ -102,18 +103,14 @@ TEST_F(InstalledTree, TheInstalledProgramsRun) {
 
 TEST_F(InstalledTree, BashCompletionFindsKestrelsCompletionByItsName) {
   if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path bash_completion = "/usr/share/bash-completion/bash_completion";
-  ASSERT_TRUE(fs::is_regular_file(bash_completion)) << "bash-completion is needed (tools/ensure-deps installs it)";
+  ASSERT_TRUE(fs::is_regular_file(kBashCompletion)) << "bash-completion is needed (tools/ensure-deps installs it)";
   // Only bash-completion's own file is sourced: it loads a command's
   // completion from share/bash-completion/completions when the command is
   // first completed, and the root's share comes first.
   TmuxOptions options = Here();
   options.environment.push_back("XDG_DATA_DIRS=" + (root_ / "usr/share").string());
   TmuxSession tmux({"bash", "--norc", "--noprofile", "-i"}, options);
-  ASSERT_TRUE(tmux.Started()) << tmux.Error();
-  tmux.SendText("source " + bash_completion.string() + "; clear");
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(StartBash(tmux, "source " + kBashCompletion.string()));
   tmux.SendText("kestrel --");
   tmux.SendKeys({"Tab", "Tab"});
   EXPECT_TRUE(tmux.WaitForText("--quiet")) << tmux.LastCapture();

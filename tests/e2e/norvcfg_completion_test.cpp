@@ -7,18 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/norvcfg_fixture.h"
-#include "tests/e2e/run_program.h"
+#include "tests/e2e/completion_fixture.h"
 
 namespace norvcfg_e2e {
 namespace {
 
-const fs::path kBashCompletion = "/usr/share/bash-completion/bash_completion";
 const fs::path kCompletion = fs::path(NORVANE_SOURCE_DIR) / "completion/norvcfg";
 
 // Calls the function the file registers for norvcfg as bash does on Tab:
@@ -56,12 +53,11 @@ std::vector<std::string> Words(const std::string& line) {
 
 // The program in a directory of its own, with the files a gateway directory
 // holds, a board b1 beside it, and a board's files in each.
-class NorvcfgCompletion : public Scratch {
+class NorvcfgCompletion : public Completion {
  protected:
   void SetUp() override {
-    Scratch::SetUp();
-    ASSERT_TRUE(fs::is_regular_file(kBashCompletion))
-        << "bash-completion is needed (tools/ensure-deps installs it)";
+    Completion::SetUp();
+    if (HasFatalFailure()) return;
     InstallEditorHere();
     for (const char* directory : {"old", "b1"}) fs::create_directory(dir_ / directory);
     for (const char* file : {"NORVANE.CFG", "TEST.CFG", "norvane.bak", ".NORVANE.CFG.1.tmp", "board.toml",
@@ -84,18 +80,9 @@ class NorvcfgCompletion : public Scratch {
     const std::size_t cword = words.size() - 1;
     for (const std::string& word : Words(line.substr(point))) words.push_back(word);
 
-    std::vector<std::string> arguments = {"bash", "-c", kComplete, "bash", kBashCompletion.string(),
-                                          kCompletion.string(), line, std::to_string(point), std::to_string(cword)};
+    std::vector<std::string> arguments = {line, std::to_string(point), std::to_string(cword)};
     arguments.insert(arguments.end(), words.begin(), words.end());
-    const Finished run = RunProgram(arguments, dir_, environment);
-    EXPECT_EQ(run.status, 0) << Described(run);
-    // bash reports a fault of the completion here.
-    EXPECT_EQ(run.err, "") << Described(run);
-    std::vector<std::string> candidates;
-    std::istringstream in(run.out);
-    for (std::string candidate; std::getline(in, candidate);) candidates.push_back(candidate);
-    std::sort(candidates.begin(), candidates.end());
-    return candidates;
+    return Offered(kComplete, kCompletion, arguments, environment);
   }
 };
 
@@ -162,14 +149,23 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Disable", "From", "To"}},
         // Files after the commands that take one, and only one.
         CompletionCase{"FileToExport", "norvcfg --export bo", {"board.toml"}},
-        CompletionCase{"OneFileOnly", "norvcfg --export board.toml ", kNothing}),
+        CompletionCase{"OneFileOnly", "norvcfg --export board.toml ", kNothing},
+        CompletionCase{"FileToDiff", "norvcfg --diff bo", {"board.toml"}},
+        // --dry-run, like --no-mouse and --dir, may stand before or after the
+        // command and its operand.
+        CompletionCase{"DryRunBeforeTheCommand", "norvcfg --dry-run --set options.set_d", {"options.set_direct="}},
+        CompletionCase{"DryRunBeforeTheEntry", "norvcfg --dry-run --delete address_remap.4", {"address_remap.4"}},
+        CompletionCase{"DryRunBeforeTheFile", "norvcfg --import --dry-run bo", {"board.toml"}},
+        CompletionCase{"DryRunBeforeTheFields", "norvcfg --add restricted_site --dry-run si", {"site="}},
+        CompletionCase{"NoMouseBeforeTheKey", "norvcfg --no-mouse --get general.dom", {"general.domain"}}),
     [](const ::testing::TestParamInfo<CompletionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NorvcfgCompletion, EveryOptionOfTheHelpAndOnlyThose) {
   const std::vector<std::string> first = Complete("norvcfg -");
   const std::vector<std::string> later = Complete("norvcfg --export -");
-  for (const char* option : {"-config=", "--dir", "--export", "--import", "--check", "--get", "--set", "--keys",
-                             "--choices", "--help", "--version", "--no-mouse"})
+  for (const char* option : {"-config=", "--dir", "--no-mouse", "--export", "--import", "--edit", "--check",
+                             "--diff", "--get", "--set", "--add", "--delete", "--dry-run", "--keys", "--choices",
+                             "--help", "--version"})
     EXPECT_EQ(std::count(first.begin(), first.end(), option), 1) << option;
   for (const std::string& option : first) EXPECT_TRUE(option.starts_with("-")) << option;
   // Only first on the line.
@@ -179,46 +175,23 @@ TEST_F(NorvcfgCompletion, EveryOptionOfTheHelpAndOnlyThose) {
 
 // ---- As typed at a prompt ------------------------------------------------------
 
-class NorvcfgCompletionAtAPrompt : public NorvcfgCompletion {
- protected:
-  void SetUp() override {
-    if (!testsupport::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    NorvcfgCompletion::SetUp();
-  }
-};
+using NorvcfgCompletionAtAPrompt = AtAPrompt<NorvcfgCompletion>;
 
 TEST_F(NorvcfgCompletionAtAPrompt, TabPutsTheKeyTheWordOrTheNameOnTheLine) {
   TmuxSession tmux({"bash", "--norc", "--noprofile", "-i"}, Here());
-  ASSERT_TRUE(tmux.Started()) << tmux.Error();
-  tmux.SendText("PATH=$PWD:$PATH; source " + kBashCompletion.string() + "; source " + kCompletion.string() +
-                "; clear");
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitQuiet());
-
+  ASSERT_NO_FATAL_FAILURE(StartBash(tmux, "PATH=$PWD:$PATH; source " + kBashCompletion.string() + "; source " +
+                                              kCompletion.string()));
   // After the Tab a "#" is typed: it shows whether a blank came with the
   // completion (a whole word) or not (a key waiting for its value).
-  struct Typed {
-    const char* typed;
-    const char* completed;
-  };
-  for (const Typed& t : {Typed{"norvcfg --set paths.user_base_type=Te", "norvcfg --set paths.user_base_type=Text #"},
-                         Typed{"norvcfg --set infobot_response.1.type=Rep",
-                               "norvcfg --set infobot_response.1.type=Reply\\ and\\ forward #"},
-                         Typed{"norvcfg -config=te", "norvcfg -config=TEST.CFG #"},
-                         Typed{"norvcfg --get restricted_site.3.fl", "norvcfg --get restricted_site.3.flag_override #"},
-                         Typed{"norvcfg --get restricted_s", "norvcfg --get restricted_site#"},
-                         Typed{"norvcfg --set options.set_d", "norvcfg --set options.set_direct=#"}}) {
-    SCOPED_TRACE(t.typed);
-    tmux.SendText(t.typed);
-    tmux.SendKeys({"Tab"});
-    ASSERT_TRUE(tmux.WaitQuiet());
-    tmux.SendText("#");
-    EXPECT_TRUE(tmux.WaitForText(t.completed)) << tmux.LastCapture();
-    tmux.SendKeys({"C-c"});
-    tmux.SendText("clear");
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitForTextGone(t.typed)) << tmux.LastCapture();
-  }
+  ExpectTabCompletes(
+      tmux,
+      {{"norvcfg --set paths.user_base_type=Te", "norvcfg --set paths.user_base_type=Text #"},
+       {"norvcfg --set infobot_response.1.type=Rep", "norvcfg --set infobot_response.1.type=Reply\\ and\\ forward #"},
+       {"norvcfg -config=te", "norvcfg -config=TEST.CFG #"},
+       {"norvcfg --get restricted_site.3.fl", "norvcfg --get restricted_site.3.flag_override #"},
+       {"norvcfg --get restricted_s", "norvcfg --get restricted_site#"},
+       {"norvcfg --set options.set_d", "norvcfg --set options.set_direct=#"}},
+      "#");
 }
 
 }  // namespace

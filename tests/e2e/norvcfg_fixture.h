@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ using testsupport::TmuxOptions;
 using testsupport::TmuxSession;
 
 inline constexpr std::size_t kRecordSize = 24891;
+// The exit status of a command line, a directory or a value refused.
+inline constexpr int kExitRefused = 2;
 inline constexpr std::string_view kMainMenuItem = "Advanced setup options";
 // A line of the information box, and the top-left corner of the message box
 // a notice stands in.
@@ -48,6 +51,13 @@ inline bool MenuShows(const std::string& screen) {
 inline bool ShowsAPausingBox(const std::string& screen) {
   return Contains(screen, kInformationHint) ||
          (!Contains(screen, kMainMenuItem) && Contains(screen, kMessageBoxCorner));
+}
+
+// The names in a directory: what a run left there.
+inline std::set<std::string> EntriesOf(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+  return names;
 }
 
 inline std::string ShortStrAt(const std::string& record, std::size_t offset) {
@@ -119,13 +129,14 @@ class Scratch : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitUntil(MenuShows, timeout_ms)) << tmux.LastCapture();
   }
 
-  // From the main menu: System options opened, its first switch flipped,
-  // and back in the main menu, the record changed.
-  static void FlipTheFirstSystemOption(TmuxSession& tmux) {
+  // From the main menu: System options opened, its switch n (0 the first)
+  // flipped, and back in the main menu, the record changed.
+  static void FlipASwitch(TmuxSession& tmux, int n = 0) {
     tmux.SendKeys({"Down", "Down", "Enter"});  // System options
     ASSERT_TRUE(tmux.WaitForText("Inbound mail")) << tmux.LastCapture();
-    tmux.SendKeys({"Enter", "Escape"});  // flip the first switch, close the form
-    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail")) << tmux.LastCapture();
+    for (int i = 0; i < n; ++i) tmux.SendKeys({"Down"});
+    tmux.SendKeys({"Enter", "Escape"});  // flip the switch, close the form
+    ASSERT_TRUE(tmux.WaitForTextGone("Inbound mail", "   Quit")) << tmux.LastCapture();
   }
 
   fs::path bin_, dir_, home_;

@@ -101,7 +101,7 @@ TEST_F(Norvcfg, FailedSaveIsShownAndTheOldFileStays) {
   // write fails instead of killing the program.
   TmuxSession tmux({"/bin/sh", "-c", "ulimit -f 20; trap '' XFSZ; exec ./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipTheFirstSystemOption(tmux);
+  FlipASwitch(tmux);
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});

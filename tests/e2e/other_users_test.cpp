@@ -37,9 +37,6 @@ class OtherUsers : public Saves {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
     GiveTo(dir_, 0, 0755);
   }
-  Finished Set(const std::string& assignment) {
-    return RunProgram({(dir_ / "norvcfg").string(), "--set", assignment}, dir_);
-  }
 };
 
 TEST_F(OtherUsers, NobodysFlocksOnTheDirectoryAndEveryFileInItDoNotHoldRootsSet) {
@@ -53,12 +50,11 @@ TEST_F(OtherUsers, NobodysFlocksOnTheDirectoryAndEveryFileInItDoNotHoldRootsSet)
     ASSERT_TRUE(reader.holding());
     // A wait for a holder that never lets go would end in failure after
     // 13 seconds, and say so: done, and silent, it did not wait.
-    const Finished set = Set("general.domain=" + domain);
+    const Finished set = RunNorvcfgIn(dir_, {"--set", "general.domain=" + domain});
     EXPECT_EQ(set.status, 0) << Described(set);
     EXPECT_EQ(set.out, "norvcfg: saved " + Config().string() + "\n");
     EXPECT_EQ(set.err, "");
-    EXPECT_EQ(RunProgram({(dir_ / "norvcfg").string(), "--get", "general.domain"}, dir_).out,
-              domain + "\n");
+    EXPECT_EQ(RunNorvcfgIn(dir_, {"--get", "general.domain"}).out, domain + "\n");
   }
   struct stat lock {};
   ASSERT_EQ(stat((dir_ / kLockFile).c_str(), &lock), 0);
@@ -108,12 +104,7 @@ TEST_F(OtherUsers, NobodysPlantedRescueNameIsLeftAsItWasAndTheEditsGoElsewhere) 
 
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
-  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
-  const std::string said = Said(tmux);
-  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save.1").string()))
-      << said;
+  HangUpAfterAnEdit(tmux, dir_ / "NORVANE.CFG.save.1");
 
   struct stat planted {}, rescue {};
   ASSERT_EQ(stat((dir_ / "NORVANE.CFG.save").c_str(), &planted), 0);

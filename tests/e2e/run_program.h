@@ -147,6 +147,30 @@ inline Finished RunProgram(const std::vector<std::string>& arguments, const fs::
   return Program(arguments, directory, ProgramOptions{extra_environment, unset}).Wait();
 }
 
+// norvcfg installed in directory, run there.
+inline Finished RunNorvcfgIn(const fs::path& directory, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), (directory / "norvcfg").string());
+  return RunProgram(arguments, directory);
+}
+
+// The text commands of the editor installed in the scratch directory.
+class NorvcfgCommands : public Norvcfg {
+ protected:
+  Finished Run(const std::vector<std::string>& arguments) { return RunNorvcfgIn(dir_, arguments); }
+  // What --get prints of key.
+  std::string Get(const std::string& key) {
+    const Finished got = Run({"--get", key});
+    EXPECT_EQ(got.status, 0) << Described(got);
+    return got.out;
+  }
+  // A configuration as the editor saves it, with domain as its domain.
+  void MakeConfiguration(const std::string& domain) {
+    const Finished set = Run({"--set", "general.domain=" + domain});
+    ASSERT_EQ(set.status, 0) << Described(set);
+    ASSERT_EQ(fs::file_size(Config()), kRecordSize);
+  }
+};
+
 // Tests that run make or cmake on the suite's own build directory take
 // turns while they hold one of these: two at once would work on the same
 // files.

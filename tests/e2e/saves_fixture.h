@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,15 @@ class Saves : public ConfigFile {
     tmux.SendKeys({"n"});
     EXPECT_EQ(tmux.WaitForExit(), 1) << tmux.LastCapture();
     return Said(tmux);
+  }
+  // Flips a switch and hangs up: the editor ends by the signal, and says
+  // that the edits are in rescue.
+  void HangUpAfterAnEdit(TmuxSession& tmux, const fs::path& rescue) {
+    FlipASwitch(tmux);
+    ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
+    EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
+    const std::string said = Said(tmux);
+    EXPECT_TRUE(Contains(said, "the edited configuration is in " + rescue.string())) << said;
   }
   void GiveTo(const fs::path& path, uid_t owner, mode_t mode) {
     ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;

@@ -347,12 +347,7 @@ TEST_F(Saves, ASighupAfterAnEditLeavesTheRescueCopyAndTheRecordUnchanged) {
   WriteAll(Config(), stored);
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
-  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
-  const std::string said = Said(tmux);
-  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save").string()))
-      << said;
+  HangUpAfterAnEdit(tmux, dir_ / "NORVANE.CFG.save");
 
   EXPECT_EQ(ReadAll(Config()), stored);
   EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), WithSwitchOn(stored, 0));
@@ -367,12 +362,7 @@ TEST_F(Saves, AnEarlierRescueCopyIsKeptAndTheNextOneIsSave1) {
   WriteAll(dir_ / "NORVANE.CFG.save", "an earlier run's edits");
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipASwitch(tmux);
-  ASSERT_EQ(kill(tmux.ProgramPid(), SIGHUP), 0);
-  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGHUP) << tmux.LastCapture();
-  const std::string said = Said(tmux);
-  EXPECT_TRUE(Contains(said, "the edited configuration is in " + (dir_ / "NORVANE.CFG.save.1").string()))
-      << said;
+  HangUpAfterAnEdit(tmux, dir_ / "NORVANE.CFG.save.1");
 
   EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save"), "an earlier run's edits");
   EXPECT_EQ(ReadAll(dir_ / "NORVANE.CFG.save.1"), WithSwitchOn(stored, 0));

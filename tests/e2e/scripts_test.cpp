@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,11 @@
 namespace norvcfg_e2e {
 namespace {
 
-class Scripts : public Norvcfg {
+class Scripts : public NorvcfgCommands {
  protected:
-  Finished Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (dir_ / "norvcfg").string());
-    return RunProgram(arguments, dir_);
-  }
   void WriteScript(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
     fs::permissions(dir_ / name, fs::perms::owner_all);
-  }
-  std::string Get(const std::string& key) {
-    const Finished got = Run({"--get", key});
-    EXPECT_EQ(got.status, 0) << Described(got);
-    return got.out;
   }
   // No file left by --edit in its temporary directory.
   bool NoEditLeftovers() const {
@@ -47,8 +39,14 @@ class Scripts : public Norvcfg {
     options.environment.push_back("TMPDIR=" + tmp_.string());
     return options;
   }
+  // The answer to --edit's question typed with Enter, and its exit status.
+  static std::optional<int> AnswerAndWaitForExit(TmuxSession& tmux, const std::string& answer) {
+    tmux.SendText(answer);
+    tmux.SendKeys({"Enter"});
+    return tmux.WaitForExit(15000);
+  }
   void SetUp() override {
-    Norvcfg::SetUp();
+    NorvcfgCommands::SetUp();
     if (IsSkipped()) return;
     tmp_ = dir_ / "tmp";
     fs::create_directory(tmp_);
@@ -100,7 +98,7 @@ echo provisioned
 }
 
 TEST_F(Scripts, EditWithASedScriptSavesTheEditedDocument) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   // An editor with an argument of its own: the shell runs it, the file
   // being its last argument.
   WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = '$1'/\" \"$2\"\n");
@@ -113,7 +111,7 @@ TEST_F(Scripts, EditWithASedScriptSavesTheEditedDocument) {
 }
 
 TEST_F(Scripts, EditAgainReopensTheTextAsItWasLeft) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   // The first run mistypes the key; the second, on the text as it was left,
   // puts it right.
   WriteScript("sed-editor.sh", R"SH(#!/bin/sh
@@ -129,24 +127,20 @@ exec sed -i "s/^domain = .*/domian = 'edited.example'/" "$1"
   EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domian: no such key; did you mean general.domain?"))
       << tmux.LastCapture();
   EXPECT_EQ(Get("general.domain"), "first.example\n") << "nothing saved while it asks";
-  tmux.SendText("e");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "e"), 0) << tmux.CaptureWithHistory();
   EXPECT_EQ(Get("general.domain"), "edited.example\n");
   EXPECT_TRUE(NoEditLeftovers());
 }
 
 TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   const std::string before = ReadAll(Config());
   WriteScript("sed-editor.sh", "#!/bin/sh\nexec sed -i \"s/^domain = .*/domain = 42/\" \"$1\"\n");
   TmuxSession tmux({"./norvcfg", "--edit"}, WithEditor("./sed-editor.sh"));
   ASSERT_TRUE(tmux.Started()) << tmux.Error();
   ASSERT_TRUE(tmux.WaitForText("What now?", 15000)) << tmux.LastCapture();
   EXPECT_TRUE(Contains(tmux.LastCapture(), "general.domain: takes a text in quotes")) << tmux.LastCapture();
-  tmux.SendText("x");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 1) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "x"), 1) << tmux.CaptureWithHistory();
   EXPECT_EQ(ReadAll(Config()), before);
   EXPECT_TRUE(NoEditLeftovers());
 
@@ -160,7 +154,7 @@ TEST_F(Scripts, EditExitWithoutSavingAndWithoutATerminal) {
 // The save lock is not held while the editor is open: another command
 // saves meanwhile, at once, and --edit asks before it overwrites that.
 TEST_F(Scripts, EditAsksBeforeItOverwritesASaveMadeWhileTheEditorWasOpen) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   WriteScript("sed-editor.sh", R"SH(#!/bin/sh
 ./norvcfg --set general.server_name=theirs > meanwhile.txt 2>&1 || exit 1
 exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
@@ -171,9 +165,7 @@ exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
       << tmux.LastCapture();
   EXPECT_TRUE(Contains(ReadAll(dir_ / "meanwhile.txt"), "norvcfg: saved")) << ReadAll(dir_ / "meanwhile.txt");
   EXPECT_EQ(Get("general.server_name"), "theirs\n");
-  tmux.SendText("y");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.WaitForExit(15000), 0) << tmux.CaptureWithHistory();
+  EXPECT_EQ(AnswerAndWaitForExit(tmux, "y"), 0) << tmux.CaptureWithHistory();
   EXPECT_EQ(Get("general.domain"), "mine.example\n");
   // The whole document was edited: its server name is the one it was given.
   EXPECT_EQ(Get("general.server_name"), "mail-daemon\n");
@@ -182,7 +174,7 @@ exec sed -i "s/^domain = .*/domain = 'mine.example'/" "$1"
 }
 
 TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   const std::string before = ReadAll(Config());
   // An editor that says it is there, then waits.
   WriteScript("waiting-editor.sh", "#!/bin/sh\necho $$ > editor.pid\nexec sleep 60\n");
@@ -205,7 +197,7 @@ TEST_F(Scripts, EditEndedBySigtermEndsTheEditorAndLeavesNoFile) {
 // before it loads, as --set does, so every one is kept, each in an entry of
 // its own.
 TEST_F(Scripts, AddsRunAtOnceAreAllKept) {
-  ASSERT_EQ(Run({"--set", "general.domain=first.example"}).status, 0);
+  MakeConfiguration("first.example");
   constexpr int kAdds = 10;
   std::vector<std::unique_ptr<Program>> running;
   for (int i = 1; i <= kAdds; ++i)

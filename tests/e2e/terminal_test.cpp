@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -291,8 +292,20 @@ TEST_F(KeyEcho, EscInOneWriteWithAKeyThatStartsNoSequenceIsEscThenThatKey) {
   // Alt with a letter, as tmux sends it: ESC and the letter.
   tmux.SendKeys({"M-x"});
   expect_esc_then(0x2D78, "Char x", "M-x");
-  ASSERT_TRUE(tmux.WaitQuiet());
-  EXPECT_EQ(tmux.Capture().find("║" + Numbered(count + 1)), std::string::npos) << tmux.LastCapture();
+  // No key came beside those: the next one typed is the next line.
+  tmux.SendText("z");
+  EXPECT_EQ(EchoedLine(tmux, count + 1), EchoOf(count + 1, 0x2C7A, "Char z")) << tmux.LastCapture();
+}
+
+// The bytes that process pid has read so far, as Linux counts them.
+long long BytesRead(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string name; io >> name;) {
+    long long value = 0;
+    io >> value;
+    if (name == "rchar:") return value;
+  }
+  return -1;
 }
 
 // A control string must end within the escape delay of its ESC (here
@@ -305,17 +318,23 @@ TEST_F(KeyEcho, AControlStringMustEndWithinTheEscapeDelayOfItsStart) {
   options.environment = {"ESCDELAY=300"};
   TmuxSession tmux({kProgram}, options);
   Start(tmux);
-  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  const int pid = tmux.ProgramPid();
+  const long long read_before = BytesRead(pid);
+  ASSERT_GE(read_before, 0) << "no /proc/" << pid << "/io";
 
+  // The second part is sent once the program has read the first, and so
+  // waits for the rest of the string.
   tmux.SendHex("1b 5d 30 3b 74 69");  // ESC ] 0;ti
-  pause();
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return BytesRead(pid) >= read_before + 6; }));
   tmux.SendHex("74 6c 65 07");  // tle BEL
   tmux.SendText("k");
   EXPECT_EQ(EchoedLine(tmux, 1), EchoOf(1, 0x256B, "Char k")) << tmux.LastCapture();
 
-  tmux.SendHex("1b 50");  // ESC P, then a key every 100 ms, then BEL
+  // ESC P, then a key every 100 ms as someone types, then BEL: the typing
+  // goes on past the escape delay.
+  tmux.SendHex("1b 50");
   for (const char* typed : {"a", "b", "c", "d", "e"}) {
-    pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     tmux.SendText(typed);
   }
   tmux.SendHex("07");

@@ -19,18 +19,8 @@
 namespace norvcfg_e2e {
 namespace {
 
-class TextForm : public Norvcfg {
+class TextForm : public NorvcfgCommands {
  protected:
-  Finished Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (dir_ / "norvcfg").string());
-    return RunProgram(arguments, dir_);
-  }
-  // A configuration as the editor saves it, with domain as its domain.
-  void MakeConfiguration(const std::string& domain) {
-    const Finished set = Run({"--set", "general.domain=" + domain});
-    ASSERT_EQ(set.status, 0) << Described(set);
-    ASSERT_EQ(fs::file_size(Config()), kRecordSize);
-  }
   void OpenGeneralInformation(TmuxSession& tmux) {
     WaitForMenu(tmux);
     tmux.SendKeys({"Enter"});
@@ -77,7 +67,7 @@ TEST_F(TextForm, AnImportAppliesItsDocumentToTheFileAsItIsOnceTheDocumentIsRead)
 
   TmuxSession tmux({"./norvcfg"}, Here());
   WaitForMenu(tmux);
-  FlipTheFirstSystemOption(tmux);
+  FlipASwitch(tmux);
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("Save changes?")) << tmux.LastCapture();
   tmux.SendKeys({"y"});
@@ -141,7 +131,7 @@ TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
   MakeConfiguration("start.example");
   fs::copy_file(Config(), one_by_one / "NORVANE.CFG");
   for (const std::string& assignment : assignments) {
-    const Finished set = RunProgram({(one_by_one / "norvcfg").string(), "--set", assignment}, one_by_one);
+    const Finished set = RunNorvcfgIn(one_by_one, {"--set", assignment});
     ASSERT_EQ(set.status, 0) << assignment << "\n" << Described(set);
   }
 
@@ -156,7 +146,7 @@ TEST_F(TextForm, FortySetsRunAtOnceAreAllKept) {
   // Byte for byte; on a difference the two exports show where.
   EXPECT_TRUE(ReadAll(Config()) == ReadAll(one_by_one / "NORVANE.CFG"))
       << "every change kept?\n--- at once:\n" << Run({"--export"}).out << "--- one after the other:\n"
-      << RunProgram({(one_by_one / "norvcfg").string(), "--export"}, one_by_one).out;
+      << RunNorvcfgIn(one_by_one, {"--export"}).out;
 }
 
 TEST_F(TextForm, TheEditorFindsTheChangeASetMadeWhileItRan) {
