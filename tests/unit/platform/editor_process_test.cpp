@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/exit.h"
 
 namespace platform {
 namespace {
@@ -80,6 +87,43 @@ TEST_F(EditorProcess, TheEditorsInterruptIsItsOwn) {
   // Ignored here while the editor runs, it is the editor's again there.
   const EditorRun run = RunEditor("trap - INT; kill -INT $$; :", dir_ + "doc.toml");
   EXPECT_EQ(run.signal, SIGINT) << "the shell was ended by its own interrupt";
+}
+
+// A termination signal recorded before the editor starts, or while it
+// runs, goes on to it at once, and stays recorded here. (The editor is
+// sleep itself, so that nothing outlives the signal.)
+TEST(EditorProcessDeathTest, ATerminationSignalGoesOnToTheEditor) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        std::raise(SIGHUP);
+        const std::int64_t start = SteadyNowMs();
+        const EditorRun before = RunEditor("exec sleep 20 #", "/nonexistent/doc.toml");
+        const bool quick = SteadyNowMs() - start < 10000;
+        std::fprintf(stderr, "before: %d %s\n", before.signal, quick ? "at once" : "waited");
+        std::exit(TerminationSignal() == SIGHUP ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^before: 1 at once\n$");
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        // From a thread that lets no signal in itself, a tenth of a second
+        // into the editor's run.
+        std::thread sender([] {
+          sigset_t all;
+          sigfillset(&all);
+          pthread_sigmask(SIG_BLOCK, &all, nullptr);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          kill(getpid(), SIGTERM);
+        });
+        const std::int64_t start = SteadyNowMs();
+        const EditorRun during = RunEditor("exec sleep 20 #", "/nonexistent/doc.toml");
+        const bool quick = SteadyNowMs() - start < 10000;
+        sender.join();
+        std::fprintf(stderr, "during: %d %s\n", during.signal, quick ? "at once" : "waited");
+        std::exit(TerminationSignal() == SIGTERM ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^during: 15 at once\n$");
 }
 
 TEST(ProgramOnPath, FindsProgramsOnThePath) {
