@@ -317,9 +317,7 @@ TEST(IndexUsers, StopsAtTheFirstIoError) {
   }
 }
 
-// Any bytes at all: one record out per whole record in, every handle hash
-// 0xFFFFFFFF, every name hash that of the text helpers, one line each.
-TEST(IndexUsers, RandomBytesKeepTheShape) {
+void ExpectRandomBytesKeepTheShape() {
   std::mt19937 random(20260101);
   for (int round = 0; round < 200; ++round) {
     std::string input(random() % 2000, '\0');
@@ -343,6 +341,25 @@ TEST(IndexUsers, RandomBytesKeepTheShape) {
     ASSERT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), records);
     ASSERT_EQ(text.find('\x1b'), std::string::npos);
     ASSERT_EQ(text.find('\r'), std::string::npos);
+  }
+}
+
+// Any bytes at all: one record out per whole record in, every handle hash
+// 0xFFFFFFFF, every name hash that of the text helpers, one line each;
+// with the names prepared and hashed by the vectors this processor has,
+// and as on a processor without them.
+TEST(IndexUsers, RandomBytesKeepTheShape) {
+  for (const bool wide : {true, false}) {
+    for (const base::ShortCrcWay way : {base::ShortCrcWay::MultiplyFourAtOnce,
+                                        base::ShortCrcWay::Multiply, base::ShortCrcWay::Table}) {
+      const bool wide_before = kestrel::UseWideVectors(wide);
+      const base::ShortCrcWay way_before = base::UseShortCrcWay(way);
+      SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + " names, CRC way " +
+                   std::to_string(static_cast<int>(base::ShortCrcWayInUse())));
+      ExpectRandomBytesKeepTheShape();
+      base::UseShortCrcWay(way_before);
+      kestrel::UseWideVectors(wide_before);
+    }
   }
 }
 
