@@ -98,6 +98,20 @@ class CountingClock : public platform::FakeClock {
   }
 };
 
+// A setting of the file services (UseAnonymousTempFiles, UseBackupLinks)
+// for the object's life: the one before is set again at its end.
+class ScopedSetting {
+ public:
+  ScopedSetting(bool (*use)(bool), bool value) : use_(use), before_(use(value)) {}
+  ~ScopedSetting() { use_(before_); }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  bool (*use_)(bool);
+  bool before_;
+};
+
 // Becomes user uid, with the group of the same number and no others.
 inline bool BecomeUser(uid_t uid) {
   return setgroups(0, nullptr) == 0 && setresgid(uid, uid, uid) == 0 && setresuid(uid, uid, uid) == 0;

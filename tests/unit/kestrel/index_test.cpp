@@ -136,9 +136,10 @@ std::string BothDifferences(const std::string& record, const ExpectedName& expec
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
   kestrel::PreparedName wide{}, narrow{}, bytewise{};
   kestrel::PrepareName(bytes, wide);
-  const bool had_wide = kestrel::UseWideVectors(false);
-  kestrel::PrepareName(bytes, narrow);
-  kestrel::UseWideVectors(had_wide);
+  {
+    const files_test::ScopedSetting without_wide(kestrel::UseWideVectors, false);
+    kestrel::PrepareName(bytes, narrow);
+  }
   kestrel::PrepareNameBytewise(bytes, bytewise);
   std::string differences;
   for (const auto& [way, name] : {std::pair{"wide", &wide}, std::pair{"narrow", &narrow},
@@ -352,13 +353,12 @@ TEST(IndexUsers, RandomBytesKeepTheShape) {
   for (const bool wide : {true, false}) {
     for (const base::ShortCrcWay way : {base::ShortCrcWay::MultiplyFourAtOnce,
                                         base::ShortCrcWay::Multiply, base::ShortCrcWay::Table}) {
-      const bool wide_before = kestrel::UseWideVectors(wide);
+      const files_test::ScopedSetting wide_names(kestrel::UseWideVectors, wide);
       const base::ShortCrcWay way_before = base::UseShortCrcWay(way);
       SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + " names, CRC way " +
                    std::to_string(static_cast<int>(base::ShortCrcWayInUse())));
       ExpectRandomBytesKeepTheShape();
       base::UseShortCrcWay(way_before);
-      kestrel::UseWideVectors(wide_before);
     }
   }
 }

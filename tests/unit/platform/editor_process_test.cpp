@@ -15,10 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
+#include "late_signal.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace platform {
 namespace {
@@ -28,26 +29,20 @@ namespace fs = std::filesystem;
 class EditorProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "norvane-editor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
     // An editor that writes the arguments it was given, one a line.
     editor_ = dir_ + "editor";
     std::ofstream(editor_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << dir_
                            << "args\"\nexit ${EDITOR_EXIT:-0}\n";
     fs::permissions(editor_, fs::perms::owner_all);
   }
-  void TearDown() override {
-    unsetenv("EDITOR_EXIT");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { unsetenv("EDITOR_EXIT"); }
   std::string Args() const {
     std::ifstream in(dir_ + "args");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::string dir_, editor_;
+  files_test::TempDir scratch_;
+  std::string dir_ = scratch_.path(), editor_;
 };
 
 TEST_F(EditorProcess, AOneWordEditorGetsTheFileAsItsOneArgument) {
@@ -107,19 +102,14 @@ TEST(EditorProcessDeathTest, ATerminationSignalGoesOnToTheEditor) {
   EXPECT_EXIT(
       {
         InstallTerminationHandlers();
-        // From a thread that lets no signal in itself, a tenth of a second
-        // into the editor's run.
-        std::thread sender([] {
-          sigset_t all;
-          sigfillset(&all);
-          pthread_sigmask(SIG_BLOCK, &all, nullptr);
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          kill(getpid(), SIGTERM);
-        });
         const std::int64_t start = SteadyNowMs();
-        const EditorRun during = RunEditor("exec sleep 20 #", "/nonexistent/doc.toml");
+        EditorRun during;
+        {
+          // A tenth of a second into the editor's run.
+          const platform_test::LateSignal terminate(SIGTERM, std::chrono::milliseconds(100));
+          during = RunEditor("exec sleep 20 #", "/nonexistent/doc.toml");
+        }
         const bool quick = SteadyNowMs() - start < 10000;
-        sender.join();
         std::fprintf(stderr, "during: %d %s\n", during.signal, quick ? "at once" : "waited");
         std::exit(TerminationSignal() == SIGTERM ? 0 : 1);
       },

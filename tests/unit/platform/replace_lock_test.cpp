@@ -62,16 +62,7 @@ class ReplaceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to be other users";
-    std::string pattern = (fs::temp_directory_path() / "norvane-lock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/NORVANE.CFG";
-    lock_file_ = dir_ + "/.NORVANE.CFG.lock";
     std::ofstream(path_) << "the configuration";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
   static struct stat StatOf(const std::string& path) {
     struct stat st {};
@@ -84,13 +75,11 @@ class ReplaceLockTest : public ::testing::Test {
       ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
     }
   }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename());
-    return names;
-  }
+  std::set<std::string> Entries() const { return scratch_.Entries(); }
 
-  std::string dir_, path_, lock_file_;
+  files_test::TempDir scratch_;
+  std::string dir_ = scratch_.path().substr(0, scratch_.path().size() - 1);
+  std::string path_ = dir_ + "/NORVANE.CFG", lock_file_ = dir_ + "/.NORVANE.CFG.lock";
 };
 
 TEST_F(ReplaceLockTest, TheLockFileIsMadeOnceWithItsModeAndNeverRemoved) {
