@@ -22,17 +22,20 @@ inline constexpr std::size_t kShortCrcReads = 48;
 // of a run never overlap in the processor.
 std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count);
 
-// Whether Crc32Short multiplies without carries here, rather than using
-// the table.
-bool Crc32ShortMultiplies();
-
 // Crc32Short of n texts that lie stride bytes apart, text i at
 // texts + i * stride with counts[i] bytes (at most kShortCrcLimit, and read
 // as Crc32Short reads it), into crcs[i]. Where the processor multiplies
 // vectors without carries, four texts take about the steps of one.
 void Crc32ShortOfMany(const std::uint8_t* texts, std::size_t stride, const std::uint8_t* counts,
                       std::size_t n, std::uint32_t* crcs);
-// Whether Crc32ShortOfMany takes four at once here.
-bool Crc32ShortFourAtOnce();
+// How Crc32Short and Crc32ShortOfMany work: by the table, by carry-less
+// multiplication, or so on four texts at once as well. Each where the
+// processor has the instructions.
+enum class ShortCrcWay : std::uint8_t { Table, Multiply, MultiplyFourAtOnce };
+ShortCrcWay ShortCrcWayInUse();
+// Tests: the short CRCs work at most by way (never by more than the
+// processor has), as on a processor without the rest. Returns the way in
+// use before.
+ShortCrcWay UseShortCrcWay(ShortCrcWay way);
 
 }  // namespace base

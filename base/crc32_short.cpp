@@ -21,17 +21,19 @@
 // comes out as the 96-bit value of the product in the low bits.
 #include "base/crc32.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define KIT_CRC32_CLMUL 1
+#define BASE_CRC32_CLMUL 1
 #endif
 
 namespace base {
 namespace {
 
-#if defined(KIT_CRC32_CLMUL)
+#if defined(BASE_CRC32_CLMUL)
 
 constexpr std::size_t kWords = 5;  // of 8 bytes: kShortCrcLimit
 static_assert(kWords * 8 == kShortCrcLimit && kShortCrcReads >= kShortCrcLimit);
@@ -119,13 +121,13 @@ constexpr Constants MakeConstants() {
 constexpr Constants kConstants = MakeConstants();
 
 // Code for a processor with PCLMULQDQ, called only where it has it.
-#define KIT_CLMUL __attribute__((target("pclmul")))
+#define BASE_CLMUL __attribute__((target("pclmul")))
 
 inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-KIT_CLMUL inline __m128i LowProduct(__m128i a, __m128i b) {
+BASE_CLMUL inline __m128i LowProduct(__m128i a, __m128i b) {
   return _mm_clmulepi64_si128(a, b, 0x00);
 }
-KIT_CLMUL inline __m128i HighProduct(__m128i a, __m128i b) {
+BASE_CLMUL inline __m128i HighProduct(__m128i a, __m128i b) {
   return _mm_clmulepi64_si128(a, b, 0x11);
 }
 
@@ -138,7 +140,7 @@ inline __m128i Block(const std::uint8_t* text, std::size_t count, int k) {
   return _mm_and_si128(Load(text + 16 * k), in_text);
 }
 
-KIT_CLMUL std::uint32_t Crc32ShortClmul(const std::uint8_t* text, std::size_t count) {
+BASE_CLMUL std::uint32_t Crc32ShortClmul(const std::uint8_t* text, std::size_t count) {
   const __m128i first = Block(text, count, 0), second = Block(text, count, 1);
   const __m128i words01 = Load(&kConstants.words01[count]);
   const __m128i words23 = Load(&kConstants.words23[count]);
@@ -162,20 +164,12 @@ KIT_CLMUL std::uint32_t Crc32ShortClmul(const std::uint8_t* text, std::size_t co
          kConstants.zeros[count];
 }
 
-bool HasClmul() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("pclmul");
-}
-
-// Asked once, at start-up, rather than at every call.
-const bool kHasClmul = HasClmul();
-
 // Four texts, text j in lane j: the steps of Crc32ShortClmul, each on the
 // four lanes at once, with the constants of each text's own length. A
 // word past a text is cleared, so its product is zero: all words are
 // multiplied, and only a text past 32 bytes, which names never are, takes
 // a branch.
-#define KIT_VECTOR_CLMUL __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq")))
+#define BASE_VECTOR_CLMUL __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq")))
 
 // GCC's 512-bit intrinsics make their undefined lanes of a variable set
 // to itself, which -Wuninitialized takes for a fault wherever they inline.
@@ -188,7 +182,7 @@ const bool kHasClmul = HasClmul();
 constexpr std::size_t kLanes = 4;
 
 // Sixteen bytes at offset of each of four texts that lie stride apart.
-KIT_VECTOR_CLMUL inline __m512i FourLanes(const std::uint8_t* text, std::size_t stride,
+BASE_VECTOR_CLMUL inline __m512i FourLanes(const std::uint8_t* text, std::size_t stride,
                                           std::size_t offset) {
   __m512i v = _mm512_castsi128_si512(Load(text + offset));
   v = _mm512_inserti32x4(v, Load(text + stride + offset), 1);
@@ -196,7 +190,7 @@ KIT_VECTOR_CLMUL inline __m512i FourLanes(const std::uint8_t* text, std::size_t 
   return _mm512_inserti32x4(v, Load(text + 3 * stride + offset), 3);
 }
 
-KIT_VECTOR_CLMUL inline __m512i FourOperands(const OperandPair* table, const std::uint8_t* count) {
+BASE_VECTOR_CLMUL inline __m512i FourOperands(const OperandPair* table, const std::uint8_t* count) {
   __m512i v = _mm512_castsi128_si512(Load(&table[count[0]]));
   v = _mm512_inserti32x4(v, Load(&table[count[1]]), 1);
   v = _mm512_inserti32x4(v, Load(&table[count[2]]), 2);
@@ -206,7 +200,7 @@ KIT_VECTOR_CLMUL inline __m512i FourOperands(const OperandPair* table, const std
 // Block k of sixteen bytes of each text, the bytes past its count cleared:
 // a byte is in its text while its place, 16 k and its place in its lane,
 // is below the count, which lane_counts holds in every byte of the lane.
-KIT_VECTOR_CLMUL inline __m512i FourBlocks(const std::uint8_t* text, std::size_t stride,
+BASE_VECTOR_CLMUL inline __m512i FourBlocks(const std::uint8_t* text, std::size_t stride,
                                            __m512i lane_counts, int k) {
   const __m512i places = _mm512_broadcast_i32x4(
       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -215,7 +209,7 @@ KIT_VECTOR_CLMUL inline __m512i FourBlocks(const std::uint8_t* text, std::size_t
   return _mm512_maskz_mov_epi8(in_text, FourLanes(text, stride, 16 * k));
 }
 
-KIT_VECTOR_CLMUL void Crc32ShortFourClmul(const std::uint8_t* text, std::size_t stride,
+BASE_VECTOR_CLMUL void Crc32ShortFourClmul(const std::uint8_t* text, std::size_t stride,
                                           const std::uint8_t* count, std::uint32_t* crc) {
   std::uint32_t four_counts;
   std::memcpy(&four_counts, count, sizeof four_counts);
@@ -254,7 +248,7 @@ KIT_VECTOR_CLMUL void Crc32ShortFourClmul(const std::uint8_t* text, std::size_t 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(crc), _mm_xor_si128(thirds, zeros));
 }
 
-KIT_VECTOR_CLMUL void Crc32ShortManyClmul(const std::uint8_t* texts, std::size_t stride,
+BASE_VECTOR_CLMUL void Crc32ShortManyClmul(const std::uint8_t* texts, std::size_t stride,
                                           const std::uint8_t* counts, std::size_t n,
                                           std::uint32_t* crcs) {
   std::size_t i = 0;
@@ -265,45 +259,48 @@ KIT_VECTOR_CLMUL void Crc32ShortManyClmul(const std::uint8_t* texts, std::size_t
 
 #pragma GCC diagnostic pop
 
-bool HasVectorClmul() {
+#endif
+
+// What the processor has. The four at once need the one at a time too,
+// for the texts left over.
+ShortCrcWay BestWay() {
+#if defined(BASE_CRC32_CLMUL)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
+  if (!__builtin_cpu_supports("pclmul")) return ShortCrcWay::Table;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq"))
+    return ShortCrcWay::MultiplyFourAtOnce;
+  return ShortCrcWay::Multiply;
+#else
+  return ShortCrcWay::Table;
+#endif
 }
 
-const bool kHasVectorClmul = HasVectorClmul();
-
-#endif
+// Asked once, at start-up, rather than at every call. (Before that, as for
+// a call from another file's start-up, the way is the table: zero.)
+const ShortCrcWay kBestWay = BestWay();
+ShortCrcWay way_in_use = kBestWay;
 
 }  // namespace
 
-bool Crc32ShortMultiplies() {
-#if defined(KIT_CRC32_CLMUL)
-  return kHasClmul;
-#else
-  return false;
-#endif
+ShortCrcWay ShortCrcWayInUse() { return way_in_use; }
+
+ShortCrcWay UseShortCrcWay(ShortCrcWay way) {
+  return std::exchange(way_in_use, std::min(way, kBestWay));
 }
 
 std::uint32_t Crc32Short(const std::uint8_t* text, std::size_t count) {
-#if defined(KIT_CRC32_CLMUL)
-  if (kHasClmul && count <= kShortCrcLimit) return Crc32ShortClmul(text, count);
+#if defined(BASE_CRC32_CLMUL)
+  if (way_in_use != ShortCrcWay::Table && count <= kShortCrcLimit) return Crc32ShortClmul(text, count);
 #endif
   return Crc32(text, count, 0xFFFFFFFF);
 }
 
-bool Crc32ShortFourAtOnce() {
-#if defined(KIT_CRC32_CLMUL)
-  return kHasVectorClmul;
-#else
-  return false;
-#endif
-}
-
 void Crc32ShortOfMany(const std::uint8_t* texts, std::size_t stride, const std::uint8_t* counts,
                       std::size_t n, std::uint32_t* crcs) {
-#if defined(KIT_CRC32_CLMUL)
-  if (kHasVectorClmul) return Crc32ShortManyClmul(texts, stride, counts, n, crcs);
+#if defined(BASE_CRC32_CLMUL)
+  if (way_in_use == ShortCrcWay::MultiplyFourAtOnce)
+    return Crc32ShortManyClmul(texts, stride, counts, n, crcs);
 #endif
   for (std::size_t i = 0; i < n; ++i) crcs[i] = Crc32Short(texts + i * stride, counts[i]);
 }

@@ -202,8 +202,9 @@ struct IndexOptions {
 // One output record per input record, in the same order, and a progress
 // line per name, whatever the workers and slices (none for a progress
 // console that discards them). Stops at the first I/O error: a read error
-// after the slices read before it are written, a write error at once. An exception in any worker stops them all; once every
-// helper thread is joined it is thrown again here, on the calling thread.
+// after the slices read before it are written, a write error at once. An
+// exception in any worker stops them all; once every helper thread is
+// joined it is thrown again here, on the calling thread.
 IndexOutcome IndexUsers(RecordReader& input, RecordWriter& output, Console& progress,
                         const IndexOptions& options = {});
 

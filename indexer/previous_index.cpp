@@ -2,6 +2,7 @@
 // blocks, milliseconds per megabyte on some file systems, can be left to a
 // process nobody waits for.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "indexer/kestrel.h"
+#include "platform/links.h"
 
 namespace kestrel {
 namespace {
@@ -24,8 +26,18 @@ void CloseAllBut(int a, int b) {
 
 }  // namespace
 
+// Only a plain file is held, opened through no link (the replace judged
+// the name's links; one there now came since): the name lies in a
+// directory that other users may write, and opening a device can have
+// effects of its own.
 PreviousIndex::PreviousIndex(const std::string& path)
-    : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+    : fd_(platform::links::Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)) {
+  struct stat st {};
+  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
 
 PreviousIndex::~PreviousIndex() {
   if (fd_ >= 0) close(fd_);

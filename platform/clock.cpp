@@ -33,22 +33,16 @@ class SystemClock : public Clock {
   std::int64_t SteadyMillis() override { return SteadyNowMs(); }
 
   // A recorded termination signal ends the pause at once, so that whoever
-  // waits can act on it. The termination signals are let in only inside
-  // ppoll, so that none slips in between the look at the record and the
-  // wait.
+  // waits can act on it.
   void PauseMs(int milliseconds) override {
     if (milliseconds <= 0) return;
-    sigset_t blocked, before;
-    sigemptyset(&blocked);
-    for (int signal_number : kTerminationSignals) sigaddset(&blocked, signal_number);
-    sigprocmask(SIG_BLOCK, &blocked, &before);
+    const TerminationSignalsBlocked blocked;
     const std::int64_t deadline = SteadyNowMs() + milliseconds;
     for (std::int64_t left = milliseconds; left > 0 && TerminationSignal() == 0;
          left = deadline - SteadyNowMs()) {
       const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
-      ppoll(nullptr, 0, &wait, &before);  // back at the time, or early on a signal
+      ppoll(nullptr, 0, &wait, blocked.Before());  // back at the time, or early on a signal
     }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
 };
 

@@ -23,6 +23,14 @@ bool OnOneFileSystem(int dir_a, int dir_b) {
   return fstat(dir_a, &a) == 0 && fstat(dir_b, &b) == 0 && a.st_dev == b.st_dev;
 }
 
+// Makes the names in a directory (a descriptor of it, O_PATH or not) last.
+void SyncDirectory(int dir) {
+  const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 // Copies all of from into to; an I/O result.
 int CopyContent(int from, int to) {
   char buffer[64 * 1024];
@@ -97,9 +105,11 @@ int DosFile::KeepBackupBySwap(int backup_dir, bool have_backup) {
 // Across file systems neither a link nor a rename reaches the backup's
 // directory: the old file is copied there under a temporary name, with its
 // permission bits (and its owner where that can be given), synced, and
-// renamed over the older backup. Until the new content takes the name
-// after this, the old file stays where it was. A file that cannot be read
-// cannot be copied: no backup, and so no replace.
+// renamed over the older backup, and the rename made to last: a flush of
+// the other file system's directory comes in no order with this one's.
+// Until the new content takes the name after this, the old file stays
+// where it was. A file that cannot be read cannot be copied: no backup,
+// and so no replace.
 int DosFile::KeepBackupByCopy(int backup_dir, const std::string& backup_directory, const struct stat& old) {
   const int source = openat(dir_fd_, final_name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (source < 0) return LastResult();
@@ -129,7 +139,10 @@ int DosFile::KeepBackupByCopy(int backup_dir, const std::string& backup_director
   if (close(copy) != 0 && result == kIoOk) result = LastResult();
   if (result == kIoOk && renameat(backup_dir, temp.c_str(), backup_dir, backup_name_.c_str()) != 0)
     result = LastResult();
-  if (result != kIoOk) unlinkat(backup_dir, temp.c_str(), 0);
+  if (result == kIoOk)
+    SyncDirectory(backup_dir);
+  else
+    unlinkat(backup_dir, temp.c_str(), 0);
   temp_files::Unregister(temp_path);
   return result;
 }

@@ -1,9 +1,11 @@
 #include "platform/editor_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,37 @@ class IgnoringInterrupts {
   _exit(127);
 }
 
+// Waits for child to end, passing on to it each termination signal
+// recorded before or meanwhile; the termination signals are held back
+// (TerminationSignalsBlocked) and let in through unblocked. False (errno
+// set) when the child cannot be waited for.
+bool WaitPassingOnSignals(pid_t child, const sigset_t* unblocked, int& status) {
+  int passed_on = 0;
+  const auto pass_on = [&] {
+    if (const int signal_number = TerminationSignal(); signal_number != 0 && signal_number != passed_on) {
+      kill(child, signal_number);
+      passed_on = signal_number;
+    }
+  };
+  if (const int ended_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0)); ended_fd >= 0) {
+    for (bool ended = false; !ended;) {
+      pass_on();
+      pollfd ended_poll{ended_fd, POLLIN, 0};
+      ended = ppoll(&ended_poll, 1, nullptr, unblocked) > 0 || errno != EINTR;
+    }
+    close(ended_fd);
+  } else {
+    // A kernel without pidfd_open: the signals come in during the wait, and
+    // one that comes just before it waits with the child.
+    sigprocmask(SIG_SETMASK, unblocked, nullptr);
+  }
+  for (;;) {
+    pass_on();
+    if (waitpid(child, &status, 0) == child) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 EditorRun RunEditor(const std::string& command, const std::string& file) {
@@ -80,6 +113,9 @@ EditorRun RunEditor(const std::string& command, const std::string& file) {
     return run;
   }
   const IgnoringInterrupts interrupts_are_the_editors;
+  // Held back from before the fork: a signal passed on before the child has
+  // its default handlers again waits in it until it has them.
+  const TerminationSignalsBlocked held_back;
   const pid_t child = fork();
   if (child < 0) {
     run.error = errno;
@@ -94,18 +130,14 @@ EditorRun RunEditor(const std::string& command, const std::string& file) {
   while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   close(report[0]);
-  int passed_on = 0;
   int status = 0;
-  for (;;) {
-    if (waitpid(child, &status, 0) == child) break;
-    if (errno != EINTR) break;
-    if (const int signal_number = TerminationSignal(); signal_number != 0 && signal_number != passed_on) {
-      kill(child, signal_number);
-      passed_on = signal_number;
-    }
-  }
+  const bool waited = WaitPassingOnSignals(child, held_back.Before(), status);
   if (got == static_cast<ssize_t>(sizeof error)) {
     run.error = error;
+    return run;
+  }
+  if (!waited) {
+    run.error = errno;
     return run;
   }
   run.started = true;

@@ -68,6 +68,15 @@ void InstallTerminationHandlers() {
 
 int TerminationSignal() { return recorded_signal; }
 
+TerminationSignalsBlocked::TerminationSignalsBlocked() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number : kTerminationSignals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, &before_);
+}
+
+TerminationSignalsBlocked::~TerminationSignalsBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 void HonourTerminationSignal() {
   const int signal_number = recorded_signal;
   if (signal_number == 0) return;

@@ -30,6 +30,23 @@ inline constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 void InstallTerminationHandlers();
 // The signal recorded by those handlers, 0 when none.
 int TerminationSignal();
+
+// Holds the termination signals back for its lifetime, so that a wait lets
+// them in only where it asks (ppoll with Before()): none then slips in
+// between a look at TerminationSignal and the wait. A child forked
+// meanwhile starts with them held back too.
+class TerminationSignalsBlocked {
+ public:
+  TerminationSignalsBlocked();
+  ~TerminationSignalsBlocked();
+  TerminationSignalsBlocked(const TerminationSignalsBlocked&) = delete;
+  TerminationSignalsBlocked& operator=(const TerminationSignalsBlocked&) = delete;
+  // The signal mask from before, which lets them in.
+  const sigset_t* Before() const { return &before_; }
+
+ private:
+  sigset_t before_;
+};
 // Ends the program (clean-ups, exit code 128 + signal) when a termination
 // signal was recorded; otherwise returns.
 void HonourTerminationSignal();

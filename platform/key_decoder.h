@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/key_modifiers.h"
+#include "platform/keystrokes.h"
 #include "platform/mouse.h"
 
 namespace platform {
@@ -37,23 +38,6 @@ inline constexpr int ShiftDc = 0577, ShiftEnd = 0602, ShiftHome = 0607, ShiftIc 
 inline constexpr int ShiftLeft = 0611, ShiftNext = 0614, ShiftPrevious = 0616, ShiftRight = 0622;
 inline constexpr int Resize = 0632;
 }  // namespace curses_key
-
-// The keys whose keystroke depends on Shift, Ctrl and Alt.
-enum class NamedKey : std::uint8_t {
-  Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del,
-  Center,  // keypad 5 with Num Lock off
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  BackTab,
-};
-
-// The BIOS keystroke of a key with modifiers: the BIOS has one code per key
-// and shift state, so Ctrl wins over Alt and Alt over Shift.
-std::uint16_t KeystrokeOf(NamedKey key, unsigned modifiers);
-
-// The keystroke of a typed character (code page 437 byte): US-layout scan
-// codes for ASCII, Ctrl+letter as the BIOS gives it for control bytes,
-// Backspace for 8 and 127, scan code 0 for the upper half.
-std::uint16_t KeystrokeOfChar(std::uint8_t c);
 
 // Terminfo's extended key names (kLFT5 = Ctrl+Left and so on) whose curses
 // codes are assigned when the terminal is set up: the backend looks each up

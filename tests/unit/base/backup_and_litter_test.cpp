@@ -44,23 +44,13 @@ struct Ways {
 
 class BackupTest : public ::testing::TestWithParam<Ways> {
  protected:
-  void SetUp() override {
-    previous_temp_ = platform::UseAnonymousTempFiles(GetParam().anonymous_temp);
-    previous_links_ = platform::UseBackupLinks(GetParam().links);
-  }
-  void TearDown() override {
-    platform::UseAnonymousTempFiles(previous_temp_);
-    platform::UseBackupLinks(previous_links_);
-  }
-
+  files_test::ScopedSetting anonymous_temp_files{platform::UseAnonymousTempFiles,
+                                                 GetParam().anonymous_temp};
+  files_test::ScopedSetting backup_links{platform::UseBackupLinks, GetParam().links};
   TempDir dir;
   std::string path = dir / "NORVANE.CFG";
   files_test::CountingClock clock;
   platform::ScopedClock use{&clock};
-
- private:
-  bool previous_temp_ = true;
-  bool previous_links_ = true;
 };
 
 TEST_P(BackupTest, TheOldFileItselfBecomesTheBackup) {
@@ -318,7 +308,7 @@ TEST(OwnTempFiles, AnEndThroughTheCleanupsRemovesTheProgramsOwn) {
 
 TEST(OwnTempFiles, AChildThatExitsLeavesItsParentsAlone) {
   TempDir dir;
-  const bool previous = platform::UseAnonymousTempFiles(false);
+  const files_test::ScopedSetting named_temp_files(platform::UseAnonymousTempFiles, false);
   base::SharedFile f;
   ASSERT_TRUE(base::OpenShared(f, dir / "USERSIDX.BBS", "W", 1, base::ShareReadWriteDenyAll));
   const pid_t pid = fork();
@@ -327,7 +317,6 @@ TEST(OwnTempFiles, AChildThatExitsLeavesItsParentsAlone) {
   ASSERT_TRUE(base::WriteRecords(f, kNew.data(), kNew.size()));
   EXPECT_TRUE(base::CloseShared(f));
   EXPECT_EQ(ReadFile(dir / "USERSIDX.BBS"), kNew);
-  platform::UseAnonymousTempFiles(previous);
 }
 
 }  // namespace

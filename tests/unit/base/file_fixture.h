@@ -1,9 +1,11 @@
 // Scratch directories, whole-file helpers, a clock that counts pauses and a
-// child process that holds a file open, for the file tests.
+// child process that holds a file open (or anything else), for the file
+// tests.
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -96,10 +98,34 @@ class CountingClock : public platform::FakeClock {
   }
 };
 
-// A child process that opens path and holds it until Release().
+// A setting of the file services (UseAnonymousTempFiles, UseBackupLinks)
+// for the object's life: the one before is set again at its end.
+class ScopedSetting {
+ public:
+  ScopedSetting(bool (*use)(bool), bool value) : use_(use), before_(use(value)) {}
+  ~ScopedSetting() { use_(before_); }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  bool (*use_)(bool);
+  bool before_;
+};
+
+// Becomes user uid, with the group of the same number and no others.
+inline bool BecomeUser(uid_t uid) {
+  return setgroups(0, nullptr) == 0 && setresgid(uid, uid, uid) == 0 && setresuid(uid, uid, uid) == 0;
+}
+
+// A child process that runs hold, as user uid unless that is root, and
+// keeps what hold took until Release() or the end of the object, when it
+// runs let_go (if any) and ends; hold keeps it past its return (in a
+// static, or a descriptor left open) and tells whether it took it. The
+// path form holds a DosFile open of path, and closes it at the release.
 class HoldingChild {
  public:
-  HoldingChild(const std::string& path, platform::OpenKind kind, std::uint8_t share_mode) {
+  explicit HoldingChild(const std::function<bool()>& hold, uid_t uid = 0,
+                        const std::function<void()>& let_go = {}) {
     int to_child[2], to_parent[2];
     if (pipe(to_child) != 0 || pipe(to_parent) != 0) {
       ADD_FAILURE() << "pipe failed";
@@ -109,43 +135,54 @@ class HoldingChild {
     if (pid_ == 0) {
       close(to_child[1]);
       close(to_parent[0]);
-      platform::DosFile file;
-      const char opened = file.Open(path, kind, share_mode) == platform::kIoOk ? 'o' : 'f';
-      (void)!write(to_parent[1], &opened, 1);
+      const char held = (uid == 0 || BecomeUser(uid)) && hold() ? 'h' : 'n';
+      (void)!write(to_parent[1], &held, 1);
       char go;
-      (void)!read(to_child[0], &go, 1);
-      file.Close();
-      const char released = 'r';
-      (void)!write(to_parent[1], &released, 1);
+      (void)!read(to_child[0], &go, 1);  // a byte, or the end when the parent is gone
+      if (let_go) let_go();
       _exit(0);
     }
-    close(to_child[0]);
+    // The parent keeps the reading end of its commands: a child killed
+    // meanwhile is no broken pipe when it is released.
     close(to_parent[1]);
     command_ = to_child[1];
+    command_reader_ = to_child[0];
     reply_ = to_parent[0];
-    char opened = 0;
-    holding_ = read(reply_, &opened, 1) == 1 && opened == 'o';
+    char held = 0;
+    holding_ = read(reply_, &held, 1) == 1 && held == 'h';
   }
+  HoldingChild(const std::string& path, platform::OpenKind kind, std::uint8_t share_mode)
+      : HoldingChild([&] { return ChildsFile().Open(path, kind, share_mode) == platform::kIoOk; }, 0,
+                     [] { ChildsFile().Close(); }) {}
   ~HoldingChild() {
     Release();
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    if (command_ >= 0) close(command_);
-    if (reply_ >= 0) close(reply_);
+    for (int fd : {command_, command_reader_, reply_})
+      if (fd >= 0) close(fd);
   }
+  HoldingChild(const HoldingChild&) = delete;
+  HoldingChild& operator=(const HoldingChild&) = delete;
+
   bool holding() const { return holding_; }
-  // Lets go of the file and waits until the child has closed it.
+  pid_t pid() const { return pid_; }
+  // Lets go: the child ends, and with it all it held.
   void Release() {
-    if (!holding_) return;
     holding_ = false;
+    if (pid_ <= 0) return;
     const char go = 'g';
     (void)!write(command_, &go, 1);
-    char released;
-    (void)!read(reply_, &released, 1);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
 
  private:
+  // The file the path form holds in the child.
+  static platform::DosFile& ChildsFile() {
+    static platform::DosFile file;
+    return file;
+  }
+
   pid_t pid_ = -1;
-  int command_ = -1;
+  int command_ = -1, command_reader_ = -1;
   int reply_ = -1;
   bool holding_ = false;
 };

@@ -21,14 +21,9 @@ const std::string kRescue = "the edited record";
 
 class PrivateFile : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { previous_ = platform::UseAnonymousTempFiles(GetParam()); }
-  void TearDown() override { platform::UseAnonymousTempFiles(previous_); }
-
+  files_test::ScopedSetting anonymous_temp_files{platform::UseAnonymousTempFiles, GetParam()};
   TempDir dir;
   std::string path = dir / "NORVANE.CFG.save";
-
- private:
-  bool previous_ = true;
 };
 
 TEST_P(PrivateFile, TakesItsNameWholeWithMode0600WhateverTheUmask) {

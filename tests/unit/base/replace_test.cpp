@@ -22,16 +22,11 @@ const std::string kOld = "the previous index, which must survive";
 // temporary file of file systems without it.
 class ReplaceTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { previous_ = platform::UseAnonymousTempFiles(GetParam()); }
-  void TearDown() override { platform::UseAnonymousTempFiles(previous_); }
-
+  files_test::ScopedSetting anonymous_temp_files{platform::UseAnonymousTempFiles, GetParam()};
   TempDir dir;
   std::string path = dir / "USERSIDX.BBS";
   CountingClock clock;
   platform::ScopedClock use{&clock};
-
- private:
-  bool previous_ = true;
 };
 
 TEST_P(ReplaceTest, FailingWriteKeepsTheOldFileAndLeavesNothingBehind) {

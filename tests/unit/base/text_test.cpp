@@ -150,6 +150,26 @@ TEST(Crc32, AnyLengthAndSplitGiveTheBytewiseValue) {
   EXPECT_EQ(Crc32(data.data() + 13, data.size() - 13, head), reference(data, data.size()));
 }
 
+// Each way the short CRCs can work here: the table, and the instructions
+// this processor has, each as on a processor with none beyond them.
+std::vector<ShortCrcWay> WaysHere() {
+  const ShortCrcWay before = UseShortCrcWay(ShortCrcWay::MultiplyFourAtOnce);
+  const ShortCrcWay best = ShortCrcWayInUse();
+  UseShortCrcWay(before);
+  std::vector<ShortCrcWay> ways;
+  for (int way = 0; way <= static_cast<int>(best); ++way) ways.push_back(static_cast<ShortCrcWay>(way));
+  return ways;
+}
+
+const char* NameOf(ShortCrcWay way) {
+  switch (way) {
+    case ShortCrcWay::Table: return "by the table";
+    case ShortCrcWay::Multiply: return "by multiplication";
+    case ShortCrcWay::MultiplyFourAtOnce: return "four at once";
+  }
+  return "?";
+}
+
 // Every length a short text can have, with random bytes in it and after it
 // (which do not count), in a buffer of just the bytes it reads, so that a
 // read past them shows under the address sanitizer.
@@ -164,8 +184,7 @@ TEST(Crc32, ShortTextsGiveTheValueOfTheTable) {
         mismatched_lengths.insert(count);
     }
   }
-  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{})
-      << (Crc32ShortMultiplies() ? "by multiplication" : "by the table");
+  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{}) << NameOf(ShortCrcWayInUse());
   // The check value, and the texts of one byte value, zero and all ones,
   // where a wrong constant for a length shows most plainly.
   std::memcpy(text.data(), "123456789", 9);
@@ -177,11 +196,7 @@ TEST(Crc32, ShortTextsGiveTheValueOfTheTable) {
   }
 }
 
-// Many texts at once give the CRC of each, whatever the mix of lengths:
-// every length in every place of a group of four, beside texts short and
-// long, and runs of any number of texts, in one buffer of the bytes they
-// read.
-TEST(Crc32, ManyShortTextsAtOnceGiveTheValueOfEach) {
+void ExpectManyShortTextsGiveTheValueOfEach() {
   constexpr std::size_t kStride = 56;
   std::mt19937 random(23);
   std::vector<std::uint8_t> texts(10 * kStride + kShortCrcReads);
@@ -203,8 +218,7 @@ TEST(Crc32, ManyShortTextsAtOnceGiveTheValueOfEach) {
       }
     }
   }
-  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{})
-      << (Crc32ShortFourAtOnce() ? "four at once" : "one after the other");
+  EXPECT_EQ(mismatched_lengths, std::set<std::size_t>{});
   // The check value four times, and beside empty texts.
   for (std::size_t i = 0; i < 4; ++i) std::memcpy(texts.data() + i * kStride, "123456789", 9);
   const std::uint8_t nines[4] = {9, 9, 9, 9}, mixed[4] = {0, 9, 0, 9};
@@ -213,6 +227,20 @@ TEST(Crc32, ManyShortTextsAtOnceGiveTheValueOfEach) {
   Crc32ShortOfMany(texts.data(), kStride, mixed, 4, crcs);
   EXPECT_EQ(std::vector<std::uint32_t>(crcs, crcs + 4),
             (std::vector<std::uint32_t>{0xFFFFFFFF, 0x340BC6D9u, 0xFFFFFFFF, 0x340BC6D9u}));
+}
+
+// Many texts at once give the CRC of each, whatever the mix of lengths:
+// every length in every place of a group of four, beside texts short and
+// long, and runs of any number of texts, in one buffer of the bytes they
+// read; in every way this processor has.
+TEST(Crc32, ManyShortTextsAtOnceGiveTheValueOfEach) {
+  for (const ShortCrcWay way : WaysHere()) {
+    SCOPED_TRACE(NameOf(way));
+    const ShortCrcWay before = UseShortCrcWay(way);
+    EXPECT_EQ(ShortCrcWayInUse(), way);
+    ExpectManyShortTextsGiveTheValueOfEach();
+    UseShortCrcWay(before);
+  }
 }
 
 }  // namespace

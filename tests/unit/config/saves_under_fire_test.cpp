@@ -29,36 +29,13 @@ using testing::WriteConfiguration;
 
 // Another saver: a child process that holds the replace lock of path until
 // Release().
-class OtherSaver {
+class OtherSaver : public files_test::HoldingChild {
  public:
-  explicit OtherSaver(const std::string& path) {
-    if (pipe(ready_) != 0 || pipe(release_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      platform::ReplaceLock lock;
-      const char taken = lock.TryTake(path) == platform::kIoOk ? 1 : 0;
-      (void)!write(ready_[1], &taken, 1);
-      char byte;
-      (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    char taken = 0;
-    holding_ = read(ready_[0], &taken, 1) == 1 && taken == 1;
-  }
-  ~OtherSaver() { Release(); }
-  bool holding() const { return holding_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    (void)!write(release_[1], "g", 1);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
-  bool holding_ = false;
+  explicit OtherSaver(const std::string& path)
+      : HoldingChild([&path] {
+          static platform::ReplaceLock lock;  // one per child, kept until it ends
+          return lock.TryTake(path) == platform::kIoOk;
+        }) {}
 };
 
 class SaveUnderFire : public StoreTest {

@@ -136,9 +136,10 @@ std::string BothDifferences(const std::string& record, const ExpectedName& expec
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
   kestrel::PreparedName wide{}, narrow{}, bytewise{};
   kestrel::PrepareName(bytes, wide);
-  const bool had_wide = kestrel::UseWideVectors(false);
-  kestrel::PrepareName(bytes, narrow);
-  kestrel::UseWideVectors(had_wide);
+  {
+    const files_test::ScopedSetting without_wide(kestrel::UseWideVectors, false);
+    kestrel::PrepareName(bytes, narrow);
+  }
   kestrel::PrepareNameBytewise(bytes, bytewise);
   std::string differences;
   for (const auto& [way, name] : {std::pair{"wide", &wide}, std::pair{"narrow", &narrow},
@@ -317,9 +318,7 @@ TEST(IndexUsers, StopsAtTheFirstIoError) {
   }
 }
 
-// Any bytes at all: one record out per whole record in, every handle hash
-// 0xFFFFFFFF, every name hash that of the text helpers, one line each.
-TEST(IndexUsers, RandomBytesKeepTheShape) {
+void ExpectRandomBytesKeepTheShape() {
   std::mt19937 random(20260101);
   for (int round = 0; round < 200; ++round) {
     std::string input(random() % 2000, '\0');
@@ -343,6 +342,24 @@ TEST(IndexUsers, RandomBytesKeepTheShape) {
     ASSERT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), records);
     ASSERT_EQ(text.find('\x1b'), std::string::npos);
     ASSERT_EQ(text.find('\r'), std::string::npos);
+  }
+}
+
+// Any bytes at all: one record out per whole record in, every handle hash
+// 0xFFFFFFFF, every name hash that of the text helpers, one line each;
+// with the names prepared and hashed by the vectors this processor has,
+// and as on a processor without them.
+TEST(IndexUsers, RandomBytesKeepTheShape) {
+  for (const bool wide : {true, false}) {
+    for (const base::ShortCrcWay way : {base::ShortCrcWay::MultiplyFourAtOnce,
+                                        base::ShortCrcWay::Multiply, base::ShortCrcWay::Table}) {
+      const files_test::ScopedSetting wide_names(kestrel::UseWideVectors, wide);
+      const base::ShortCrcWay way_before = base::UseShortCrcWay(way);
+      SCOPED_TRACE(std::string(wide ? "wide" : "narrow") + " names, CRC way " +
+                   std::to_string(static_cast<int>(base::ShortCrcWayInUse())));
+      ExpectRandomBytesKeepTheShape();
+      base::UseShortCrcWay(way_before);
+    }
   }
 }
 

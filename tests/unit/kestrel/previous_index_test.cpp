@@ -2,6 +2,7 @@
 // freed by a process of its own, which leaves no child behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,21 @@ TEST(PreviousIndex, NothingHeldWithoutAFile) {
   EXPECT_FALSE(previous.held());
   previous.CloseInBackground();
   EXPECT_TRUE(NoChildLeft());
+}
+
+// What stands under the name in the moment after the replace's checks,
+// where other users may write: a link, or a FIFO, is no index to hold.
+TEST(PreviousIndex, OnlyAPlainFileIsHeldAndThroughNoLink) {
+  TempDir dir;
+  WriteFile(dir / "elsewhere", std::string(100, 'x'));
+  ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "USERSIDX.BBS").c_str()), 0);
+  EXPECT_FALSE(kestrel::PreviousIndex(dir / "USERSIDX.BBS").held()) << "a link";
+  ASSERT_EQ(unlink((dir / "USERSIDX.BBS").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "USERSIDX.BBS").c_str(), 0600), 0);
+  EXPECT_FALSE(kestrel::PreviousIndex(dir / "USERSIDX.BBS").held()) << "a FIFO";
+  ASSERT_EQ(unlink((dir / "USERSIDX.BBS").c_str()), 0);
+  WriteFile(dir / "USERSIDX.BBS", std::string(100, 'o'));
+  EXPECT_TRUE(kestrel::PreviousIndex(dir / "USERSIDX.BBS").held()) << "the index";
 }
 
 TEST(PreviousIndex, TheRunReplacesTheIndexThenLetsTheOldOneGo) {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
+#include "late_signal.h"
 #include "platform/clock.h"
 
 namespace platform {
@@ -96,19 +96,13 @@ TEST(ExitDeathTest, ATerminationSignalEndsAPauseOfTheSystemClock) {
   EXPECT_EXIT(
       {
         InstallTerminationHandlers();
-        // The signal comes from a thread that lets none in itself, a tenth
-        // of a second into a pause of twenty seconds.
-        std::thread sender([] {
-          sigset_t all;
-          sigfillset(&all);
-          pthread_sigmask(SIG_BLOCK, &all, nullptr);
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          kill(getpid(), SIGHUP);
-        });
         const std::int64_t start = SteadyNowMs();
-        TheClock().PauseMs(20000);
+        {
+          // A tenth of a second into a pause of twenty seconds.
+          const platform_test::LateSignal hang_up(SIGHUP, std::chrono::milliseconds(100));
+          TheClock().PauseMs(20000);
+        }
         const std::int64_t during = SteadyNowMs() - start;
-        sender.join();
         TheClock().PauseMs(20000);  // a signal recorded already: no pause at all
         const std::int64_t after = SteadyNowMs() - start - during;
         std::fprintf(stderr, "%s %s\n", TerminationSignal() == SIGHUP ? "SIGHUP" : "none",

@@ -507,30 +507,6 @@ TEST(KeyDecoder, EscBeforeAnotherKeysSequenceIsEscOfItsOwn) {
   }
 }
 
-TEST(KeyDecoder, EscapeSequencesThatAreNoKeyAreDropped) {
-  struct Case {
-    const char* what;
-    std::vector<int> input;
-  };
-  const Case cases[] = {
-      {"unknown number", Esc("[99~")},
-      {"device attributes reply", Esc("[?1;2c")},
-      {"focus in", Esc("[I")},
-      {"bracketed paste start", Esc("[200~")},
-      {"intermediate byte", Esc("[1 q")},
-      {"unknown SS3 final", Esc("Oz")},
-      {"Linux console unknown", Esc("[[Z")},
-      {"overlong parameters", Esc("[" + std::string(60, '1') + "~")},
-  };
-  const KeyDecoder decoder;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<int> input = c.input;
-    input.push_back('k');  // the next key must survive
-    EXPECT_EQ(Keys(DecodeAll(decoder, input)), Keys({0x256B}));
-  }
-}
-
 // Input as a terminal delivers it, one read at a time: each decoded while
 // more may follow (with what the decoder lets go dropped), the rest once
 // the wait is over.
@@ -563,10 +539,11 @@ Delivered DecodeAsDelivered(const KeyDecoder& decoder, const std::vector<int>& i
   return delivered;
 }
 
-// Control sequences by the standard's shapes (ESC [, parameter bytes,
-// intermediate bytes, one final byte, of any length), control strings up
-// to BEL or ST, and X10 mouse reports of any three bytes: none the programs
-// know, each dropped whole, read at once or as it arrives.
+// Sequences that are no key: those terminals send that the programs do
+// not know, and control sequences by the standard's shapes (ESC [,
+// parameter bytes, intermediate bytes, one final byte, of any length),
+// control strings up to BEL or ST, and X10 mouse reports of any three
+// bytes. Each is dropped whole, read at once or as it arrives.
 TEST(KeyDecoder, SequencesOfEveryShapeAreDroppedWhole) {
   std::string sgr_of_20 = "[<";
   for (int i = 0; i < 19; ++i) sgr_of_20 += "0;";
@@ -579,6 +556,14 @@ TEST(KeyDecoder, SequencesOfEveryShapeAreDroppedWhole) {
     std::vector<int> input;
   };
   const Case cases[] = {
+      {"unknown number", Esc("[99~")},
+      {"device attributes reply", Esc("[?1;2c")},
+      {"focus in", Esc("[I")},
+      {"bracketed paste start", Esc("[200~")},
+      {"intermediate byte", Esc("[1 q")},
+      {"unknown SS3 final", Esc("Oz")},
+      {"Linux console unknown", Esc("[[Z")},
+      {"overlong parameters", Esc("[" + std::string(60, '1') + "~")},
       {"SGR report of 20 parameters", Esc(sgr_of_20)},
       {"report of 1000 digits", Esc("[" + std::string(1000, '7') + "R")},
       {"CSI of 100000 parameter bytes", Esc(huge_csi)},

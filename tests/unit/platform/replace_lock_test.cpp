@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/file_types.h"
+#include "tests/unit/base/file_fixture.h"
 
 namespace platform {
 namespace {
@@ -28,45 +29,8 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kStranger = 65533;  // a second user other than root
 
-// Becomes user uid (its group the same number, no others).
-bool BecomeUser(uid_t uid) {
-  return setgroups(0, nullptr) == 0 && setresgid(uid, uid, uid) == 0 && setresuid(uid, uid, uid) == 0;
-}
-
-// A child process that, as user uid (root when 0), runs hold: true when it
-// holds what it took. It keeps holding until Release() or the end of the
-// object.
-class Holder {
- public:
-  Holder(uid_t uid, const std::function<bool()>& hold) {
-    if (pipe(ready_) != 0 || pipe(release_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const char held = (uid == 0 || BecomeUser(uid)) && hold() ? 1 : 0;
-      (void)!write(ready_[1], &held, 1);
-      char byte;
-      (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    char held = 0;
-    holding_ = read(ready_[0], &held, 1) == 1 && held == 1;
-  }
-  ~Holder() { Release(); }
-  bool holding() const { return holding_; }
-  pid_t pid() const { return pid_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    (void)!write(release_[1], "g", 1);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
-  bool holding_ = false;
-};
+using files_test::BecomeUser;
+using files_test::HoldingChild;
 
 // flock(LOCK_EX) on every path given that can be opened; true when one was.
 bool FlockEveryone(const std::vector<std::string>& paths) {
@@ -98,16 +62,7 @@ class ReplaceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to be other users";
-    std::string pattern = (fs::temp_directory_path() / "norvane-lock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/NORVANE.CFG";
-    lock_file_ = dir_ + "/.NORVANE.CFG.lock";
     std::ofstream(path_) << "the configuration";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
   static struct stat StatOf(const std::string& path) {
     struct stat st {};
@@ -120,13 +75,11 @@ class ReplaceLockTest : public ::testing::Test {
       ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
     }
   }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename());
-    return names;
-  }
+  std::set<std::string> Entries() const { return scratch_.Entries(); }
 
-  std::string dir_, path_, lock_file_;
+  files_test::TempDir scratch_;
+  std::string dir_ = scratch_.path().substr(0, scratch_.path().size() - 1);
+  std::string path_ = dir_ + "/NORVANE.CFG", lock_file_ = dir_ + "/.NORVANE.CFG.lock";
 };
 
 TEST_F(ReplaceLockTest, TheLockFileIsMadeOnceWithItsModeAndNeverRemoved) {
@@ -165,13 +118,13 @@ TEST_F(ReplaceLockTest, AnotherSaverWaitsUntilTheHolderLetsGoOrDies) {
     return lock.TryTake(path_) == kIoOk && lock.Held();
   };
   {
-    Holder other(0, take);
+    HoldingChild other(take);
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(TakeAs(0, path_), 1) << "in use";
     other.Release();
     EXPECT_EQ(TakeAs(0, path_), 0);
   }
-  Holder killed(0, take);
+  HoldingChild killed(take);
   ASSERT_TRUE(killed.holding());
   EXPECT_EQ(TakeAs(0, path_), 1);
   kill(killed.pid(), SIGKILL);
@@ -184,7 +137,7 @@ TEST_F(ReplaceLockTest, NothingAReaderCanOpenHoldsIt) {
   ReplaceLock made;  // the lock file exists, as after any save
   ASSERT_EQ(made.TryTake(path_), kIoOk);
   made.Release();
-  Holder reader(kNobody, [&] { return FlockEveryone({dir_, path_, lock_file_}); });
+  HoldingChild reader([&] { return FlockEveryone({dir_, path_, lock_file_}); }, kNobody);
   ASSERT_TRUE(reader.holding()) << "the directory and the configuration are held";
   EXPECT_EQ(TakeAs(0, path_), 0);
   EXPECT_EQ(TakeAs(0, dir_ + "/TEST.CFG"), 0) << "nor one not made yet";
@@ -218,7 +171,7 @@ TEST_F(ReplaceLockTest, WhatAnotherUserPlantsIsTradedForALockFileOfOurOwn) {
     fs::remove(lock_file_);
     c.plant(lock_file_, dir_);
     Give(lock_file_, kNobody, kNobody, 0644);
-    Holder planter(kNobody, [&] { return FlockEveryone({dir_, path_, lock_file_, dir_ + "/theirs"}); });
+    HoldingChild planter([&] { return FlockEveryone({dir_, path_, lock_file_, dir_ + "/theirs"}); }, kNobody);
     ASSERT_TRUE(planter.holding());
     EXPECT_EQ(TakeAs(0, path_), 0);
     const struct stat st = StatOf(lock_file_);
@@ -241,7 +194,7 @@ TEST_F(ReplaceLockTest, ALockFileOthersMayOpenIsTraded) {
   ASSERT_EQ(made.TryTake(path_), kIoOk);
   made.Release();
   ASSERT_EQ(chmod(lock_file_.c_str(), 0644), 0);  // readable by all: anyone could hold it
-  Holder reader(kNobody, [&] { return FlockEveryone({lock_file_}); });
+  HoldingChild reader([&] { return FlockEveryone({lock_file_}); }, kNobody);
   ASSERT_TRUE(reader.holding());
   EXPECT_EQ(TakeAs(0, path_), 0);
   EXPECT_EQ(StatOf(lock_file_).st_mode & 07777, 0600u);
@@ -255,7 +208,7 @@ TEST_F(ReplaceLockTest, TheDirectorysGroupAndOwnerShareIt) {
   std::ofstream(lock_file_) << "";
   Give(lock_file_, kNobody, kNobody, 0660);  // made by another member of the group
   {
-    Holder member(kNobody, [&] { return FlockEveryone({lock_file_}); });
+    HoldingChild member([&] { return FlockEveryone({lock_file_}); }, kNobody);
     ASSERT_TRUE(member.holding());
     EXPECT_EQ(TakeAs(0, path_), 1) << "a member's save is waited for";
   }
@@ -264,7 +217,7 @@ TEST_F(ReplaceLockTest, TheDirectorysGroupAndOwnerShareIt) {
   EXPECT_EQ(TakeAs(kNobody, path_), 0) << "the owner of the directory takes it";
   const struct stat st = StatOf(lock_file_);
   EXPECT_EQ(st.st_uid, kNobody);
-  Holder owner(kNobody, [&] { return FlockEveryone({lock_file_}); });
+  HoldingChild owner([&] { return FlockEveryone({lock_file_}); }, kNobody);
   ASSERT_TRUE(owner.holding());
   EXPECT_EQ(TakeAs(0, path_), 1) << "and root waits for the owner's save";
 }
@@ -278,7 +231,7 @@ TEST_F(ReplaceLockTest, WhereNoLockFileCanStandTheReplaceGoesOnWithout) {
   Give(dir_, 0, 0, 01777);  // sticky: nobody may move a stranger's file
   std::ofstream(lock_file_) << "planted";
   Give(lock_file_, kStranger, kStranger, 0644);
-  Holder stranger(kStranger, [&] { return FlockEveryone({lock_file_}); });
+  HoldingChild stranger([&] { return FlockEveryone({lock_file_}); }, kStranger);
   ASSERT_TRUE(stranger.holding());
   EXPECT_EQ(TakeAs(kNobody, path_), kNotHeld);
   EXPECT_EQ(StatOf(lock_file_).st_uid, kStranger);

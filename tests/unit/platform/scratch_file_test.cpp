@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/unit/base/file_fixture.h"
+
 namespace platform {
 namespace {
 
@@ -23,9 +25,6 @@ namespace fs = std::filesystem;
 class ScratchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "norvane-scratch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     if (const char* previous = getenv("TMPDIR")) previous_ = previous;
     setenv("TMPDIR", dir_.c_str(), 1);
   }
@@ -34,14 +33,12 @@ class ScratchFileTest : public ::testing::Test {
       unsetenv("TMPDIR");
     else
       setenv("TMPDIR", previous_.c_str(), 1);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
-  std::size_t FilesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
+  std::size_t FilesInDir() const { return scratch_.Entries().size(); }
 
-  std::string dir_, previous_;
+  files_test::TempDir scratch_;
+  // Without its closing slash, as TMPDIR is often given.
+  std::string dir_ = scratch_.path().substr(0, scratch_.path().size() - 1), previous_;
 };
 
 TEST_F(ScratchFileTest, IsMadePrivateInTmpdirAndGoesWithItsObject) {
