@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "config/config_path.h"
 #include "config/table.h"
 #include "platform/dos_file.h"
 
@@ -32,7 +33,7 @@ std::vector<std::string> RescueDirectories() {
 
 // Writes the record as a new private file under the first free rescue name
 // in directory; path tells the name taken, or the last one tried.
-int WriteRescueIn(const std::string& directory, std::string& path) {
+int WriteRescueIn(const ConfigRecord& record, const std::string& directory, std::string& path) {
   const int taken = platform::IoResultFromErrno(EEXIST);
   const std::string name = PathFileName(ConfigFileName);
   int result = taken;
@@ -43,7 +44,7 @@ int WriteRescueIn(const std::string& directory, std::string& path) {
     // Taken between the look and the close, the name is passed over too.
     platform::DosFile file;
     result = file.Open(path, platform::OpenKind::CreatePrivate, base::ShareReadWriteDenyNone);
-    if (result == platform::kIoOk) result = file.Write(&TheConfig, kRecordSize);
+    if (result == platform::kIoOk) result = file.Write(&record, kRecordSize);
     if (result == platform::kIoOk) result = file.Close();
   }
   return result;
@@ -57,12 +58,12 @@ std::string RescueName(const std::string& file_name, int n) {
   return name;
 }
 
-bool WriteRescueCopy(const Notify& notify) {
-  RecountTables(TheConfig);
+bool WriteRescueCopy(ConfigRecord& record, const Notify& notify) {
+  RecountTables(record);
   std::string path;
   int result = platform::kIoOk;
   for (const std::string& directory : RescueDirectories()) {
-    result = WriteRescueIn(directory, path);
+    result = WriteRescueIn(record, directory, path);
     if (result == platform::kIoOk) {
       if (notify) notify({Event::RescueWritten, path});
       return true;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "config/store.h"
+#include "config/record.h"
+#include "config/store_events.h"
 
 namespace config {
 
@@ -14,7 +15,7 @@ namespace config {
 std::string RescueName(const std::string& file_name, int n);
 inline constexpr int kRescueNames = 1000;
 
-// Writes the record, recounted, whole as a rescue copy under the first free
+// Recounts record, then writes it whole as a rescue copy under the first free
 // RescueName of the configuration file's name: beside the configuration
 // when that directory takes it, otherwise in $HOME. It is always a new file
 // of the running user's, mode 0600 (OpenKind::CreatePrivate): nothing that
@@ -22,7 +23,7 @@ inline constexpr int kRescueNames = 1000;
 // planted, is written over. The configuration itself is not touched. Tells
 // RescueWritten (the name taken) or RescueFailed (the last place tried and
 // why); false when none could be written.
-bool WriteRescueCopy(const Notify& notify = {});
+bool WriteRescueCopy(ConfigRecord& record, const Notify& notify = {});
 
 // Removes the temporary files that killed runs left while writing rescue
 // copies, in every place one may go.

@@ -124,7 +124,7 @@ void OnSaveEvent(const config::StoreEvent& event) {
 
 void WriteRescue() {
   const base::ScopedRetryPauseHook quiet(nullptr);  // nothing is drawn any more
-  config::WriteRescueCopy(OnSaveEvent);
+  config::WriteRescueCopy(config::TheConfig, OnSaveEvent);
 }
 
 // A termination signal ends the run: a save that was made is said, edits

@@ -169,11 +169,6 @@ struct FileStamp {
 };
 FileStamp StampOf(const std::string& path);
 
-// Whether two stats are of one file.
-inline bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // DOS file attributes of a name; a missing name has none.
 struct FileAttributes {
   bool exists = false;

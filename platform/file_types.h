@@ -1,8 +1,9 @@
 // What the parts of the DOS file services pass between them: the I/O
-// results, the share mode decoded from its byte, and the symbolic link at
-// which a replace stops.
+// results, the share mode decoded from its byte, the symbolic link at
+// which a replace stops, and whether two stats are of one file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -48,5 +49,10 @@ struct UntrustedLink {
   std::string link;
   uid_t owner = 0;
 };
+
+// Whether two stats are of one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_file.h"
 #include "platform/file_types.h"
 #include "platform/links.h"
 #include "platform/temp_files.h"

@@ -277,7 +277,7 @@ TEST_F(Rescue, GoesBesideTheConfigurationWholeAndLeavesItAlone) {
   TheConfig.SiteAddress = "2:250/2";
   TheConfig.BadHandleCount = 9;  // stale: recounted as a save would
   const mode_t old_umask = umask(0);
-  ASSERT_TRUE(WriteRescueCopy(Keep()));
+  ASSERT_TRUE(WriteRescueCopy(TheConfig, Keep()));
   umask(old_umask);
   EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueWritten, PathOf("NORVANE.CFG.save")}}));
   EXPECT_EQ(ReadFile("NORVANE.CFG.save"), RecordBytes(TheConfig));
@@ -340,7 +340,7 @@ TEST_F(Rescue, TakesTheFirstFreeNameAndKeepsEveryEarlierCopy) {
     }
     TheConfig.SiteAddress = std::string("2:250/") + std::to_string(c.there.size() + 2);
     told_.clear();
-    ASSERT_TRUE(WriteRescueCopy(Keep()));
+    ASSERT_TRUE(WriteRescueCopy(TheConfig, Keep()));
     EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueWritten, PathOf(c.taken)}}));
     EXPECT_EQ(ReadFile(c.taken), RecordBytes(TheConfig));
     for (const std::string& thing : c.there) {
@@ -358,7 +358,7 @@ TEST_F(Rescue, TakesTheFirstFreeNameAndKeepsEveryEarlierCopy) {
 TEST_F(Rescue, WithEveryNameTakenBesideItGoesIntoHome) {
   Load();
   for (int n = 0; n < kRescueNames; ++n) WriteFile(RescueName("NORVANE.CFG", n), "taken");
-  ASSERT_TRUE(WriteRescueCopy(Keep()));
+  ASSERT_TRUE(WriteRescueCopy(TheConfig, Keep()));
   EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueWritten, PathOf("home/NORVANE.CFG.save")}}));
   EXPECT_EQ(ReadFile(RescueName("NORVANE.CFG", kRescueNames - 1)), "taken");
 }
@@ -374,7 +374,7 @@ TEST_F(Rescue, APlantedFileIsLeftAsItWasAndTheCopyIsANewFileOfOurOwn) {
   ASSERT_EQ(chmod(PathOf("NORVANE.CFG.save").c_str(), 04777), 0);
   Load();
   TheConfig.SiteAddress = "2:250/2";
-  ASSERT_TRUE(WriteRescueCopy(Keep()));
+  ASSERT_TRUE(WriteRescueCopy(TheConfig, Keep()));
   EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueWritten, PathOf("NORVANE.CFG.save.1")}}));
   struct stat planted {}, rescue {};
   ASSERT_EQ(stat(PathOf("NORVANE.CFG.save").c_str(), &planted), 0);
@@ -398,7 +398,7 @@ TEST_F(Rescue, WhenNoPlaceTakesItTheCauseIsTold) {
   const std::string home = PathOf("home");
   auto told_cause = [this] {
     std::vector<StoreEvent> told;
-    if (WriteRescueCopy([&](const StoreEvent& e) { told.push_back(e); })) return -1;
+    if (WriteRescueCopy(TheConfig, [&](const StoreEvent& e) { told.push_back(e); })) return -1;
     return told.size() == 1 && told[0].what == Event::RescueFailed ? told[0].error : -2;
   };
   const Case cases[] = {
@@ -449,13 +449,13 @@ TEST_F(Rescue, GoesIntoHomeWhenTheDirectoryTakesNothingAndIsToldWhenNowhereWill)
   ConfigDirectory = PathOf("gone") + "/";
   ConfigFileName = "TEST.CFG";
   Load();
-  ASSERT_TRUE(WriteRescueCopy(Keep()));
+  ASSERT_TRUE(WriteRescueCopy(TheConfig, Keep()));
   EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueWritten, PathOf("home/TEST.CFG.save")}}));
   EXPECT_EQ(ReadFile("home/TEST.CFG.save"), RecordBytes(TheConfig));
 
   told_.clear();
   setenv("HOME", PathOf("gone too").c_str(), 1);
-  EXPECT_FALSE(WriteRescueCopy(Keep()));
+  EXPECT_FALSE(WriteRescueCopy(TheConfig, Keep()));
   EXPECT_EQ(told_, (std::vector<StoreEvent>{{Event::RescueFailed, PathOf("gone too/TEST.CFG.save"), ENOENT}}));
 }
 
