@@ -54,7 +54,8 @@ struct TypedLine {
 };
 
 // Each line typed at the prompt, completed with Tab and compared, then
-// abandoned with Ctrl-C before the next. After the Tab, after_tab is typed
+// erased with Ctrl-U before the next: an editing key, read in its turn,
+// where the signal of Ctrl-C may be taken after the keys typed behind it. After the Tab, after_tab is typed
 // as well (bash reads the keys in their order): "#" shows whether a blank
 // came with the completion.
 inline void ExpectTabCompletes(TmuxSession& tmux, const std::vector<TypedLine>& lines,
@@ -65,7 +66,7 @@ inline void ExpectTabCompletes(TmuxSession& tmux, const std::vector<TypedLine>& 
     tmux.SendKeys({"Tab"});
     if (!after_tab.empty()) tmux.SendText(after_tab);
     EXPECT_TRUE(tmux.WaitForText(line.completed)) << tmux.LastCapture();
-    tmux.SendKeys({"C-c"});
+    tmux.SendKeys({"C-u"});
     tmux.SendText("clear");
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitUntil(ShowsThePromptAlone)) << tmux.LastCapture();
